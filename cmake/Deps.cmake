@@ -1,0 +1,35 @@
+# Third-party libraries, all from Debian packages (scripts/setup-deps installs them).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(glm REQUIRED)
+find_package(CURL REQUIRED)
+
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+
+# Recast/Detour ship no CMake config.
+find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation recast)
+find_library(RECAST_LIB Recast)
+find_library(DETOUR_LIB Detour)
+find_library(DETOURCROWD_LIB DetourCrowd)
+find_library(DETOURTILECACHE_LIB DetourTileCache)
+if(NOT RECAST_INCLUDE_DIR OR NOT RECAST_LIB OR NOT DETOUR_LIB OR NOT DETOURCROWD_LIB)
+  message(FATAL_ERROR "Recast/Detour not found (Debian package librecast-dev)")
+endif()
+add_library(fw_recast INTERFACE)
+target_include_directories(fw_recast SYSTEM INTERFACE ${RECAST_INCLUDE_DIR})
+target_link_libraries(fw_recast INTERFACE ${DETOURCROWD_LIB} ${DETOUR_LIB} ${RECAST_LIB})
+
+find_path(STB_INCLUDE_DIR stb_image_write.h PATH_SUFFIXES stb)
+find_library(STB_LIB stb)
+add_library(fw_stb INTERFACE)
+target_include_directories(fw_stb SYSTEM INTERFACE ${STB_INCLUDE_DIR})
+if(STB_LIB)
+  target_link_libraries(fw_stb INTERFACE ${STB_LIB})
+endif()
+
+find_package(GTest)
+find_package(benchmark)

@@ -1,0 +1,112 @@
+// Base of every behaviour. The frame loop calls what a component overrides, in the order
+// documented in World.h; inactive objects and disabled components get no calls.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/Object.h"
+#include "engine/core/Event.h"
+#include "engine/core/Routine.h"
+
+namespace fw {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+
+// Declares the clone and type name that every concrete component needs.
+#define FW_COMPONENT(T)                                                                  \
+ public:                                                                                 \
+  std::unique_ptr<::fw::Component> Clone() const override { return std::make_unique<T>(*this); } \
+  const char* TypeName() const override { return #T; }                                   \
+                                                                                         \
+ private:
+
+using InvokeId = uint64_t;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  Component(const Component& o);
+  Component& operator=(const Component&) = delete;
+  ~Component() override = default;
+
+  virtual std::unique_ptr<Component> Clone() const = 0;
+  virtual const char* TypeName() const = 0;
+
+  GameObject* gameObject() const { return go_; }
+  Transform* transform() const;
+  std::string TraceName() const override;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool e);
+  bool isActiveAndEnabled() const;
+
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+
+  // --- Calls from the frame loop ---
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+  virtual void OnCollisionEnter(const Collision& /*c*/) {}
+  virtual void OnCollisionExit(const Collision& /*c*/) {}
+  virtual void OnBecameVisible() {}
+  virtual void OnBecameInvisible() {}
+  virtual void OnApplicationFocus(bool /*focus*/) {}
+  // What the trace's state line shows of this component (once per second).
+  virtual void WriteState(nlohmann::json& /*state*/) const {}
+
+  // --- Delayed routines (run to the first wait at once) ---
+  RoutineId StartRoutine(Routine r);
+  void StopRoutine(RoutineId id);
+  void StopAllRoutines();
+
+  // --- Repeating and delayed calls in scaled time ---
+  InvokeId InvokeRepeating(std::function<void()> fn, float firstDelay, float period, std::string name = {});
+  InvokeId Invoke(std::function<void()> fn, float delay, std::string name = {});
+  void CancelInvoke();
+  void CancelInvoke(const std::string& name);
+  bool IsInvoking(const std::string& name) const;
+
+  // Destruction happens at the end of the frame (or `delay` scaled seconds later).
+  static void Destroy(Object* obj, float delay = 0);
+
+ private:
+  friend class GameObject;
+  friend class World;
+  GameObject* go_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool destroyed_ = false;
+  bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
+};
+
+}  // namespace fw
+
+#include "engine/core/GameObject.h"
+
+namespace fw {
+template <class T>
+T* Component::GetComponent() const {
+  return go_ ? go_->GetComponent<T>() : nullptr;
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+  return go_ ? go_->GetComponentInChildren<T>(includeInactive) : nullptr;
+}
+}  // namespace fw

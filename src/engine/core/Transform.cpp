@@ -1,0 +1,117 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/matrix_inverse.hpp>
+
+#include "engine/core/GameObject.h"
+
+namespace fw {
+
+std::string Transform::TraceName() const { return go_ ? go_->name() : std::string(); }
+
+Mat4 Transform::localToWorldMatrix() const {
+  Mat4 local = glm::translate(Mat4(1.0f), pos_) * glm::mat4_cast(rot_) * glm::scale(Mat4(1.0f), scale_);
+  return parent_ ? parent_->localToWorldMatrix() * local : local;
+}
+
+Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+Vec3 Transform::position() const { return parent_ ? Vec3(parent_->localToWorldMatrix() * Vec4(pos_, 1)) : pos_; }
+
+void Transform::SetPosition(const Vec3& p) { pos_ = parent_ ? Vec3(parent_->worldToLocalMatrix() * Vec4(p, 1)) : p; }
+
+Quat Transform::rotation() const { return parent_ ? glm::normalize(parent_->rotation() * rot_) : rot_; }
+
+void Transform::SetRotation(const Quat& q) {
+  rot_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+}
+
+Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * scale_ : scale_; }
+
+Vec3 Transform::forward() const { return rotation() * Vec3(0, 0, 1); }
+Vec3 Transform::right() const { return rotation() * Vec3(1, 0, 0); }
+Vec3 Transform::up() const { return rotation() * Vec3(0, 1, 0); }
+
+void Transform::Rotate(const Vec3& euler, Space space) {
+  Quat q = math::Euler(euler);
+  if (space == Space::Self) rot_ = glm::normalize(rot_ * q);
+  else SetRotation(q * rotation());
+}
+
+void Transform::Rotate(const Vec3& axis, float degrees, Space space) {
+  Quat q = math::AngleAxis(degrees, axis);
+  if (space == Space::Self) rot_ = glm::normalize(rot_ * q);
+  else SetRotation(q * rotation());
+}
+
+void Transform::Translate(const Vec3& d, Space space) {
+  if (space == Space::Self) SetPosition(position() + rotation() * d);
+  else SetPosition(position() + d);
+}
+
+void Transform::LookAt(const Vec3& target, const Vec3& up) { SetRotation(math::LookRotation(target - position(), up)); }
+
+Vec3 Transform::TransformPoint(const Vec3& p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1)); }
+Vec3 Transform::InverseTransformPoint(const Vec3& p) const { return Vec3(worldToLocalMatrix() * Vec4(p, 1)); }
+Vec3 Transform::TransformDirection(const Vec3& d) const { return rotation() * d; }
+Vec3 Transform::InverseTransformDirection(const Vec3& d) const { return glm::inverse(rotation()) * d; }
+
+void Transform::SetParent(Transform* p, bool worldPositionStays) {
+  if (p == parent_ || p == this) return;
+  if (p && p->IsChildOf(this)) return;  // would make a cycle
+  Vec3 wp = position();
+  Quat wr = rotation();
+  Vec3 ws = lossyScale();
+  if (parent_) {
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  }
+  parent_ = p;
+  if (p) p->children_.push_back(this);
+  if (worldPositionStays) {
+    SetPosition(wp);
+    SetRotation(wr);
+    Vec3 ps = p ? p->lossyScale() : Vec3(1);
+    scale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
+  }
+  if (go_) go_->UpdateActiveInHierarchy(p ? p->gameObject()->activeInHierarchy() : true);
+}
+
+Transform* Transform::Find(const std::string& path) const {
+  const Transform* cur = this;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (!part.empty()) {
+      const Transform* next = nullptr;
+      for (Transform* c : cur->children_)
+        if (c->go_ && c->go_->name() == part) {
+          next = c;
+          break;
+        }
+      if (!next) return nullptr;
+      cur = next;
+    }
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return cur == this ? nullptr : const_cast<Transform*>(cur);
+}
+
+bool Transform::IsChildOf(const Transform* t) const {
+  for (const Transform* c = this; c; c = c->parent_)
+    if (c == t) return true;
+  return false;
+}
+
+Transform* Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return t;
+}
+
+}  // namespace fw

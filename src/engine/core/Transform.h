@@ -1,0 +1,81 @@
+// Position, rotation and scale of a scene object, and its place in the hierarchy.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace fw {
+
+class GameObject;
+
+enum class Space { Self, World };
+
+class Transform : public Object {
+ public:
+  GameObject* gameObject() const { return go_; }
+  std::string TraceName() const override;
+
+  Vec3 localPosition() const { return pos_; }
+  void SetLocalPosition(const Vec3& p) { pos_ = p; }
+  Quat localRotation() const { return rot_; }
+  void SetLocalRotation(const Quat& q) { rot_ = q; }
+  Vec3 localScale() const { return scale_; }
+  void SetLocalScale(const Vec3& s) { scale_ = s; }
+  Vec3 localEulerAngles() const { return math::ToEuler(rot_); }
+  void SetLocalEulerAngles(const Vec3& e) { rot_ = math::Euler(e); }
+
+  Vec3 position() const;
+  void SetPosition(const Vec3& p);
+  Quat rotation() const;
+  void SetRotation(const Quat& q);
+  Vec3 eulerAngles() const { return math::ToEuler(rotation()); }
+  void SetEulerAngles(const Vec3& e) { SetRotation(math::Euler(e)); }
+  Vec3 lossyScale() const;
+  void SetPositionAndRotation(const Vec3& p, const Quat& q) {
+    SetPosition(p);
+    SetRotation(q);
+  }
+
+  Vec3 forward() const;
+  Vec3 right() const;
+  Vec3 up() const;
+
+  // Rotate by Euler angles about the object's own axes or the world's.
+  void Rotate(const Vec3& euler, Space space = Space::Self);
+  void Rotate(const Vec3& axis, float degrees, Space space = Space::Self);
+  void Translate(const Vec3& d, Space space = Space::Self);
+  void LookAt(const Vec3& target, const Vec3& up = math::kUp);
+
+  Mat4 localToWorldMatrix() const;
+  Mat4 worldToLocalMatrix() const;
+  Vec3 TransformPoint(const Vec3& p) const;
+  Vec3 InverseTransformPoint(const Vec3& p) const;
+  Vec3 TransformDirection(const Vec3& d) const;
+  Vec3 InverseTransformDirection(const Vec3& d) const;
+
+  Transform* parent() const { return parent_; }
+  // Re-parent; with worldPositionStays the world pose is kept, otherwise the local one.
+  void SetParent(Transform* p, bool worldPositionStays = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int i) const { return children_[i]; }
+  const std::vector<Transform*>& children() const { return children_; }
+  // Descendant by slash-separated path of names ("Physical Structure/bulb"); null when absent.
+  Transform* Find(const std::string& path) const;
+  bool IsChildOf(const Transform* t) const;
+  Transform* root();
+
+ private:
+  friend class GameObject;
+  friend class World;
+  friend class Scene;
+  GameObject* go_ = nullptr;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  Vec3 pos_{0, 0, 0};
+  Quat rot_{1, 0, 0, 0};
+  Vec3 scale_{1, 1, 1};
+};
+
+}  // namespace fw

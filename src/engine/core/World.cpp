@@ -1,0 +1,525 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/Time.h"
+
+namespace fw {
+
+namespace {
+World* g_world = nullptr;
+}
+
+namespace detail {
+void SetWait(RoutineWait& w, RoutineWait::Kind kind, double seconds) {
+  w.kind = kind;
+  w.frame = Time::frameCount();
+  w.pred = nullptr;
+  if (kind == RoutineWait::kRealSeconds) w.until = Time::realtimeSinceStartup() + seconds;
+  else if (kind == RoutineWait::kScaledSeconds) w.until = Time::time() + seconds;
+}
+}  // namespace detail
+
+World::World() {
+  assert(!g_world && "one World at a time");
+  g_world = this;
+  Time::Reset();
+  persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+}
+
+World::~World() {
+  // Routines first: their frames may hold refs into the scenes.
+  for (auto& r : routines_)
+    if (r.h) r.h.destroy();
+  routines_.clear();
+  invokes_.clear();
+  if (active_) {
+    for (System* s : systems_) s->OnSceneUnloading(*active_);
+  }
+  components_.clear();
+  toStart_.clear();
+  active_.reset();
+  persistent_.reset();
+  g_world = nullptr;
+}
+
+World& World::Get() {
+  assert(g_world);
+  return *g_world;
+}
+World* World::TryGet() { return g_world; }
+
+// ---------------------------------------------------------------- scenes
+
+void World::RegisterScene(const std::string& name, SceneBuilder builder) {
+  for (auto& b : builders_)
+    if (b.first == name) {
+      b.second = std::move(builder);
+      return;
+    }
+  builders_.emplace_back(name, std::move(builder));
+}
+
+bool World::HasScene(const std::string& name) const {
+  return std::any_of(builders_.begin(), builders_.end(), [&](auto& b) { return b.first == name; });
+}
+
+std::vector<std::string> World::SceneNames() const {
+  std::vector<std::string> out;
+  for (auto& b : builders_) out.push_back(b.first);
+  return out;
+}
+
+void World::UnloadActive() {
+  if (!active_) return;
+  for (System* s : systems_) s->OnSceneUnloading(*active_);
+  // Every object of the old scene is destroyed now (OnDisable, OnDestroy), persistent ones stay.
+  std::vector<GameObject*> roots = active_->Roots();
+  for (GameObject* r : roots) DestroyObjectTree(r);
+  CompactComponents();
+  active_.reset();
+}
+
+bool World::LoadSceneNow(const std::string& name) {
+  auto it = std::find_if(builders_.begin(), builders_.end(), [&](auto& b) { return b.first == name; });
+  if (it == builders_.end()) return false;
+  SceneBuilder builder = it->second;  // the builder may register scenes
+  int index = static_cast<int>(it - builders_.begin());
+  UnloadActive();
+  active_ = std::make_unique<Scene>(name, index);
+  building_ = true;
+  builder(*active_);
+  building_ = false;
+  // Awake and OnEnable of everything the builder made, root by root in creation order.
+  for (GameObject* r : active_->Roots())
+    if (r->activeInHierarchy()) CallAwakeEnable(r);
+  for (System* s : systems_) s->OnSceneLoaded(*active_);
+  return true;
+}
+
+bool World::LoadScene(const std::string& name) {
+  if (!HasScene(name)) return false;
+  pendingLoad_ = name;
+  return true;
+}
+
+bool World::LoadScene(int buildIndex) {
+  if (buildIndex < 0 || buildIndex >= static_cast<int>(builders_.size())) return false;
+  pendingLoad_ = builders_[buildIndex].first;
+  return true;
+}
+
+void World::ReloadActiveScene() {
+  if (active_) pendingLoad_ = active_->name();
+}
+
+Scene& World::CreateEmptyScene(const std::string& name) {
+  UnloadActive();
+  active_ = std::make_unique<Scene>(name, static_cast<int>(builders_.size()));
+  for (System* s : systems_) s->OnSceneLoaded(*active_);
+  return *active_;
+}
+
+void World::DontDestroyOnLoad(GameObject* obj) {
+  if (!obj) return;
+  GameObject* root = obj->transform()->root()->gameObject();
+  Scene* from = root->scene();
+  if (!from || from == persistent_.get()) return;
+  std::vector<GameObject*> tree;
+  std::function<void(GameObject*)> collect = [&](GameObject* g) {
+    tree.push_back(g);
+    for (Transform* c : g->transform()->children()) collect(c->gameObject());
+  };
+  collect(root);
+  for (GameObject* g : tree) persistent_->Adopt(from->Release(g));
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject* World::FindObject(const std::string& name) const {
+  if (GameObject* g = persistent_->Find(name)) return g;
+  return active_ ? active_->Find(name) : nullptr;
+}
+
+void World::ForEachObject(const std::function<void(GameObject&)>& fn) const {
+  for (Scene* s : {persistent_.get(), active_.get()}) {
+    if (!s) continue;
+    for (size_t i = 0; i < s->objects().size(); ++i) {
+      GameObject* g = s->objects()[i].get();
+      if (!g->isTemplate() && !g->destroyed_) fn(*g);
+    }
+  }
+}
+
+GameObject* World::Instantiate(GameObject* original, Transform* parent) {
+  if (!original) return nullptr;
+  return Instantiate(original, original->transform()->position(), original->transform()->rotation(), parent);
+}
+
+GameObject* World::Instantiate(GameObject* original, const Vec3& position, const Quat& rotation, Transform* parent) {
+  if (!original) return nullptr;
+  Scene* scene = active_ ? active_.get() : persistent_.get();
+  RemapTable map;
+  std::vector<GameObject*> made;
+  GameObject* root = nullptr;
+  {
+    RefBase::CloneScope scope;
+    std::function<GameObject*(GameObject*, Transform*)> clone = [&](GameObject* src, Transform* p) {
+      GameObject* g = scene->Adopt(std::make_unique<GameObject>(src == original ? src->name() + "(Clone)" : src->name()));
+      g->tag_ = src->tag_;
+      g->layer_ = src->layer_;
+      g->active_ = src == original ? true : src->active_;
+      g->transform_.pos_ = src->transform_.pos_;
+      g->transform_.rot_ = src->transform_.rot_;
+      g->transform_.scale_ = src->transform_.scale_;
+      if (p) {
+        g->transform_.parent_ = p;
+        p->children_.push_back(&g->transform_);
+      }
+      map[src] = g;
+      map[&src->transform_] = &g->transform_;
+      for (auto& c : src->components_) {
+        if (c->destroyed_) continue;
+        std::unique_ptr<Component> cc = c->Clone();
+        cc->go_ = g;
+        map[c.get()] = cc.get();
+        g->components_.push_back(std::move(cc));
+      }
+      made.push_back(g);
+      for (Transform* ch : src->transform_.children_) clone(ch->gameObject(), &g->transform_);
+      return g;
+    };
+    root = clone(original, nullptr);
+    scope.RemapAll(map);
+  }
+  if (parent) root->transform_.SetParent(parent, false);
+  root->transform_.SetPosition(position);
+  root->transform_.SetRotation(rotation);
+  root->UpdateActiveInHierarchy(parent ? parent->gameObject()->activeInHierarchy() : true);
+  for (GameObject* g : made)
+    for (auto& c : g->components_) {
+      components_.push_back(c.get());
+      toStart_.push_back(c.get());
+    }
+  if (root->activeInHierarchy()) CallAwakeEnable(root);
+  return root;
+}
+
+void World::Destroy(Object* obj, float delay) {
+  if (!obj) return;
+  pendingDestroy_.push_back({RefBase(obj), delay > 0 ? Time::time() + delay : -1.0});
+}
+
+void World::OnComponentAttached(Component* c) {
+  if (c->go_->isTemplate()) return;
+  components_.push_back(c);
+  toStart_.push_back(c);
+  if (building_) return;  // the scene load calls Awake once the builder is done
+  if (c->go_->activeInHierarchy()) {
+    c->awoken_ = true;
+    c->Awake();
+    if (c->enabled_ && !c->destroyed_ && c->go_->activeInHierarchy()) {
+      c->enabledCalled_ = true;
+      c->OnEnable();
+    }
+  }
+}
+
+void World::CallAwakeEnable(GameObject* go) {
+  // Awake of each object's components before their OnEnable, object by object down the tree.
+  if (!go->activeInHierarchy() || go->destroyed_) return;
+  for (size_t i = 0; i < go->components_.size(); ++i) {
+    Component* c = go->components_[i].get();
+    if (c->destroyed_) continue;
+    if (!c->awoken_) {
+      c->awoken_ = true;
+      c->Awake();
+    }
+  }
+  for (size_t i = 0; i < go->components_.size(); ++i) {
+    Component* c = go->components_[i].get();
+    if (c->destroyed_ || !go->activeInHierarchy()) continue;
+    if (c->enabled_ && !c->enabledCalled_) {
+      c->enabledCalled_ = true;
+      c->OnEnable();
+    }
+  }
+  std::vector<Transform*> kids = go->transform_.children_;
+  for (Transform* ch : kids) CallAwakeEnable(ch->gameObject());
+}
+
+void World::Activate(GameObject* root) {
+  if (building_) return;
+  CallAwakeEnable(root);
+}
+
+void World::Deactivate(GameObject* go) {
+  for (auto& c : go->components_)
+    if (c->enabledCalled_ && !c->destroyed_) {
+      c->enabledCalled_ = false;
+      c->OnDisable();
+    }
+  std::vector<Transform*> kids = go->transform_.children_;
+  for (Transform* ch : kids)
+    if (ch->gameObject()->activeSelf()) Deactivate(ch->gameObject());
+}
+
+void World::EnableComponent(Component* c, bool enable) {
+  if (building_ || !c->go_ || !c->go_->activeInHierarchy() || c->destroyed_) return;
+  if (enable) {
+    if (!c->awoken_) {
+      c->awoken_ = true;
+      c->Awake();
+    }
+    if (!c->enabledCalled_) {
+      c->enabledCalled_ = true;
+      c->OnEnable();
+    }
+  } else if (c->enabledCalled_) {
+    c->enabledCalled_ = false;
+    c->OnDisable();
+  }
+}
+
+void World::DestroyComponent(Component* c) {
+  if (c->destroyed_) return;
+  if (c->enabledCalled_) {
+    c->enabledCalled_ = false;
+    c->OnDisable();
+  }
+  if (c->awoken_) c->OnDestroy();
+  c->destroyed_ = true;
+  componentsDirty_ = true;
+  StopRoutines(c);
+}
+
+void World::DestroyObjectTree(GameObject* go) {
+  if (go->destroyed_) return;
+  std::vector<Transform*> kids = go->transform_.children_;
+  for (Transform* ch : kids) DestroyObjectTree(ch->gameObject());
+  for (auto& c : go->components_) DestroyComponent(c.get());
+  go->destroyed_ = true;
+  componentsDirty_ = true;
+}
+
+void World::DestroyNow(Object* o) {
+  if (auto* c = dynamic_cast<Component*>(o)) {
+    DestroyComponent(c);
+    return;
+  }
+  GameObject* go = dynamic_cast<GameObject*>(o);
+  if (auto* t = dynamic_cast<Transform*>(o)) go = t->gameObject();
+  if (go) DestroyObjectTree(go);
+}
+
+void World::CompactComponents() {
+  if (!componentsDirty_) return;
+  componentsDirty_ = false;
+  auto dead = [](Component* c) { return c->destroyed_; };
+  components_.erase(std::remove_if(components_.begin(), components_.end(), dead), components_.end());
+  toStart_.erase(std::remove_if(toStart_.begin(), toStart_.end(), dead), toStart_.end());
+  for (Scene* s : {persistent_.get(), active_.get()}) {
+    if (!s) continue;
+    // Free destroyed components, then destroyed objects (children before parents is not needed:
+    // the links are cut first).
+    for (auto& o : s->objects_) {
+      auto& cs = o->components_;
+      cs.erase(std::remove_if(cs.begin(), cs.end(), [](auto& c) { return c->destroyed_; }), cs.end());
+    }
+    for (auto& o : s->objects_) {
+      if (!o->destroyed_) continue;
+      Transform& t = o->transform_;
+      if (t.parent_ && !t.parent_->gameObject()->destroyed_) {
+        auto& sib = t.parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), &t), sib.end());
+      }
+      t.parent_ = nullptr;
+      t.children_.clear();
+    }
+    auto& objs = s->objects_;
+    objs.erase(std::remove_if(objs.begin(), objs.end(), [](auto& o) { return o->destroyed_; }), objs.end());
+  }
+}
+
+void World::ProcessDestruction() {
+  // Destroying may destroy more (OnDestroy): go round until nothing is due.
+  for (int guard = 0; guard < 64; ++guard) {
+    std::vector<RefBase> due;
+    double now = Time::time();
+    for (auto it = pendingDestroy_.begin(); it != pendingDestroy_.end();) {
+      if (!it->target.raw()) {
+        it = pendingDestroy_.erase(it);
+      } else if (it->at < 0 || it->at <= now) {
+        due.push_back(it->target);
+        it = pendingDestroy_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    if (due.empty()) break;
+    for (auto& r : due)
+      if (Object* o = r.raw()) DestroyNow(o);
+  }
+  CompactComponents();
+}
+
+// ---------------------------------------------------------------- routines and invokes
+
+RoutineId World::StartRoutine(const Object* owner, Routine r) {
+  Routine::Handle h = r.Release();
+  if (!h) return 0;
+  RoutineId id = nextId_++;
+  h.resume();  // up to the first wait
+  if (h.done()) {
+    h.destroy();
+    return id;
+  }
+  routines_.push_back({id, h, RefBase(owner), false});
+  return id;
+}
+
+void World::StopRoutine(RoutineId id) {
+  for (auto& r : routines_)
+    if (r.id == id) r.stopped = true;
+}
+
+void World::StopRoutines(const Object* owner) {
+  for (auto& r : routines_)
+    if (r.owner.raw() == owner) r.stopped = true;
+}
+
+bool World::IsRoutineRunning(RoutineId id) const {
+  for (auto& r : routines_)
+    if (r.id == id && !r.stopped) return true;
+  return false;
+}
+
+void World::ResumeRoutines(bool endOfFrame) {
+  const long long frame = Time::frameCount();
+  const size_t n = routines_.size();
+  for (size_t i = 0; i < n; ++i) {
+    RoutineEntry e = routines_[i];
+    if (e.stopped || !e.owner.raw()) {
+      routines_[i].stopped = true;
+      continue;
+    }
+    RoutineWait& w = e.h.promise().wait;
+    bool ready = false;
+    if (endOfFrame) {
+      ready = w.kind == RoutineWait::kEndOfFrame;
+    } else if (w.frame < frame) {
+      switch (w.kind) {
+        case RoutineWait::kNextFrame: ready = true; break;
+        case RoutineWait::kRealSeconds: ready = Time::realtimeSinceStartup() >= w.until - 1e-9; break;
+        case RoutineWait::kScaledSeconds: ready = Time::time() >= w.until - 1e-9; break;
+        case RoutineWait::kUntil: ready = !w.pred || w.pred(); break;
+        default: break;
+      }
+    }
+    if (!ready) continue;
+    e.h.resume();
+    if (e.h.done()) routines_[i].stopped = true;
+  }
+  for (auto it = routines_.begin(); it != routines_.end();) {
+    if (it->stopped) {
+      it->h.destroy();
+      it = routines_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+InvokeId World::AddInvoke(const Object* owner, std::function<void()> fn, double delay, double period, std::string name) {
+  InvokeId id = nextId_++;
+  invokes_.push_back({id, RefBase(owner), std::move(fn), Time::time() + std::max(0.0, delay), period, std::move(name)});
+  return id;
+}
+
+void World::CancelInvokes(const Object* owner, const std::string* name) {
+  for (auto& i : invokes_)
+    if (i.owner.raw() == owner && (!name || i.name == *name)) i.cancelled = true;
+}
+
+bool World::IsInvoking(const Object* owner, const std::string& name) const {
+  for (auto& i : invokes_)
+    if (!i.cancelled && i.owner.raw() == owner && (name.empty() || i.name == name)) return true;
+  return false;
+}
+
+void World::RunInvokes() {
+  const double now = Time::time();
+  const size_t n = invokes_.size();
+  for (size_t i = 0; i < n; ++i) {
+    InvokeEntry& e = invokes_[i];
+    if (e.cancelled) continue;
+    Object* o = e.owner.raw();
+    if (!o) {
+      e.cancelled = true;
+      continue;
+    }
+    if (now + 1e-9 < e.next) continue;
+    auto* c = dynamic_cast<Component*>(o);
+    if (c && (!c->gameObject() || !c->gameObject()->activeInHierarchy())) continue;
+    if (e.period > 0) invokes_[i].next += e.period;
+    else invokes_[i].cancelled = true;
+    std::function<void()> fn = invokes_[i].fn;  // the call may add invokes
+    fn();
+  }
+  invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](auto& e) { return e.cancelled; }), invokes_.end());
+}
+
+// ---------------------------------------------------------------- the frame
+
+void World::AddSystem(System* s) {
+  if (std::find(systems_.begin(), systems_.end(), s) == systems_.end()) systems_.push_back(s);
+}
+void World::RemoveSystem(System* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
+
+void World::RunStarts() {
+  if (toStart_.empty()) return;
+  std::vector<Component*> pending;
+  pending.swap(toStart_);
+  for (size_t i = 0; i < pending.size(); ++i) {
+    Component* c = pending[i];
+    if (c->destroyed_ || c->started_) continue;
+    if (!c->isActiveAndEnabled() || !c->awoken_) {
+      toStart_.push_back(c);  // starts when it first becomes active and enabled
+      continue;
+    }
+    c->started_ = true;
+    c->Start();
+  }
+}
+
+template <class F>
+void World::ForEachComponent(F&& f) {
+  const size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c->started_ && c->enabled_ && !c->destroyed_ && c->go_->activeInHierarchy()) f(c);
+  }
+}
+
+void World::Step(float realStep) {
+  Time::Advance(realStep);
+  for (System* s : std::vector<System*>(systems_)) s->Step(Phase::Input);
+  RunStarts();
+  ForEachComponent([](Component* c) { c->Update(); });
+  ResumeRoutines(false);
+  RunInvokes();
+  for (System* s : std::vector<System*>(systems_)) s->Step(Phase::Simulation);
+  ForEachComponent([](Component* c) { c->LateUpdate(); });
+  for (System* s : std::vector<System*>(systems_)) s->Step(Phase::Render);
+  ResumeRoutines(true);
+  for (System* s : std::vector<System*>(systems_)) s->Step(Phase::EndOfFrame);
+  ProcessDestruction();
+  if (!pendingLoad_.empty()) {
+    std::string name;
+    name.swap(pendingLoad_);
+    LoadSceneNow(name);
+  }
+}
+
+}  // namespace fw

@@ -1,0 +1,146 @@
+// The running engine: loaded scenes, the frame loop, delayed routines, repeating calls and
+// deferred destruction. One World exists while the game (or a test) runs.
+//
+// Frame order (Step):
+//   1. input (systems, phase Input)
+//   2. Start of components that have not started
+//   3. Update
+//   4. delayed routines (next frame, seconds, conditions)
+//   5. repeating and delayed calls
+//   6. simulation systems: navigation agents, then physics and its trigger/collision events
+//   7. LateUpdate
+//   8. rendering systems (visibility, drawing, audio)
+//   9. end-of-frame routines
+//  10. destruction, then a requested scene load
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+
+namespace fw {
+
+enum class Phase { Input, Simulation, Render, EndOfFrame };
+
+// An engine service that takes part in the frame (physics, navigation, rendering, audio, input).
+class System {
+ public:
+  virtual ~System() = default;
+  virtual void Step(Phase /*phase*/) {}
+  // The active scene is about to be unloaded / was loaded.
+  virtual void OnSceneUnloading(Scene& /*s*/) {}
+  virtual void OnSceneLoaded(Scene& /*s*/) {}
+};
+
+using SceneBuilder = std::function<void(Scene&)>;
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  // The live world; tests and the runner create exactly one at a time.
+  static World& Get();
+  static World* TryGet();
+
+  // --- Scenes ---
+  void RegisterScene(const std::string& name, SceneBuilder builder);
+  bool HasScene(const std::string& name) const;
+  std::vector<std::string> SceneNames() const;
+  // Loads at once in place of the active scene (the persistent objects stay). False if unknown.
+  bool LoadSceneNow(const std::string& name);
+  // Loads at the end of the current frame.
+  bool LoadScene(const std::string& name);
+  bool LoadScene(int buildIndex);
+  void ReloadActiveScene();
+  Scene* activeScene() const { return active_.get(); }
+  Scene& persistentScene() { return *persistent_; }
+  // Keeps a root object (and its tree) alive across scene loads.
+  void DontDestroyOnLoad(GameObject* obj);
+  // An empty scene that tests build into directly (Awake runs as components are added).
+  Scene& CreateEmptyScene(const std::string& name = "Test");
+
+  // --- Objects ---
+  GameObject* Instantiate(GameObject* original, const Vec3& position, const Quat& rotation, Transform* parent = nullptr);
+  GameObject* Instantiate(GameObject* original, Transform* parent = nullptr);
+  void Destroy(Object* obj, float delay = 0);
+  GameObject* FindObject(const std::string& name) const;
+  // Every live, non-template object of the loaded scenes (persistent first).
+  void ForEachObject(const std::function<void(GameObject&)>& fn) const;
+
+  // --- The frame ---
+  void Step(float realStep);
+  void AddSystem(System* s);
+  void RemoveSystem(System* s);
+  bool building() const { return building_; }
+
+  // --- Routines and repeating calls (Component's methods forward here) ---
+  RoutineId StartRoutine(const Object* owner, Routine r);
+  void StopRoutine(RoutineId id);
+  void StopRoutines(const Object* owner);
+  bool IsRoutineRunning(RoutineId id) const;
+  InvokeId AddInvoke(const Object* owner, std::function<void()> fn, double delay, double period, std::string name);
+  void CancelInvokes(const Object* owner, const std::string* name);
+  bool IsInvoking(const Object* owner, const std::string& name) const;
+
+  // Internal: lifecycle of objects as they are created, activated and attached.
+  void OnComponentAttached(Component* c);
+  void Activate(GameObject* root);    // Awake/OnEnable down a newly active tree
+  void Deactivate(GameObject* root);  // OnDisable down a newly inactive tree
+  void EnableComponent(Component* c, bool enable);
+
+ private:
+  struct RoutineEntry {
+    RoutineId id;
+    Routine::Handle h;
+    RefBase owner;
+    bool stopped = false;
+  };
+  struct InvokeEntry {
+    InvokeId id;
+    RefBase owner;
+    std::function<void()> fn;
+    double next, period;
+    std::string name;
+    bool cancelled = false;
+  };
+  struct PendingDestroy {
+    RefBase target;
+    double at;
+  };
+
+  void ResumeRoutines(bool endOfFrame);
+  void RunInvokes();
+  void RunStarts();
+  void ProcessDestruction();
+  void DestroyNow(Object* o);
+  void DestroyObjectTree(GameObject* go);
+  void DestroyComponent(Component* c);
+  void CallAwakeEnable(GameObject* go);
+  void UnloadActive();
+  void CompactComponents();
+  template <class F>
+  void ForEachComponent(F&& f);
+
+  std::unique_ptr<Scene> persistent_;
+  std::unique_ptr<Scene> active_;
+  std::vector<std::pair<std::string, SceneBuilder>> builders_;
+  std::string pendingLoad_;
+  bool building_ = false;
+  std::vector<Component*> components_;  // live components in creation order
+  std::vector<Component*> toStart_;
+  bool componentsDirty_ = false;
+  std::vector<System*> systems_;
+  std::vector<RoutineEntry> routines_;
+  std::vector<InvokeEntry> invokes_;
+  std::vector<PendingDestroy> pendingDestroy_;
+  uint64_t nextId_ = 1;
+};
+
+}  // namespace fw
