@@ -1,0 +1,76 @@
+// A sound emitter on an object: one current clip (looping or not) plus one-shots mixed over it.
+// Playback follows a timeline in real time: is-playing ends when the clip's length has played,
+// and nothing advances while the global pause is on.
+#pragma once
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Component.h"
+
+namespace fw {
+
+class AudioSource : public Component {
+  FW_COMPONENT(AudioSource)
+ public:
+  AudioClipPtr clip;
+  bool loop = false;
+  bool mute = false;
+  bool playOnAwake = false;
+  float volume = 1;
+  float pitch = 1;
+  float spatialBlend = 1;  // 0 = 2D (music), 1 = 3D at the object's position
+  float minDistance = 1, maxDistance = 500;
+
+  void Play();
+  void Stop();
+  void Pause();
+  void UnPause();
+  void PlayOneShot(const AudioClipPtr& c, float volumeScale = 1);
+  bool isPlaying() const;
+  // Seconds into the current clip.
+  float time() const { return position_; }
+
+  struct OneShot {
+    AudioClipPtr clip;
+    float volume;
+    float position;
+  };
+  const std::vector<OneShot>& oneShots() const { return oneShots_; }
+  // Counts every Play() (tests and backends see restarts through it).
+  unsigned playCount() const { return playCount_; }
+  bool paused() const { return paused_; }
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  ~AudioSource() override;
+
+  // Advances the timeline by `dt` real seconds (the audio system calls it once a frame).
+  void Advance(float dt);
+  static const std::vector<AudioSource*>& all();
+
+ private:
+  bool playing_ = false;
+  bool paused_ = false;
+  float position_ = 0;
+  unsigned playCount_ = 0;
+  std::vector<OneShot> oneShots_;
+  bool registered_ = false;
+};
+
+class AudioListener : public Component {
+  FW_COMPONENT(AudioListener)
+ public:
+  // The global audio pause: everything stops advancing while it is on.
+  static bool pause();
+  static void SetPause(bool p);
+  static float volume();
+  static void SetVolume(float v);
+  // The enabled listener on an active object (the last enabled one wins), or null.
+  static AudioListener* active();
+  void OnEnable() override;
+  void OnDisable() override;
+  ~AudioListener() override;
+};
+
+}  // namespace fw

@@ -1,0 +1,52 @@
+// Components that draw: MeshRenderer (a mesh with its material). Each renderer knows whether any
+// enabled camera sees it; the object's components get OnBecameVisible/OnBecameInvisible.
+#pragma once
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace fw {
+
+class Renderer : public Component {
+ public:
+  Renderer() = default;
+  Renderer(const Renderer& o);
+  ~Renderer() override;
+
+  // The material shared with others (as the scene set it).
+  MaterialPtr sharedMaterial() const { return material_; }
+  void SetSharedMaterial(MaterialPtr m);
+  // This renderer's own material: copied from the shared one on first use, then changed freely.
+  Material* material();
+  // Makes `m` this renderer's own material (no copy).
+  void SetMaterial(MaterialPtr m);
+  bool hasOwnMaterial() const { return ownMaterial_; }
+
+  bool isVisible() const { return visible_; }
+  virtual Bounds worldBounds() const = 0;
+  bool castShadows = false;
+
+  // All live renderers (drawing order = creation order).
+  static const std::vector<Renderer*>& all();
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class RenderSystem;
+  MaterialPtr material_;
+  bool ownMaterial_ = false;
+  bool visible_ = false;
+  bool registered_ = false;
+};
+
+class MeshRenderer : public Renderer {
+  FW_COMPONENT(MeshRenderer)
+ public:
+  MeshPtr mesh;
+  Bounds worldBounds() const override;
+};
+
+}  // namespace fw

@@ -1,0 +1,44 @@
+// An RGBA8 image that materials show. Shared between materials; lettering and posters are
+// rasterised into textures at start (TextRaster.h).
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace fw {
+
+enum class TextureWrap { Repeat, Clamp };
+
+class Texture {
+ public:
+  Texture(int width, int height, std::string name = {});
+  static std::shared_ptr<Texture> Create(int width, int height, std::string name = {});
+  static std::shared_ptr<Texture> Solid(const Color& c, std::string name = {});
+
+  const std::string& name() const { return name_; }
+  int width() const { return w_; }
+  int height() const { return h_; }
+  TextureWrap wrap = TextureWrap::Repeat;
+
+  // Rows from the bottom (v = 0) up, 4 bytes a texel.
+  const std::vector<uint8_t>& pixels() const { return px_; }
+  void SetPixel(int x, int y, const Color& c);
+  Color GetPixel(int x, int y) const;
+  void Fill(const Color& c);
+  void SetPixels(std::vector<uint8_t> rgba);
+  // Bumped on every change so that a GPU copy knows to upload again.
+  uint64_t version() const { return version_; }
+
+ private:
+  std::string name_;
+  int w_, h_;
+  std::vector<uint8_t> px_;
+  uint64_t version_ = 1;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+}  // namespace fw
