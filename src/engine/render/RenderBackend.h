@@ -1,6 +1,7 @@
 // Where frames go: the GL backend (window or offscreen) or the null backend of headless runs.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,13 @@ class RenderBackend {
   virtual bool CaptureFrame(Image& out) = 0;
   virtual void Present() {}
   virtual const char* name() const = 0;
+
+  // Drawn after the scene into the same frame (the UI); set by the UI layer.
+  using Overlay = std::function<void(int screenW, int screenH)>;
+  void SetOverlay(Overlay o) { overlay_ = std::move(o); }
+
+ protected:
+  Overlay overlay_;
 };
 
 class NullRenderBackend : public RenderBackend {

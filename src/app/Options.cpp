@@ -1,0 +1,145 @@
+#include "app/Options.h"
+
+#include <cstdlib>
+
+namespace fw::app {
+
+const char* UsageText() {
+  return "usage:\n"
+         "  fareway [--dev | --touch] [--scene NAME] [--seed N] [--size WxH] [--data DIR|URL]\n"
+         "  fareway --headless  [--scene NAME] [--seed N] (--frames N | --seconds S) [--script FILE] [--trace FILE]\n"
+         "  fareway --offscreen [same as --headless] [--size WxH] [--screenshot FILE]\n"
+         "  fareway --list-scenes | --help\n";
+}
+
+namespace {
+bool ParseInt(const std::string& s, long long& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  long long v = std::strtoll(s.c_str(), &end, 10);
+  if (*end != '\0') return false;
+  out = v;
+  return true;
+}
+bool ParseDouble(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  double v = std::strtod(s.c_str(), &end);
+  if (*end != '\0') return false;
+  out = v;
+  return true;
+}
+}  // namespace
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  bool sawHeadless = false, sawOffscreen = false, sawDev = false, sawTouch = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = "option " + a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--list-scenes") {
+      o.listScenes = true;
+    } else if (a == "--headless") {
+      sawHeadless = true;
+    } else if (a == "--offscreen") {
+      sawOffscreen = true;
+    } else if (a == "--dev") {
+      sawDev = true;
+    } else if (a == "--touch") {
+      sawTouch = true;
+    } else if (a == "--scene") {
+      if (!value(o.scene)) return std::nullopt;
+      if (o.scene.empty()) {
+        error = "--scene needs a scene name";
+        return std::nullopt;
+      }
+    } else if (a == "--seed") {
+      if (!value(v)) return std::nullopt;
+      long long n;
+      if (!ParseInt(v, n) || n < 0) {
+        error = "--seed needs a whole number >= 0, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.seed = static_cast<uint64_t>(n);
+    } else if (a == "--size") {
+      if (!value(v)) return std::nullopt;
+      size_t x = v.find('x');
+      long long w, h;
+      if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w < 16 ||
+          h < 16 || w > 16384 || h > 16384) {
+        error = "--size needs WIDTHxHEIGHT (16..16384), not '" + v + "'";
+        return std::nullopt;
+      }
+      o.width = static_cast<int>(w);
+      o.height = static_cast<int>(h);
+    } else if (a == "--frames") {
+      if (!value(v)) return std::nullopt;
+      long long n;
+      if (!ParseInt(v, n) || n < 0) {
+        error = "--frames needs a whole number >= 0, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.frames = n;
+    } else if (a == "--seconds") {
+      if (!value(v)) return std::nullopt;
+      double s;
+      if (!ParseDouble(v, s) || s < 0 || s > 1e7) {
+        error = "--seconds needs a number of seconds >= 0, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.seconds = s;
+    } else if (a == "--script") {
+      if (!value(o.scriptFile)) return std::nullopt;
+    } else if (a == "--trace") {
+      if (!value(o.traceFile)) return std::nullopt;
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshotFile)) return std::nullopt;
+    } else if (a == "--data") {
+      if (!value(o.dataDir)) return std::nullopt;
+    } else {
+      error = "unknown option '" + a + "' (see --help)";
+      return std::nullopt;
+    }
+  }
+  if (o.help || o.listScenes) return o;
+  if (sawHeadless && sawOffscreen) {
+    error = "--headless and --offscreen exclude each other";
+    return std::nullopt;
+  }
+  if (sawDev && sawTouch) {
+    error = "--dev and --touch exclude each other";
+    return std::nullopt;
+  }
+  o.mode = sawHeadless ? RunMode::Headless : sawOffscreen ? RunMode::Offscreen : RunMode::Window;
+  o.platform = sawDev ? PlatformFlag::Dev : sawTouch ? PlatformFlag::Touch : PlatformFlag::Desktop;
+  if (o.mode != RunMode::Window) {
+    if (o.frames && o.seconds) {
+      error = "give either --frames or --seconds, not both";
+      return std::nullopt;
+    }
+    if (!o.frames && !o.seconds) {
+      error = "--headless and --offscreen need --frames N or --seconds S";
+      return std::nullopt;
+    }
+  } else if (o.frames && o.seconds) {
+    error = "give either --frames or --seconds, not both";
+    return std::nullopt;
+  }
+  if (o.mode == RunMode::Headless && !o.screenshotFile.empty()) {
+    error = "--screenshot needs --offscreen (headless runs draw nothing)";
+    return std::nullopt;
+  }
+  return o;
+}
+
+}  // namespace fw::app

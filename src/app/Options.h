@@ -1,0 +1,33 @@
+// Command-line options of the fareway program.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fw::app {
+
+enum class RunMode { Window, Headless, Offscreen };
+enum class PlatformFlag { Desktop, Dev, Touch };
+
+struct Options {
+  RunMode mode = RunMode::Window;
+  PlatformFlag platform = PlatformFlag::Desktop;
+  std::string scene;  // empty: the default scene
+  std::optional<uint64_t> seed;
+  int width = 1280, height = 720;
+  std::optional<long long> frames;
+  std::optional<double> seconds;
+  std::string scriptFile;
+  std::string traceFile;
+  std::string screenshotFile;
+  std::string dataDir;
+  bool help = false;
+  bool listScenes = false;
+};
+
+// Parses argv; on failure returns nothing and sets `error` to a one-line message.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+const char* UsageText();
+
+}  // namespace fw::app

@@ -1,0 +1,185 @@
+#include "app/Script.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
+#include "engine/input/Input.h"
+#include "engine/ui/Widgets.h"
+
+namespace fw::app {
+
+namespace {
+
+bool ToDouble(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return *end == '\0';
+}
+
+bool ToInt(const std::string& s, int& out) {
+  double d;
+  if (!ToDouble(s, d) || d != static_cast<int>(d)) return false;
+  out = static_cast<int>(d);
+  return true;
+}
+
+std::optional<TouchPhase> PhaseFromName(const std::string& s) {
+  std::string l = s;
+  std::transform(l.begin(), l.end(), l.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (l == "began" || l == "begin" || l == "down") return TouchPhase::Began;
+  if (l == "moved" || l == "move") return TouchPhase::Moved;
+  if (l == "stationary") return TouchPhase::Stationary;
+  if (l == "ended" || l == "end" || l == "up") return TouchPhase::Ended;
+  if (l == "canceled" || l == "cancelled") return TouchPhase::Canceled;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, const std::string& fileName,
+                                                      std::string& error) {
+  std::vector<ScriptCommand> out;
+  std::istringstream in(text);
+  std::string line;
+  int n = 0;
+  auto fail = [&](const std::string& why) {
+    error = fileName + ":" + std::to_string(n) + ": " + why;
+    return std::nullopt;
+  };
+  while (std::getline(in, line)) {
+    ++n;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') continue;
+    std::istringstream ls(line);
+    std::string at, when, verb;
+    ls >> at >> when >> verb;
+    double t;
+    if (at != "at") return fail("expected 'at SECONDS COMMAND ...'");
+    if (!ToDouble(when, t) || t < 0) return fail("bad time '" + when + "'");
+    if (verb.empty()) return fail("missing command");
+    ScriptCommand c;
+    c.at = t;
+    c.verb = verb;
+    c.line = n;
+    if (verb == "type") {
+      std::string widget;
+      ls >> widget;
+      std::string rest;
+      std::getline(ls, rest);
+      if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+      if (widget.empty()) return fail("type needs WIDGET TEXT");
+      c.args = {widget, rest};
+    } else {
+      std::string a;
+      while (ls >> a) c.args.push_back(a);
+    }
+    const auto& g = c.args;
+    double d;
+    int k;
+    auto isNum = [&](size_t i) { return i < g.size() && ToDouble(g[i], d); };
+    if (verb == "tap" || verb == "move") {
+      if (g.size() != 2 || !isNum(0) || !isNum(1)) return fail(verb + " needs X Y");
+    } else if (verb == "hold") {
+      if (g.size() != 3 || !isNum(0) || !isNum(1) || !isNum(2) || d < 0) return fail("hold needs X Y SECONDS");
+    } else if (verb == "key") {
+      if (g.size() != 1 || KeyFromName(g[0]) == KeyCode::None) return fail("key needs a known key name");
+    } else if (verb == "hold-key") {
+      if (g.size() != 2 || KeyFromName(g[0]) == KeyCode::None || !isNum(1) || d < 0)
+        return fail("hold-key needs NAME SECONDS");
+    } else if (verb == "click") {
+      if (g.size() != 1) return fail("click needs WIDGET");
+    } else if (verb == "type") {
+      // checked above
+    } else if (verb == "select") {
+      if (g.size() != 2 || !ToInt(g[1], k)) return fail("select needs WIDGET INDEX");
+    } else if (verb == "toggle") {
+      if (g.size() != 2 || (g[1] != "on" && g[1] != "off")) return fail("toggle needs WIDGET on|off");
+    } else if (verb == "touch") {
+      if (g.size() < 3 || g.size() > 4 || !isNum(0) || !isNum(1) || !PhaseFromName(g[2]) || (g.size() == 4 && !ToInt(g[3], k)))
+        return fail("touch needs X Y PHASE [FINGER]");
+    } else if (verb == "screenshot") {
+      if (g.size() != 1) return fail("screenshot needs FILE");
+    } else if (verb == "quit") {
+      if (!g.empty()) return fail("quit takes nothing");
+    } else {
+      return fail("unknown command '" + verb + "'");
+    }
+    out.push_back(std::move(c));
+  }
+  std::stable_sort(out.begin(), out.end(), [](const ScriptCommand& a, const ScriptCommand& b) { return a.at < b.at; });
+  return out;
+}
+
+ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> cmds) : cmds_(std::move(cmds)) {}
+
+std::vector<std::string> ScriptPlayer::TakeScreenshotRequests() {
+  std::vector<std::string> out;
+  out.swap(shots_);
+  return out;
+}
+
+bool ScriptPlayer::Feed(double now) {
+  const double eps = 1e-9;
+  // Releases first, so that a press and its release never land in one frame.
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    if (it->at <= now + eps) {
+      if (it->kind == 0) {
+        Input::FeedMouseMove(it->x, it->y);
+        Input::FeedMouseButton(0, false);
+      } else if (it->kind == 1) {
+        Input::FeedKey(static_cast<KeyCode>(it->code), false);
+      }
+      it = pending_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  while (next_ < cmds_.size() && cmds_[next_].at <= now + eps) Run(cmds_[next_++], now);
+  return !quit_;
+}
+
+void ScriptPlayer::Run(const ScriptCommand& c, double now) {
+  const auto& g = c.args;
+  auto num = [&](size_t i) { return static_cast<float>(std::strtod(g[i].c_str(), nullptr)); };
+  // Something held for no time still lasts one frame.
+  const double oneFrame = 1e-6;
+  if (c.verb == "tap") {
+    Input::FeedMouseMove(num(0), num(1));
+    Input::FeedMouseButton(0, true);
+    pending_.push_back({now + oneFrame, 0, num(0), num(1), 0});
+  } else if (c.verb == "hold") {
+    Input::FeedMouseMove(num(0), num(1));
+    Input::FeedMouseButton(0, true);
+    pending_.push_back({c.at + std::max<double>(num(2), oneFrame), 0, num(0), num(1), 0});
+  } else if (c.verb == "move") {
+    Input::FeedMouseMove(num(0), num(1));
+  } else if (c.verb == "key") {
+    KeyCode k = KeyFromName(g[0]);
+    Input::FeedKey(k, true);
+    pending_.push_back({now + oneFrame, 1, 0, 0, static_cast<int>(k)});
+  } else if (c.verb == "hold-key") {
+    KeyCode k = KeyFromName(g[0]);
+    Input::FeedKey(k, true);
+    pending_.push_back({c.at + std::max<double>(num(1), oneFrame), 1, 0, 0, static_cast<int>(k)});
+  } else if (c.verb == "click") {
+    ui::Click(g[0]);
+  } else if (c.verb == "type") {
+    ui::Type(g[0], g[1]);
+  } else if (c.verb == "select") {
+    ui::Select(g[0], std::atoi(g[1].c_str()));
+  } else if (c.verb == "toggle") {
+    ui::SetToggle(g[0], g[1] == "on");
+  } else if (c.verb == "touch") {
+    int finger = g.size() == 4 ? std::atoi(g[3].c_str()) : 0;
+    Input::FeedTouch(finger, *PhaseFromName(g[2]), num(0), num(1));
+  } else if (c.verb == "screenshot") {
+    shots_.push_back(g[0]);
+  } else if (c.verb == "quit") {
+    quit_ = true;
+  }
+}
+
+}  // namespace fw::app

@@ -1,0 +1,43 @@
+// The run's trace: JSON lines, one per raised event and one state line per second of real time.
+// An event raised by the same object in consecutive frames (a level event every frame) is written
+// once, at the start of the run of frames.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+
+namespace fw {
+class Event;
+class World;
+}
+
+namespace fw::app {
+
+class Trace {
+ public:
+  // Opens `path` for writing; false with `error` set when it cannot.
+  bool Open(const std::string& path, std::string& error);
+  ~Trace();
+  bool isOpen() const { return file_ != nullptr; }
+
+  // Hooks every event of the engine into this trace.
+  void Attach();
+  void Detach();
+  // After each frame: writes the state line when a second of real time has passed.
+  void AfterFrame(World& world);
+  // Writes a state line now.
+  void WriteState(World& world);
+  // A free-form line ({"frame":..,"note":...}) for things like files written.
+  void Note(const std::string& key, const std::string& value);
+
+ private:
+  static void OnEvent(const Event& e);
+  void WriteEvent(const Event& e);
+  void WriteLine(const std::string& s);
+  std::FILE* file_ = nullptr;
+  double nextState_ = 1.0;
+  // (owner, event name) -> frame it was last raised, to fold per-frame repeats.
+  std::unordered_map<std::string, long long> lastRaised_;
+};
+
+}  // namespace fw::app

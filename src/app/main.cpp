@@ -1,0 +1,29 @@
+// fareway: the game in a window, or unattended (headless / offscreen) for tests and tools.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+#include "app/Runner.h"
+#include "content/Scenes.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto options = fw::app::ParseOptions(args, error);
+  if (!options) {
+    std::fprintf(stderr, "fareway: %s\n", error.c_str());
+    return fw::app::kExitBadArguments;
+  }
+  if (options->help) {
+    std::fputs(fw::app::UsageText(), stdout);
+    return 0;
+  }
+  if (options->listScenes) {
+    fw::World world;
+    fw::content::RegisterScenes(world);
+    for (const auto& n : world.SceneNames()) std::printf("%s\n", n.c_str());
+    return 0;
+  }
+  return fw::app::Run(*options, fw::content::RegisterScenes);
+}

@@ -1,0 +1,8 @@
+#include "engine/core/Scene.h"
+#include "content/Scenes.h"
+
+namespace fw::content {
+
+void BuildSandbox(Scene& s) { s.CreateObject("Level"); }
+
+}  // namespace fw::content

@@ -1,0 +1,9 @@
+#include "content/Scenes.h"
+
+#include "engine/core/World.h"
+
+namespace fw::content {
+
+void RegisterScenes(World& world) { world.RegisterScene("Sandbox", BuildSandbox); }
+
+}  // namespace fw::content

@@ -1,0 +1,46 @@
+// The running application: which kind of platform it plays as, its version, quitting, opening
+// links in other programs and whether the network can be reached. Main thread only.
+#pragma once
+#include <string>
+
+struct ifaddrs;
+
+namespace fw {
+
+enum class RuntimePlatform { DesktopPlayer, DevelopmentEditor, TouchDevice, Other };
+enum class NetworkReachability { NotReachable, ReachableViaLocalAreaNetwork, ReachableViaCarrierDataNetwork };
+
+class Application {
+ public:
+  // Set by the runner from --dev / --touch; the desktop player by default.
+  static RuntimePlatform platform();
+  static void SetPlatform(RuntimePlatform p);
+  static bool isMobilePlatform();
+  static bool isEditor();
+  // The project version, e.g. "0.1.0".
+  static std::string version();
+
+  // Asks the runner to end after the current frame.
+  static void Quit();
+  static bool quitRequested();
+
+  // Hands the URL, as one argument, to the desktop's URL opener (xdg-open) without a shell and
+  // without waiting for it. Empty URLs are ignored. False when the opener could not be started.
+  static bool OpenURL(const std::string& url);
+  // Program used by OpenURL instead of xdg-open ("" restores it).
+  static void SetUrlOpenerForTesting(const std::string& program);
+
+  // Via the local network when an interface other than loopback is up and has an address;
+  // looked up at most every two seconds.
+  static NetworkReachability internetReachability();
+  // Forces the answer of internetReachability; ClearReachabilityForTesting undoes it.
+  static void SetReachabilityForTesting(NetworkReachability r);
+  static void ClearReachabilityForTesting();
+  // The rule applied to a getifaddrs list.
+  static NetworkReachability ReachabilityOf(const ifaddrs* list);
+
+  // Back to the start-up state (platform, quit flag, opener, reachability).
+  static void ResetForTesting();
+};
+
+}  // namespace fw

@@ -1,0 +1,99 @@
+#include "engine/platform/Paths.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+#include "engine/platform/Files.h"
+
+#ifndef FAREWAY_DEFAULT_ASSET_DIR
+#define FAREWAY_DEFAULT_ASSET_DIR "assets"
+#endif
+
+namespace fw {
+
+namespace {
+
+std::string g_dataDirOverride;
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+// XDG says relative values are to be ignored.
+std::string UserDir(const char* xdgVar, const char* homeSuffix) {
+  std::string base = Env(xdgVar);
+  if (base.empty() || base[0] != '/') {
+    std::string home = Env("HOME");
+    base = (home.empty() ? std::string("/tmp") : home) + homeSuffix;
+  }
+  std::string dir = Paths::Combine(base, "fareway");
+  std::string error;
+  if (!MakeDirs(dir, &error)) {
+    static std::set<std::string> reported;
+    if (reported.insert(dir).second)
+      std::fprintf(stderr, "fareway: %s; files there cannot be written\n", error.c_str());
+  }
+  return dir;
+}
+
+bool IsDir(const std::string& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string Parent(const std::string& dir) {
+  size_t slash = dir.find_last_of('/');
+  if (slash == std::string::npos || dir == "/") return "";
+  return slash == 0 ? "/" : dir.substr(0, slash);
+}
+
+}  // namespace
+
+std::string Paths::ConfigDir() { return UserDir("XDG_CONFIG_HOME", "/.config"); }
+std::string Paths::TemporaryCacheDir() { return UserDir("XDG_CACHE_HOME", "/.cache"); }
+std::string Paths::PersistentDataDir() { return UserDir("XDG_DATA_HOME", "/.local/share"); }
+
+std::string Paths::ExecutableDir() {
+  char buf[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return "";
+  return Parent(std::string(buf, size_t(n)));
+}
+
+std::string Paths::FindDataDirFrom(const std::string& exeDir) {
+  std::string dir = exeDir;
+  for (int level = 0; level <= 3 && !dir.empty(); ++level) {
+    std::string assets = Combine(dir, "assets");
+    if (IsDir(assets) && FileExists(Combine(assets, "Fareway_en.json"))) return assets;
+    std::string up = Parent(dir);
+    if (up == dir) break;
+    dir = up;
+  }
+  std::string env = Env("FAREWAY_ASSETS");
+  if (!env.empty()) return env;
+  return FAREWAY_DEFAULT_ASSET_DIR;
+}
+
+std::string Paths::DataDir() {
+  if (!g_dataDirOverride.empty()) return g_dataDirOverride;
+  return FindDataDirFrom(ExecutableDir());
+}
+
+void Paths::SetDataDir(std::string dirOrUrl) { g_dataDirOverride = std::move(dirOrUrl); }
+
+bool Paths::IsUrl(const std::string& path) { return path.find("://") != std::string::npos; }
+
+std::string Paths::Combine(const std::string& a, const std::string& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  if (b[0] == '/' || IsUrl(b)) return b;
+  if (a.back() == '/') return a + b;
+  return a + "/" + b;
+}
+
+}  // namespace fw

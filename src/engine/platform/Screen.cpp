@@ -1,0 +1,43 @@
+#include "engine/platform/Screen.h"
+
+namespace fw {
+
+namespace {
+struct ScreenState {
+  int width = 1280;
+  int height = 720;
+  ScreenOrientation orientation = ScreenOrientation::LandscapeLeft;
+  DeviceOrientation device = DeviceOrientation::Unknown;
+  int sleepTimeout = SleepTimeout::SystemSetting;
+};
+ScreenState g_screen;
+}  // namespace
+
+int Screen::width() { return g_screen.width; }
+int Screen::height() { return g_screen.height; }
+
+void Screen::SetSize(int w, int h) {
+  if (w <= 0 || h <= 0) return;
+  g_screen.width = w;
+  g_screen.height = h;
+}
+
+ScreenOrientation Screen::orientation() { return g_screen.orientation; }
+void Screen::SetOrientation(ScreenOrientation o) { g_screen.orientation = o; }
+
+DeviceOrientation Screen::deviceOrientation() {
+  if (g_screen.device != DeviceOrientation::Unknown) return g_screen.device;
+  return g_screen.width >= g_screen.height ? DeviceOrientation::LandscapeLeft
+                                           : DeviceOrientation::Portrait;
+}
+void Screen::SetDeviceOrientation(DeviceOrientation o) { g_screen.device = o; }
+
+int Screen::sleepTimeout() { return g_screen.sleepTimeout; }
+void Screen::SetSleepTimeout(int t) {
+  if (t < SleepTimeout::SystemSetting) return;
+  g_screen.sleepTimeout = t;
+}
+
+void Screen::ResetForTesting() { g_screen = ScreenState{}; }
+
+}  // namespace fw

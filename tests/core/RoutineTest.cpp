@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "CoreTestUtil.h"
+#include "engine/core/Time.h"
+
+using namespace fw;
+
+namespace {
+class Runner : public Component {
+  FW_COMPONENT(Runner)
+ public:
+  std::vector<std::string> log;
+  bool flag = false;
+  Routine Sequence() {
+    log.push_back("start@" + std::to_string(Time::frameCount()));
+    co_await NextFrame();
+    log.push_back("next@" + std::to_string(Time::frameCount()));
+    co_await EndOfFrame();
+    log.push_back("eof@" + std::to_string(Time::frameCount()));
+    co_await Until([this] { return flag; });
+    log.push_back("until@" + std::to_string(Time::frameCount()));
+  }
+  Routine Real(double s) {
+    co_await WaitRealSeconds(s);
+    log.push_back("real@" + std::to_string(Time::frameCount()));
+  }
+  Routine Scaled(double s) {
+    co_await WaitSeconds(s);
+    log.push_back("scaled@" + std::to_string(Time::frameCount()));
+  }
+};
+}  // namespace
+
+TEST(Routines, RunToFirstWaitThenResumeByKind) {
+  World w;
+  Scene& s = w.CreateEmptyScene();
+  Runner* r = s.CreateObject("r")->AddComponent<Runner>();
+  r->StartRoutine(r->Sequence());
+  EXPECT_EQ(r->log, (std::vector<std::string>{"start@0"}));
+  fwtest::Steps(w, 1);
+  EXPECT_EQ(r->log, (std::vector<std::string>{"start@0", "next@1", "eof@1"}));
+  fwtest::Steps(w, 3);
+  EXPECT_EQ(r->log.size(), 3u);
+  r->flag = true;
+  fwtest::Steps(w, 1);
+  EXPECT_EQ(r->log.back(), "until@5");
+}
+
+TEST(Routines, RealTimeWaitsRunOnWhileGameTimeIsStopped) {
+  World w;
+  Scene& s = w.CreateEmptyScene();
+  Runner* r = s.CreateObject("r")->AddComponent<Runner>();
+  Time::SetTimeScale(0);
+  r->StartRoutine(r->Real(1.0));
+  r->StartRoutine(r->Scaled(1.0));
+  fwtest::Steps(w, 59);
+  EXPECT_TRUE(r->log.empty());
+  fwtest::Steps(w, 2);
+  EXPECT_EQ(r->log, (std::vector<std::string>{"real@60"}));
+  fwtest::Steps(w, 120);
+  EXPECT_EQ(r->log.size(), 1u) << "scaled wait does not move at time scale 0";
+  Time::SetTimeScale(1);
+  fwtest::Steps(w, 61);
+  EXPECT_EQ(r->log.size(), 2u);
+}
+
+TEST(Routines, StopByHandleAndWithOwner) {
+  World w;
+  Scene& s = w.CreateEmptyScene();
+  Runner* r = s.CreateObject("r")->AddComponent<Runner>();
+  RoutineId id = r->StartRoutine(r->Real(0.1));
+  r->StartRoutine(r->Real(0.2));
+  EXPECT_TRUE(w.IsRoutineRunning(id));
+  r->StopRoutine(id);
+  fwtest::Steps(w, 30);
+  EXPECT_EQ(r->log.size(), 1u);
+  r->StartRoutine(r->Real(0.1));
+  Component::Destroy(r->gameObject());
+  fwtest::Steps(w, 30);  // no crash, nothing resumed on a destroyed owner
+}
+
+TEST(Invokes, RepeatingFollowsScaledTimeFirstAtOnce) {
+  World w;
+  Scene& s = w.CreateEmptyScene();
+  Runner* r = s.CreateObject("r")->AddComponent<Runner>();
+  std::vector<long long> frames;
+  r->InvokeRepeating([&] { frames.push_back(Time::frameCount()); }, 0, 0.5f, "Tick");
+  EXPECT_TRUE(r->IsInvoking("Tick"));
+  fwtest::Steps(w, 61);
+  EXPECT_EQ(frames, (std::vector<long long>{1, 30, 60})) << "at game times 0, 0.5 and 1";
+  Time::SetTimeScale(0);
+  fwtest::Steps(w, 100);
+  EXPECT_EQ(frames.size(), 3u);
+  Time::SetTimeScale(1);
+  r->CancelInvoke("Tick");
+  fwtest::Steps(w, 100);
+  EXPECT_EQ(frames.size(), 3u);
+  EXPECT_FALSE(r->IsInvoking("Tick"));
+}
