@@ -70,6 +70,13 @@ class Input {
   static void Reset();
   // A focus change seen by BeginFrame this frame: 1 gained, 0 lost, -1 none.
   static int focusChange();
+  static bool focused();
+  // Applies the frame once whichever of the input-phase systems comes first (frame = Time's count).
+  static void BeginFrameOnce(int screenHeight);
+  // Time's frame count at the last BeginFrame (-1 after Reset or ForgetAppliedFrame).
+  static long long appliedFrame();
+  // A new World restarts the frame count: systems call this when they are made.
+  static void ForgetAppliedFrame();
 };
 
 }  // namespace fw

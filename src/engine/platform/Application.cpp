@@ -56,8 +56,8 @@ std::string Resolve(const std::string& program) {
   while (pos <= path.size()) {
     size_t colon = path.find(':', pos);
     if (colon == std::string::npos) colon = path.size();
-    std::string dir = path.substr(pos, colon - pos);
-    if (dir.empty()) dir = ".";
+    // An empty PATH entry means the current folder.
+    const std::string dir = colon > pos ? path.substr(pos, colon - pos) : std::string(".");
     std::string candidate = dir + "/" + program;
     if (Executable(candidate)) return candidate;
     pos = colon + 1;

@@ -111,7 +111,9 @@ void LoadLocked(Store& s) {
                                   : s.fileOverride;
   std::FILE* f = std::fopen(s.path.c_str(), "rb");
   if (!f) {
-    if (errno != ENOENT) MoveAside(s.path, std::string("unreadable (") + std::strerror(errno) + ")");
+    // No file yet (also when a folder on the way is missing or is a file): defaults.
+    if (errno != ENOENT && errno != ENOTDIR)
+      MoveAside(s.path, std::string("unreadable (") + std::strerror(errno) + ")");
     return;
   }
   std::string text;

@@ -36,8 +36,12 @@ class Material {
   void SetFloat(const std::string& prop, float v) { floats_[prop] = v; }
   float GetFloat(const std::string& prop, float fallback = 0) const;
   bool HasFloat(const std::string& prop) const { return floats_.count(prop) != 0; }
+  // "_Color" (and "_SkyTint") is `color`, "_EmissionColor" is `emission`; an unknown name reads
+  // transparent black, or `fallback`.
   void SetColor(const std::string& prop, const Color& c);
   Color GetColor(const std::string& prop) const;
+  Color GetColor(const std::string& prop, const Color& fallback) const;
+  bool HasColor(const std::string& prop) const;
 
  private:
   std::unordered_map<std::string, float> floats_;

@@ -11,7 +11,7 @@ namespace fw {
 
 class Renderer : public Component {
  public:
-  Renderer() = default;
+  Renderer();
   Renderer(const Renderer& o);
   ~Renderer() override;
 
@@ -36,10 +36,14 @@ class Renderer : public Component {
 
  private:
   friend class RenderSystem;
+  void Unregister();
+  // Objects whose renderer was disabled while seen; told at the next visibility pass.
+  static std::vector<RefBase>& PendingInvisible();
   MaterialPtr material_;
   bool ownMaterial_ = false;
   bool visible_ = false;
   bool registered_ = false;
+  uint64_t serial_;  // creation order
 };
 
 class MeshRenderer : public Renderer {

@@ -1,0 +1,389 @@
+#include "engine/nav/NavCrowd.h"
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "engine/nav/NavDetour.h"
+#include "engine/nav/NavMeshData.h"
+
+namespace fw {
+
+using namespace navdetail;
+
+namespace {
+// Velocities below this are a standing agent.
+constexpr float kStandSpeed = 1e-3f;
+// An agent this close to the end of its path has arrived (with no stopping distance).
+constexpr float kArriveDistance = 0.05f;
+constexpr int kMaxCapacity = 65535;  // the proximity grid indexes agents with 16 bits
+}  // namespace
+
+struct NavCrowd::Impl {
+  dtCrowd* crowd = nullptr;
+  dtNavMeshQuery* query = nullptr;
+  dtQueryFilter filter = MakeFilter(kNavAllAreas);
+  ~Impl() {
+    dtFreeCrowd(crowd);
+    dtFreeNavMeshQuery(query);
+  }
+};
+
+struct NavCrowd::Slot {
+  bool used = false;
+  int idx = -1;  // index in the dtCrowd; -1 while off the mesh
+  NavAgentParams params;
+  Vec3 pos{0, 0, 0};
+  Vec3 vel{0, 0, 0};
+  bool stopped = false;
+  bool hasDest = false;
+  bool arrived = false;
+  Vec3 dest{0, 0, 0};
+};
+
+NavCrowd::NavCrowd(int capacity) : impl_(std::make_unique<Impl>()), capacity_(std::clamp(capacity, 1, kMaxCapacity)) {}
+
+NavCrowd::~NavCrowd() = default;
+
+const NavCrowd::Slot* NavCrowd::Get(AgentId id) const {
+  if (id < 0 || id >= static_cast<int>(slots_.size()) || !slots_[id].used) return nullptr;
+  return &slots_[id];
+}
+NavCrowd::Slot* NavCrowd::Get(AgentId id) {
+  return const_cast<Slot*>(static_cast<const NavCrowd*>(this)->Get(id));
+}
+
+void NavCrowd::SetMesh(const NavMeshData* mesh) {
+  mesh_ = mesh && !mesh->empty() ? mesh : nullptr;
+  Reinit(capacity_, kReattachRange);
+}
+
+void NavCrowd::Reinit(int capacity, float reattachRange) {
+  // Keep what the old crowd knew of each agent.
+  if (impl_->crowd) {
+    for (Slot& s : slots_) {
+      if (!s.used || s.idx < 0) continue;
+      const dtCrowdAgent* ag = impl_->crowd->getAgent(s.idx);
+      s.pos = FromDt(ag->npos);
+      s.vel = FromDt(ag->vel);
+      s.idx = -1;
+    }
+  }
+  capacity_ = std::clamp(capacity, 1, kMaxCapacity);
+  dtFreeCrowd(impl_->crowd);
+  impl_->crowd = nullptr;
+  dtFreeNavMeshQuery(impl_->query);
+  impl_->query = nullptr;
+  for (Slot& s : slots_)
+    if (s.used) s.idx = -1;
+  if (!mesh_) return;
+
+  for (const Slot& s : slots_)
+    if (s.used) maxRadius_ = std::max(maxRadius_, s.params.radius);
+  dtNavMesh* nav = mesh_->detourMesh();
+  impl_->crowd = dtAllocCrowd();
+  impl_->query = dtAllocNavMeshQuery();
+  if (!impl_->crowd || !impl_->crowd->init(capacity_, maxRadius_, nav) || !impl_->query ||
+      dtStatusFailed(impl_->query->init(nav, 2048))) {
+    dtFreeCrowd(impl_->crowd);
+    impl_->crowd = nullptr;
+    return;
+  }
+  // Low, medium, good and high quality avoidance.
+  const unsigned char divs[4] = {5, 5, 7, 7}, rings[4] = {2, 2, 2, 3}, depth[4] = {1, 2, 3, 3};
+  for (int i = 0; i < 4; ++i) {
+    dtObstacleAvoidanceParams p = *impl_->crowd->getObstacleAvoidanceParams(0);
+    p.velBias = 0.5f;
+    p.adaptiveDivs = divs[i];
+    p.adaptiveRings = rings[i];
+    p.adaptiveDepth = depth[i];
+    impl_->crowd->setObstacleAvoidanceParams(i, &p);
+  }
+  for (Slot& s : slots_) {
+    if (!s.used) continue;
+    const Vec3 vel = s.vel;
+    if (!Place(s, s.pos, std::max(reattachRange, s.params.PlacementRange()))) continue;
+    impl_->crowd->getEditableAgent(s.idx)->vel[0] = vel.x;
+    impl_->crowd->getEditableAgent(s.idx)->vel[1] = vel.y;
+    impl_->crowd->getEditableAgent(s.idx)->vel[2] = vel.z;
+    s.vel = vel;
+  }
+}
+
+bool NavCrowd::Place(Slot& s, const Vec3& pos, float range) {
+  if (!impl_->crowd) return false;
+  float p[3], nearest[3];
+  ToDt(pos, p);
+  dtPolyRef ref = 0;
+  if (!NearestPoint(*impl_->query, impl_->filter, p, range, &ref, nearest, nullptr)) return false;
+  dtCrowdAgentParams dp;
+  std::memset(&dp, 0, sizeof(dp));
+  int idx = impl_->crowd->addAgent(nearest, &dp);
+  if (idx < 0) return false;
+  s.idx = idx;
+  s.pos = FromDt(nearest);
+  s.vel = Vec3(0);
+  ApplyParams(s);
+  if (s.stopped || s.arrived) Brake(s);
+  else RequestMove(s);
+  return true;
+}
+
+void NavCrowd::ApplyParams(Slot& s) {
+  if (s.idx < 0) return;
+  const NavAgentParams& a = s.params;
+  dtCrowdAgentParams p;
+  std::memset(&p, 0, sizeof(p));
+  p.radius = a.radius;
+  p.height = a.height;
+  p.maxAcceleration = std::max(0.0f, a.acceleration);
+  p.maxSpeed = std::max(0.0f, a.speed);
+  p.collisionQueryRange = a.radius * 12.0f;
+  p.pathOptimizationRange = a.radius * 30.0f;
+  p.separationWeight = 0;
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+  // A standing agent plans no velocity of its own: it brakes straight to zero.
+  const int quality = static_cast<int>(a.avoidance);
+  if (quality > 0 && !s.stopped && !s.arrived) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+  p.obstacleAvoidanceType = static_cast<unsigned char>(std::clamp(quality - 1, 0, 3));
+  p.queryFilterType = 0;
+  impl_->crowd->updateAgentParameters(s.idx, &p);
+}
+
+void NavCrowd::RequestMove(Slot& s) {
+  if (s.idx < 0 || !s.hasDest || s.stopped || s.arrived) return;
+  float p[3], nearest[3];
+  ToDt(s.dest, p);
+  dtPolyRef ref = 0;
+  if (!NearestPoint(*impl_->query, impl_->filter, p, 1.0f, &ref, nearest, nullptr)) {
+    const float range = std::max(kDestinationRange, 4 * s.params.PlacementRange());
+    if (!NearestPoint(*impl_->query, impl_->filter, p, range, &ref, nearest, nullptr)) return;
+  }
+  s.dest = FromDt(nearest);
+  impl_->crowd->requestMoveTarget(s.idx, ref, nearest);
+}
+
+void NavCrowd::Brake(Slot& s) {
+  if (s.idx < 0) return;
+  impl_->crowd->resetMoveTarget(s.idx);
+  dtCrowdAgent* ag = impl_->crowd->getEditableAgent(s.idx);
+  dtVset(ag->dvel, 0, 0, 0);
+  dtVset(ag->nvel, 0, 0, 0);
+  ApplyParams(s);
+}
+
+NavCrowd::AgentId NavCrowd::Add(const Vec3& position, const NavAgentParams& params) {
+  AgentId id;
+  if (!free_.empty()) {
+    id = free_.back();
+    free_.pop_back();
+  } else {
+    id = static_cast<AgentId>(slots_.size());
+    slots_.emplace_back();
+  }
+  Slot& s = slots_[id];
+  s = Slot{};
+  s.used = true;
+  s.params = params;
+  s.pos = position;
+  ++count_;
+  if (mesh_) {
+    if (params.radius > maxRadius_ || count_ > capacity_) {
+      maxRadius_ = std::max(maxRadius_, params.radius);
+      int cap = capacity_;
+      while (cap < count_) cap *= 2;
+      slots_[id].used = false;  // placed below, not by the re-add
+      Reinit(cap, 0);
+      slots_[id].used = true;
+    }
+    Place(slots_[id], position, params.PlacementRange());
+  }
+  return id;
+}
+
+void NavCrowd::Remove(AgentId id) {
+  Slot* s = Get(id);
+  if (!s) return;
+  if (s->idx >= 0 && impl_->crowd) impl_->crowd->removeAgent(s->idx);
+  *s = Slot{};
+  free_.push_back(id);
+  --count_;
+}
+
+void NavCrowd::SetParams(AgentId id, const NavAgentParams& params) {
+  Slot* s = Get(id);
+  if (!s || s->params == params) return;
+  s->params = params;
+  if (s->idx >= 0 && params.radius > maxRadius_) {
+    maxRadius_ = params.radius;
+    Reinit(capacity_, 0);
+    return;
+  }
+  ApplyParams(*s);
+}
+
+const NavAgentParams& NavCrowd::params(AgentId id) const {
+  static const NavAgentParams kNone;
+  const Slot* s = Get(id);
+  return s ? s->params : kNone;
+}
+
+bool NavCrowd::Warp(AgentId id, const Vec3& position) {
+  Slot* s = Get(id);
+  if (!s || !impl_->crowd) return false;
+  float p[3];
+  ToDt(position, p);
+  dtPolyRef ref = 0;
+  if (!NearestPoint(*impl_->query, impl_->filter, p, s->params.PlacementRange(), &ref, nullptr, nullptr)) return false;
+  if (s->idx >= 0) impl_->crowd->removeAgent(s->idx);
+  s->idx = -1;
+  return Place(*s, position, s->params.PlacementRange());
+}
+
+bool NavCrowd::SetDestination(AgentId id, const Vec3& target) {
+  Slot* s = Get(id);
+  if (!s || s->idx < 0) return false;
+  float p[3], nearest[3];
+  ToDt(target, p);
+  dtPolyRef ref = 0;
+  const float range = std::max(kDestinationRange, 4 * s->params.PlacementRange());
+  if (!NearestPoint(*impl_->query, impl_->filter, p, range, &ref, nearest, nullptr)) return false;
+  s->dest = FromDt(nearest);
+  s->hasDest = true;
+  const bool wasArrived = s->arrived;
+  s->arrived = false;
+  if (!s->stopped) {
+    impl_->crowd->requestMoveTarget(s->idx, ref, nearest);
+    if (wasArrived) ApplyParams(*s);
+  }
+  return true;
+}
+
+void NavCrowd::ResetPath(AgentId id) {
+  Slot* s = Get(id);
+  if (!s) return;
+  s->hasDest = false;
+  s->arrived = false;
+  if (s->idx >= 0) Brake(*s);
+}
+
+bool NavCrowd::SetStopped(AgentId id, bool stopped) {
+  Slot* s = Get(id);
+  if (!s || s->idx < 0) return false;
+  if (s->stopped == stopped) return true;
+  s->stopped = stopped;
+  if (stopped) {
+    Brake(*s);
+  } else {
+    ApplyParams(*s);
+    RequestMove(*s);
+  }
+  return true;
+}
+
+void NavCrowd::SetVelocity(AgentId id, const Vec3& v) {
+  Slot* s = Get(id);
+  if (!s || s->idx < 0) return;
+  dtCrowdAgent* ag = impl_->crowd->getEditableAgent(s->idx);
+  ToDt(v, ag->vel);
+  s->vel = v;
+}
+
+void NavCrowd::Update(float dt) {
+  if (!impl_->crowd || count_ == 0) return;
+  impl_->crowd->update(dt, nullptr);
+  for (Slot& s : slots_) {
+    if (!s.used || s.idx < 0) continue;
+    dtCrowdAgent* ag = impl_->crowd->getEditableAgent(s.idx);
+    if (ag->state == DT_CROWDAGENT_STATE_INVALID) {
+      s.pos = FromDt(ag->npos);
+      continue;
+    }
+    if (s.stopped || s.arrived) {
+      if (dtVlen(ag->vel) < kStandSpeed) dtVset(ag->vel, 0, 0, 0);
+    } else if (s.hasDest && ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->ncorners > 0 &&
+               (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)) {
+      float left = 0;
+      const float* prev = ag->npos;
+      for (int i = 0; i < ag->ncorners; ++i) {
+        left += dtVdist(prev, &ag->cornerVerts[i * 3]);
+        prev = &ag->cornerVerts[i * 3];
+      }
+      if (left <= std::max(s.params.stoppingDistance, kArriveDistance)) {
+        s.arrived = true;
+        Brake(s);
+      }
+    }
+    s.pos = FromDt(ag->npos);
+    s.vel = FromDt(ag->vel);
+  }
+}
+
+bool NavCrowd::IsOnMesh(AgentId id) const {
+  const Slot* s = Get(id);
+  return s && s->idx >= 0 && impl_->crowd && impl_->crowd->getAgent(s->idx)->state != DT_CROWDAGENT_STATE_INVALID;
+}
+
+bool NavCrowd::IsStopped(AgentId id) const {
+  const Slot* s = Get(id);
+  return s && s->stopped;
+}
+
+Vec3 NavCrowd::Position(AgentId id) const {
+  const Slot* s = Get(id);
+  if (!s) return Vec3(0);
+  if (s->idx >= 0) return FromDt(impl_->crowd->getAgent(s->idx)->npos);
+  return s->pos;
+}
+
+Vec3 NavCrowd::Velocity(AgentId id) const {
+  const Slot* s = Get(id);
+  if (!s || s->idx < 0) return Vec3(0);
+  return FromDt(impl_->crowd->getAgent(s->idx)->vel);
+}
+
+Vec3 NavCrowd::DesiredVelocity(AgentId id) const {
+  const Slot* s = Get(id);
+  if (!s || s->idx < 0) return Vec3(0);
+  return FromDt(impl_->crowd->getAgent(s->idx)->dvel);
+}
+
+Vec3 NavCrowd::Destination(AgentId id) const {
+  const Slot* s = Get(id);
+  return s && s->hasDest ? s->dest : Position(id);
+}
+
+bool NavCrowd::HasPath(AgentId id) const {
+  const Slot* s = Get(id);
+  return s && s->idx >= 0 && s->hasDest;
+}
+
+bool NavCrowd::PathPending(AgentId id) const {
+  const Slot* s = Get(id);
+  if (!s || s->idx < 0 || !s->hasDest || s->stopped || s->arrived) return false;
+  const unsigned char st = impl_->crowd->getAgent(s->idx)->targetState;
+  return st == DT_CROWDAGENT_TARGET_REQUESTING || st == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+         st == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+
+float NavCrowd::RemainingDistance(AgentId id) const {
+  const Slot* s = Get(id);
+  if (!s || s->idx < 0 || !s->hasDest) return 0;
+  const dtCrowdAgent* ag = impl_->crowd->getAgent(s->idx);
+  if (s->arrived || s->stopped) return math::Distance(FromDt(ag->npos), s->dest);
+  if (PathPending(id) || ag->ncorners == 0 || !(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END))
+    return std::numeric_limits<float>::infinity();
+  float left = 0;
+  const float* prev = ag->npos;
+  for (int i = 0; i < ag->ncorners; ++i) {
+    left += dtVdist(prev, &ag->cornerVerts[i * 3]);
+    prev = &ag->cornerVerts[i * 3];
+  }
+  return left;
+}
+
+}  // namespace fw

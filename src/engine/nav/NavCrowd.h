@@ -1,0 +1,104 @@
+// A crowd of path agents on one navigation mesh: steering, local avoidance and movement, stepped
+// once per frame. Independent of the World, so tools and scale runs may own several and step them
+// on worker threads (one thread per crowd; the mesh is shared read-only).
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/nav/NavTypes.h"
+
+namespace fw {
+
+class NavMeshData;
+
+// Obstacle avoidance quality, as the agent names it.
+enum class ObstacleAvoidanceType {
+  NoObstacleAvoidance = 0,
+  LowQualityObstacleAvoidance = 1,
+  MedQualityObstacleAvoidance = 2,
+  GoodQualityObstacleAvoidance = 3,
+  HighQualityObstacleAvoidance = 4,
+};
+
+struct NavAgentParams {
+  float radius = 0.5f;
+  float height = 2.0f;
+  float speed = 3.5f;
+  float acceleration = 8.0f;
+  float stoppingDistance = 0.0f;
+  ObstacleAvoidanceType avoidance = ObstacleAvoidanceType::HighQualityObstacleAvoidance;
+  bool operator==(const NavAgentParams&) const = default;
+  // How far from the mesh an agent may be placed (enable, warp): max(2 radius, height).
+  float PlacementRange() const { return radius * 2 > height ? radius * 2 : height; }
+};
+
+class NavCrowd {
+ public:
+  using AgentId = int;
+  static constexpr AgentId kNoAgent = -1;
+  // A destination is snapped to the mesh within this distance (or 4 placement ranges if larger).
+  static constexpr float kDestinationRange = 10.0f;
+  // After a rebuild, agents are put back within this distance (or their placement range).
+  static constexpr float kReattachRange = 5.0f;
+
+  explicit NavCrowd(int capacity = 64);
+  ~NavCrowd();
+  NavCrowd(const NavCrowd&) = delete;
+  NavCrowd& operator=(const NavCrowd&) = delete;
+
+  // Binds the crowd to a mesh (null: none). Every agent is re-added where it stands, keeping its
+  // velocity, destination and stopped flag; the mesh must outlive the binding.
+  void SetMesh(const NavMeshData* mesh);
+  const NavMeshData* mesh() const { return mesh_; }
+
+  // Adds an agent at the nearest mesh point within its placement range; an agent too far from the
+  // mesh (or added before there is one) is kept off the mesh until a rebuild or warp places it.
+  AgentId Add(const Vec3& position, const NavAgentParams& params);
+  void Remove(AgentId id);
+  void SetParams(AgentId id, const NavAgentParams& params);
+  const NavAgentParams& params(AgentId id) const;
+
+  bool Warp(AgentId id, const Vec3& position);
+  bool SetDestination(AgentId id, const Vec3& target);
+  void ResetPath(AgentId id);
+  // Stopping brakes at the agent's acceleration until it stands (velocity exactly zero); resuming
+  // heads for the destination again. Ignored (false) for an agent that is not on the mesh.
+  bool SetStopped(AgentId id, bool stopped);
+  void SetVelocity(AgentId id, const Vec3& v);
+
+  void Update(float dt);
+
+  bool IsOnMesh(AgentId id) const;
+  bool IsStopped(AgentId id) const;
+  Vec3 Position(AgentId id) const;
+  Vec3 Velocity(AgentId id) const;
+  Vec3 DesiredVelocity(AgentId id) const;
+  Vec3 Destination(AgentId id) const;
+  bool HasPath(AgentId id) const;
+  bool PathPending(AgentId id) const;
+  float RemainingDistance(AgentId id) const;
+
+  int agentCount() const { return count_; }
+  int capacity() const { return capacity_; }
+
+ private:
+  struct Impl;
+  struct Slot;
+  void Reinit(int capacity, float reattachRange);
+  bool Place(Slot& s, const Vec3& pos, float range);
+  void ApplyParams(Slot& s);
+  void RequestMove(Slot& s);
+  void Brake(Slot& s);
+  const Slot* Get(AgentId id) const;
+  Slot* Get(AgentId id);
+
+  std::unique_ptr<Impl> impl_;
+  std::vector<Slot> slots_;
+  std::vector<AgentId> free_;
+  const NavMeshData* mesh_ = nullptr;
+  int capacity_;
+  int count_ = 0;
+  float maxRadius_ = 1.0f;
+};
+
+}  // namespace fw

@@ -1,0 +1,154 @@
+#include "engine/nav/NavMeshAgent.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/nav/NavSystem.h"
+
+namespace fw {
+
+namespace {
+// Below this horizontal speed the agent keeps its heading.
+constexpr float kTurnSpeed = 0.1f;
+// A transform moved by more than this since the agent wrote it was moved by someone else.
+constexpr float kMovedEpsilon = 1e-3f;
+
+float DeltaAngle(float from, float to) {
+  float d = std::fmod(to - from, 360.0f);
+  if (d > 180) d -= 360;
+  if (d < -180) d += 360;
+  return d;
+}
+}  // namespace
+
+NavMeshAgent::~NavMeshAgent() {
+  if (binding_.crowd)
+    if (NavSystem* sys = NavSystem::Current()) sys->Unregister(this);
+}
+
+NavAgentParams NavMeshAgent::Params() const {
+  NavAgentParams p;
+  p.radius = radius;
+  p.height = height;
+  p.speed = speed;
+  p.acceleration = acceleration;
+  p.stoppingDistance = stoppingDistance;
+  p.avoidance = obstacleAvoidanceType;
+  return p;
+}
+
+Vec3 NavMeshAgent::AgentPointOfObject() const { return transform()->position() - math::kUp * baseOffset; }
+
+void NavMeshAgent::OnEnable() {
+  if (NavSystem* sys = NavSystem::Ensure()) sys->Register(this);
+}
+
+void NavMeshAgent::OnDisable() {
+  if (NavSystem* sys = NavSystem::Current()) sys->Unregister(this);
+}
+
+void NavMeshAgent::Bind(NavSystem& sys) {
+  NavCrowd& crowd = sys.Crowd(agentTypeID);
+  binding_ = Binding{};
+  binding_.crowd = &crowd;
+  binding_.type = agentTypeID;
+  binding_.id = crowd.Add(AgentPointOfObject(), Params());
+  if (stopped_) crowd.SetStopped(binding_.id, true);
+  // A move of the object before the first step (enable, then place) still reaches the agent.
+  binding_.written = transform()->position();
+  binding_.hasWritten = true;
+}
+
+void NavMeshAgent::Unbind() {
+  if (binding_.crowd) binding_.crowd->Remove(binding_.id);
+  binding_ = Binding{};
+}
+
+void NavMeshAgent::SyncBeforeStep(NavSystem& sys) {
+  if (agentTypeID != binding_.type) {
+    Unbind();
+    Bind(sys);
+    return;
+  }
+  NavCrowd& crowd = *binding_.crowd;
+  crowd.SetParams(binding_.id, Params());
+  // Someone moved the object: the agent follows (or stays, when the new place is off the mesh).
+  if (binding_.hasWritten && math::Distance(transform()->position(), binding_.written) > kMovedEpsilon) {
+    crowd.Warp(binding_.id, AgentPointOfObject());
+    binding_.hasWritten = false;
+  }
+}
+
+void NavMeshAgent::ApplyAfterStep(float dt) {
+  NavCrowd& crowd = *binding_.crowd;
+  if (!crowd.IsOnMesh(binding_.id)) {
+    binding_.hasWritten = false;
+    return;
+  }
+  Transform* t = transform();
+  t->SetPosition(crowd.Position(binding_.id) + math::kUp * baseOffset);
+  if (updateRotation && dt > 0) {
+    const Vec3 v = crowd.Velocity(binding_.id);
+    if (v.x * v.x + v.z * v.z > kTurnSpeed * kTurnSpeed) {
+      const Vec3 f = t->forward();
+      const float current = std::atan2(f.x, f.z) * kRad2Deg;
+      const float wanted = std::atan2(v.x, v.z) * kRad2Deg;
+      const float step = std::max(0.0f, angularSpeed) * dt;
+      const float turn = math::Clamp(DeltaAngle(current, wanted), -step, step);
+      if (turn != 0) t->SetRotation(glm::normalize(math::AngleAxis(turn, math::kUp) * t->rotation()));
+    }
+  }
+  binding_.written = t->position();
+  binding_.hasWritten = true;
+}
+
+bool NavMeshAgent::SetDestination(const Vec3& target) {
+  return binding_.crowd && binding_.crowd->SetDestination(binding_.id, target);
+}
+
+Vec3 NavMeshAgent::destination() const {
+  return binding_.crowd ? binding_.crowd->Destination(binding_.id) : AgentPointOfObject();
+}
+
+void NavMeshAgent::ResetPath() {
+  if (binding_.crowd) binding_.crowd->ResetPath(binding_.id);
+}
+
+bool NavMeshAgent::hasPath() const { return binding_.crowd && binding_.crowd->HasPath(binding_.id); }
+bool NavMeshAgent::pathPending() const { return binding_.crowd && binding_.crowd->PathPending(binding_.id); }
+float NavMeshAgent::remainingDistance() const {
+  return binding_.crowd ? binding_.crowd->RemainingDistance(binding_.id) : 0.0f;
+}
+
+void NavMeshAgent::SetIsStopped(bool stopped) {
+  if (!binding_.crowd || !binding_.crowd->IsOnMesh(binding_.id)) return;
+  if (binding_.crowd->SetStopped(binding_.id, stopped)) stopped_ = stopped;
+}
+
+Vec3 NavMeshAgent::velocity() const { return binding_.crowd ? binding_.crowd->Velocity(binding_.id) : Vec3(0); }
+
+void NavMeshAgent::SetVelocity(const Vec3& v) {
+  if (binding_.crowd) binding_.crowd->SetVelocity(binding_.id, v);
+}
+
+Vec3 NavMeshAgent::desiredVelocity() const {
+  return binding_.crowd ? binding_.crowd->DesiredVelocity(binding_.id) : Vec3(0);
+}
+
+bool NavMeshAgent::isOnNavMesh() const { return binding_.crowd && binding_.crowd->IsOnMesh(binding_.id); }
+
+bool NavMeshAgent::Warp(const Vec3& position) {
+  if (!binding_.crowd) return false;
+  if (!binding_.crowd->Warp(binding_.id, position)) return false;
+  transform()->SetPosition(binding_.crowd->Position(binding_.id) + math::kUp * baseOffset);
+  binding_.written = transform()->position();
+  binding_.hasWritten = true;
+  return true;
+}
+
+Vec3 NavMeshAgent::nextPosition() const {
+  return binding_.crowd ? binding_.crowd->Position(binding_.id) : AgentPointOfObject();
+}
+
+}  // namespace fw

@@ -1,0 +1,452 @@
+#include "engine/nav/NavMeshData.h"
+
+#include <DetourCommon.h>
+#include <DetourNavMeshBuilder.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/nav/NavDetour.h"
+
+namespace fw {
+
+using namespace navdetail;
+
+struct NavMeshData::Impl {
+  dtNavMesh* mesh = nullptr;
+  dtNavMeshQuery* query = nullptr;
+  int tiles = 0;
+  int polys = 0;
+  ~Impl() {
+    dtFreeNavMeshQuery(query);
+    dtFreeNavMesh(mesh);
+  }
+};
+
+namespace {
+
+constexpr int kMaxQueryNodes = 4096;
+
+struct TileData {
+  unsigned char* data = nullptr;
+  int size = 0;
+  int polys = 0;
+};
+
+// Triangles of one kind (ground or obstacle) and the tiles each one touches.
+struct TriSet {
+  const float* verts = nullptr;
+  int nverts = 0;
+  const int* tris = nullptr;
+  std::vector<unsigned char> areas;
+  std::vector<std::vector<int>> perTile;  // triangle indices by tile
+};
+
+void Bucket(TriSet& set, int ntris, const float* bmin, float tileWorld, float border, int tw, int th) {
+  set.perTile.assign(static_cast<size_t>(tw) * th, {});
+  for (int t = 0; t < ntris; ++t) {
+    float mn[2] = {1e30f, 1e30f}, mx[2] = {-1e30f, -1e30f};
+    for (int k = 0; k < 3; ++k) {
+      const float* v = &set.verts[set.tris[t * 3 + k] * 3];
+      mn[0] = std::min(mn[0], v[0]);
+      mx[0] = std::max(mx[0], v[0]);
+      mn[1] = std::min(mn[1], v[2]);
+      mx[1] = std::max(mx[1], v[2]);
+    }
+    const int x0 = std::max(0, static_cast<int>(std::floor((mn[0] - border - bmin[0]) / tileWorld)));
+    const int x1 = std::min(tw - 1, static_cast<int>(std::floor((mx[0] + border - bmin[0]) / tileWorld)));
+    const int y0 = std::max(0, static_cast<int>(std::floor((mn[1] - border - bmin[2]) / tileWorld)));
+    const int y1 = std::min(th - 1, static_cast<int>(std::floor((mx[1] + border - bmin[2]) / tileWorld)));
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) set.perTile[static_cast<size_t>(y) * tw + x].push_back(t);
+  }
+}
+
+// Rasterises the set's triangles of one tile into the heightfield.
+bool Rasterize(rcContext& ctx, const TriSet& set, size_t tile, rcHeightfield& hf, int mergeThr,
+               std::vector<int>& tris, std::vector<unsigned char>& areas) {
+  const std::vector<int>& list = set.perTile[tile];
+  if (list.empty()) return true;
+  tris.clear();
+  areas.clear();
+  for (int t : list) {
+    tris.insert(tris.end(), set.tris + t * 3, set.tris + t * 3 + 3);
+    areas.push_back(set.areas[t]);
+  }
+  return rcRasterizeTriangles(&ctx, set.verts, set.nverts, tris.data(), areas.data(),
+                              static_cast<int>(areas.size()), hf, mergeThr);
+}
+
+struct RecastTile {
+  rcHeightfield* hf = nullptr;
+  rcCompactHeightfield* chf = nullptr;
+  rcContourSet* cset = nullptr;
+  rcPolyMesh* pmesh = nullptr;
+  rcPolyMeshDetail* dmesh = nullptr;
+  ~RecastTile() {
+    rcFreeHeightField(hf);
+    rcFreeCompactHeightfield(chf);
+    rcFreeContourSet(cset);
+    rcFreePolyMesh(pmesh);
+    rcFreePolyMeshDetail(dmesh);
+  }
+};
+
+TileData BuildTile(rcContext& ctx, const rcConfig& base, const NavBuildSettings& s, int tx, int ty,
+                   const TriSet& ground, const TriSet& solids, int tw, std::vector<int>& scratchTris,
+                   std::vector<unsigned char>& scratchAreas) {
+  TileData out;
+  const size_t tile = static_cast<size_t>(ty) * tw + tx;
+  if (ground.perTile[tile].empty()) return out;
+
+  rcConfig cfg = base;
+  const float tileWorld = cfg.tileSize * cfg.cs;
+  cfg.bmin[0] = base.bmin[0] + tx * tileWorld;
+  cfg.bmin[2] = base.bmin[2] + ty * tileWorld;
+  cfg.bmax[0] = base.bmin[0] + (tx + 1) * tileWorld;
+  cfg.bmax[2] = base.bmin[2] + (ty + 1) * tileWorld;
+  cfg.bmin[0] -= cfg.borderSize * cfg.cs;
+  cfg.bmin[2] -= cfg.borderSize * cfg.cs;
+  cfg.bmax[0] += cfg.borderSize * cfg.cs;
+  cfg.bmax[2] += cfg.borderSize * cfg.cs;
+
+  RecastTile rt;
+  rt.hf = rcAllocHeightfield();
+  if (!rt.hf || !rcCreateHeightfield(&ctx, *rt.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    return out;
+  // Ground first, then the solids: a solid span merged over ground keeps the solid's (null) area,
+  // so its top never becomes walkable and the ground under it is gone before erosion.
+  if (!Rasterize(ctx, ground, tile, *rt.hf, cfg.walkableClimb, scratchTris, scratchAreas)) return out;
+  if (!Rasterize(ctx, solids, tile, *rt.hf, cfg.walkableClimb, scratchTris, scratchAreas)) return out;
+
+  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *rt.hf);
+  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *rt.hf);
+  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *rt.hf);
+
+  rt.chf = rcAllocCompactHeightfield();
+  if (!rt.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *rt.hf, *rt.chf))
+    return out;
+  rcFreeHeightField(rt.hf);
+  rt.hf = nullptr;
+  // The clearance: everything within the agent's radius of a solid or an edge goes.
+  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *rt.chf)) return out;
+  if (!rcBuildDistanceField(&ctx, *rt.chf)) return out;
+  if (!rcBuildRegions(&ctx, *rt.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return out;
+
+  rt.cset = rcAllocContourSet();
+  if (!rt.cset || !rcBuildContours(&ctx, *rt.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *rt.cset))
+    return out;
+  if (rt.cset->nconts == 0) return out;
+  rt.pmesh = rcAllocPolyMesh();
+  if (!rt.pmesh || !rcBuildPolyMesh(&ctx, *rt.cset, cfg.maxVertsPerPoly, *rt.pmesh)) return out;
+  rt.dmesh = rcAllocPolyMeshDetail();
+  if (!rt.dmesh || !rcBuildPolyMeshDetail(&ctx, *rt.pmesh, *rt.chf, cfg.detailSampleDist,
+                                          cfg.detailSampleMaxError, *rt.dmesh))
+    return out;
+  if (rt.pmesh->npolys == 0 || rt.pmesh->nverts >= 0xffff) return out;
+
+  // Polygons must carry non-zero flags or no query filter lets them through.
+  for (int i = 0; i < rt.pmesh->npolys; ++i) {
+    if (rt.pmesh->areas[i] == RC_WALKABLE_AREA) rt.pmesh->areas[i] = kNavWalkableArea;
+    rt.pmesh->flags[i] = static_cast<unsigned short>(1u << rt.pmesh->areas[i]);
+  }
+
+  dtNavMeshCreateParams p;
+  std::memset(&p, 0, sizeof(p));
+  p.verts = rt.pmesh->verts;
+  p.vertCount = rt.pmesh->nverts;
+  p.polys = rt.pmesh->polys;
+  p.polyAreas = rt.pmesh->areas;
+  p.polyFlags = rt.pmesh->flags;
+  p.polyCount = rt.pmesh->npolys;
+  p.nvp = rt.pmesh->nvp;
+  p.detailMeshes = rt.dmesh->meshes;
+  p.detailVerts = rt.dmesh->verts;
+  p.detailVertsCount = rt.dmesh->nverts;
+  p.detailTris = rt.dmesh->tris;
+  p.detailTriCount = rt.dmesh->ntris;
+  p.walkableHeight = s.agentHeight;
+  p.walkableRadius = s.agentRadius;
+  p.walkableClimb = s.agentClimb;
+  p.tileX = tx;
+  p.tileY = ty;
+  p.tileLayer = 0;
+  rcVcopy(p.bmin, rt.pmesh->bmin);
+  rcVcopy(p.bmax, rt.pmesh->bmax);
+  p.cs = cfg.cs;
+  p.ch = cfg.ch;
+  p.buildBvTree = true;
+  if (!dtCreateNavMeshData(&p, &out.data, &out.size)) {
+    out.data = nullptr;
+    out.size = 0;
+    return out;
+  }
+  out.polys = rt.pmesh->npolys;
+  return out;
+}
+
+void ReportNoGround() { std::fprintf(stderr, "navmesh: no walkable ground in the build input\n"); }
+
+}  // namespace
+
+NavMeshData::NavMeshData() = default;
+NavMeshData::~NavMeshData() = default;
+
+bool NavMeshData::empty() const { return !impl_ || !impl_->mesh || impl_->tiles == 0; }
+int NavMeshData::tileCount() const { return impl_ ? impl_->tiles : 0; }
+int NavMeshData::polygonCount() const { return impl_ ? impl_->polys : 0; }
+dtNavMesh* NavMeshData::detourMesh() const { return impl_ ? impl_->mesh : nullptr; }
+
+bool NavMeshData::Build(const NavBuildInput& input, const NavBuildSettings& settingsIn) {
+  const auto t0 = std::chrono::steady_clock::now();
+  impl_.reset();
+  settings_ = settingsIn;
+  bounds_ = NavBounds{};
+  NavBuildSettings& s = settings_;
+  s.voxelSize = std::max(s.voxelSize, 0.01f);
+  s.voxelHeight = std::max(s.voxelHeight, 0.01f);
+  s.tileSize = std::clamp(s.tileSize, 16, 1024);
+  auto finish = [&](bool ok) {
+    buildMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (!ok) {
+      impl_.reset();
+      ReportNoGround();
+    }
+    return ok;
+  };
+
+  const int nverts = input.vertexCount();
+  const int ntris = input.triangleCount();
+  if (nverts == 0 || ntris == 0) return finish(false);
+  for (int i : input.tris)
+    if (i < 0 || i >= nverts) return finish(false);
+
+  // Ground triangles walkable by slope, either winding.
+  TriSet ground;
+  ground.verts = input.verts.data();
+  ground.nverts = nverts;
+  ground.tris = input.tris.data();
+  ground.areas.assign(ntris, RC_NULL_AREA);
+  const float cosSlope = std::cos(s.agentSlope * kDeg2Rad);
+  bool anyWalkable = false;
+  NavBounds groundBounds;
+  for (int t = 0; t < ntris; ++t) {
+    const float* a = &input.verts[input.tris[t * 3] * 3];
+    const float* b = &input.verts[input.tris[t * 3 + 1] * 3];
+    const float* c = &input.verts[input.tris[t * 3 + 2] * 3];
+    float e0[3], e1[3], n[3];
+    rcVsub(e0, b, a);
+    rcVsub(e1, c, a);
+    rcVcross(n, e0, e1);
+    const float len = std::sqrt(rcVdot(n, n));
+    if (len <= 0) continue;
+    if (std::fabs(n[1]) / len >= cosSlope) {
+      ground.areas[t] = RC_WALKABLE_AREA;
+      anyWalkable = true;
+    }
+    for (const float* v : {a, b, c}) groundBounds.Encapsulate(FromDt(v));
+  }
+  if (!anyWalkable) return finish(false);
+
+  bounds_ = input.bounds.valid() ? input.bounds : groundBounds;
+  bounds_.min.y = std::min(bounds_.min.y, groundBounds.min.y);
+  bounds_.max.y = std::max(bounds_.max.y, groundBounds.max.y);
+
+  // Obstacle boxes as closed solids.
+  std::vector<float> solidVerts;
+  std::vector<int> solidTris;
+  static const int kBoxTris[36] = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 4, 5, 0, 5, 1,
+                                   1, 5, 6, 1, 6, 2, 2, 6, 7, 2, 7, 3, 3, 7, 4, 3, 4, 0};
+  for (const ObstacleBox& box : input.boxes) {
+    Vec3 c[8];
+    box.Corners(c);
+    const int base = static_cast<int>(solidVerts.size() / 3);
+    for (const Vec3& v : c) {
+      solidVerts.insert(solidVerts.end(), {v.x, v.y, v.z});
+      bounds_.max.y = std::max(bounds_.max.y, v.y);
+    }
+    for (int i : kBoxTris) solidTris.push_back(base + i);
+  }
+  TriSet solids;
+  solids.verts = solidVerts.data();
+  solids.nverts = static_cast<int>(solidVerts.size() / 3);
+  solids.tris = solidTris.data();
+  solids.areas.assign(solidTris.size() / 3, RC_NULL_AREA);
+
+  rcConfig cfg;
+  std::memset(&cfg, 0, sizeof(cfg));
+  cfg.cs = s.voxelSize;
+  cfg.ch = s.voxelHeight;
+  cfg.walkableSlopeAngle = s.agentSlope;
+  cfg.walkableHeight = std::max(3, static_cast<int>(std::ceil(s.agentHeight / cfg.ch)));
+  cfg.walkableClimb = std::max(0, static_cast<int>(std::floor(s.agentClimb / cfg.ch)));
+  cfg.walkableRadius = std::max(0, static_cast<int>(std::ceil(s.agentRadius / cfg.cs)));
+  cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
+  cfg.maxSimplificationError = 1.3f;
+  cfg.minRegionArea = std::max(0, static_cast<int>(s.minRegionArea / (cfg.cs * cfg.cs)));
+  cfg.mergeRegionArea = 400;
+  cfg.maxVertsPerPoly = 6;
+  cfg.tileSize = s.tileSize;
+  cfg.borderSize = cfg.walkableRadius + 3;
+  cfg.width = cfg.tileSize + cfg.borderSize * 2;
+  cfg.height = cfg.tileSize + cfg.borderSize * 2;
+  cfg.detailSampleDist = s.buildHeightMesh ? cfg.cs * 6 : 0;
+  cfg.detailSampleMaxError = cfg.ch;
+  ToDt(bounds_.min, cfg.bmin);
+  ToDt(bounds_.max, cfg.bmax);
+  cfg.bmin[1] -= cfg.ch;  // room for the ground's own span
+  cfg.bmax[1] += cfg.ch * 2;
+
+  int gw = 0, gh = 0;
+  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &gw, &gh);
+  const int tw = (gw + cfg.tileSize - 1) / cfg.tileSize;
+  const int th = (gh + cfg.tileSize - 1) / cfg.tileSize;
+  if (tw <= 0 || th <= 0) return finish(false);
+  const float tileWorld = cfg.tileSize * cfg.cs;
+  const float border = cfg.borderSize * cfg.cs;
+  Bucket(ground, ntris, cfg.bmin, tileWorld, border, tw, th);
+  Bucket(solids, static_cast<int>(solids.areas.size()), cfg.bmin, tileWorld, border, tw, th);
+
+  rcContext ctx(false);
+  std::vector<TileData> built;
+  std::vector<int> scratchTris;
+  std::vector<unsigned char> scratchAreas;
+  int maxTilePolys = 0;
+  for (int ty = 0; ty < th; ++ty)
+    for (int tx = 0; tx < tw; ++tx) {
+      TileData d = BuildTile(ctx, cfg, s, tx, ty, ground, solids, tw, scratchTris, scratchAreas);
+      if (!d.data) continue;
+      maxTilePolys = std::max(maxTilePolys, d.polys);
+      built.push_back(d);
+    }
+  auto freeBuilt = [&] {
+    for (TileData& d : built) dtFree(d.data);
+    built.clear();
+  };
+  if (built.empty()) return finish(false);
+
+  // Poly refs are 32 bits: tile bits + poly bits + at least 10 salt bits.
+  const int tileBits = std::max(1, static_cast<int>(std::ceil(std::log2(static_cast<double>(tw * th)))));
+  const int polyBits = 22 - tileBits;
+  if (polyBits < 1 || maxTilePolys > (1 << polyBits)) {
+    std::fprintf(stderr, "navmesh: too many tiles or polygons for the mesh (%d x %d tiles); use larger voxels\n", tw, th);
+    freeBuilt();
+    impl_.reset();
+    buildMs_ = 0;
+    return false;
+  }
+  auto impl = std::make_unique<Impl>();
+  impl->mesh = dtAllocNavMesh();
+  dtNavMeshParams params;
+  std::memset(&params, 0, sizeof(params));
+  rcVcopy(params.orig, cfg.bmin);
+  params.tileWidth = tileWorld;
+  params.tileHeight = tileWorld;
+  params.maxTiles = 1 << tileBits;
+  params.maxPolys = 1 << polyBits;
+  if (!impl->mesh || dtStatusFailed(impl->mesh->init(&params))) {
+    freeBuilt();
+    return finish(false);
+  }
+  for (TileData& d : built) {
+    if (dtStatusFailed(impl->mesh->addTile(d.data, d.size, DT_TILE_FREE_DATA, 0, nullptr))) {
+      dtFree(d.data);
+      continue;
+    }
+    ++impl->tiles;
+    impl->polys += d.polys;
+  }
+  built.clear();
+  impl->query = dtAllocNavMeshQuery();
+  if (!impl->query || dtStatusFailed(impl->query->init(impl->mesh, kMaxQueryNodes))) return finish(false);
+  impl_ = std::move(impl);
+  return finish(impl_->tiles > 0);
+}
+
+bool NavMeshData::SamplePosition(const Vec3& source, NavMeshHit& hit, float maxDistance, int areaMask) const {
+  hit = NavMeshHit{};
+  if (empty()) return false;
+  const dtQueryFilter f = MakeFilter(areaMask);
+  float pos[3], nearest[3], dist = 0;
+  ToDt(source, pos);
+  dtPolyRef ref = 0;
+  if (!NearestPoint(*impl_->query, f, pos, maxDistance, &ref, nearest, &dist)) return false;
+  hit.position = FromDt(nearest);
+  hit.distance = dist;
+  hit.mask = AreaMaskOf(*impl_->mesh, ref);
+  hit.normal = math::kUp;
+  hit.hit = true;
+  return true;
+}
+
+bool NavMeshData::CalculatePath(const Vec3& source, const Vec3& target, int areaMask, NavMeshPath& path) const {
+  path.ClearCorners();
+  if (empty()) return false;
+  const dtQueryFilter f = MakeFilter(areaMask);
+  const float snap = std::max(settings_.agentHeight, settings_.agentRadius * 2);
+  float spos[3], tpos[3], sNear[3], tNear[3];
+  ToDt(source, spos);
+  ToDt(target, tpos);
+  dtPolyRef sref = 0, tref = 0;
+  if (!NearestPoint(*impl_->query, f, spos, snap, &sref, sNear, nullptr)) return false;
+  if (!NearestPoint(*impl_->query, f, tpos, snap, &tref, tNear, nullptr)) return false;
+  constexpr int kMaxPolys = 1024;
+  dtPolyRef polys[kMaxPolys];
+  int npolys = 0;
+  dtStatus st = impl_->query->findPath(sref, tref, sNear, tNear, &f, polys, &npolys, kMaxPolys);
+  if (dtStatusFailed(st) || npolys == 0) return false;
+  bool partial = polys[npolys - 1] != tref || dtStatusDetail(st, DT_PARTIAL_RESULT);
+  float endPos[3];
+  dtVcopy(endPos, tNear);
+  if (polys[npolys - 1] != tref) impl_->query->closestPointOnPoly(polys[npolys - 1], tNear, endPos, nullptr);
+  constexpr int kMaxCorners = 256;
+  float straight[kMaxCorners * 3];
+  int nstraight = 0;
+  st = impl_->query->findStraightPath(sNear, endPos, polys, npolys, straight, nullptr, nullptr, &nstraight, kMaxCorners);
+  if (dtStatusFailed(st) || nstraight == 0) return false;
+  for (int i = 0; i < nstraight; ++i) path.corners.push_back(FromDt(&straight[i * 3]));
+  path.status = partial ? NavMeshPathStatus::PathPartial : NavMeshPathStatus::PathComplete;
+  return true;
+}
+
+bool NavMeshData::Raycast(const Vec3& source, const Vec3& target, NavMeshHit& hit, int areaMask) const {
+  hit = NavMeshHit{};
+  if (empty()) return false;
+  const dtQueryFilter f = MakeFilter(areaMask);
+  const float snap = std::max(settings_.agentHeight, settings_.agentRadius * 2);
+  float spos[3], tpos[3], sNear[3];
+  ToDt(source, spos);
+  ToDt(target, tpos);
+  dtPolyRef sref = 0;
+  if (!NearestPoint(*impl_->query, f, spos, snap, &sref, sNear, nullptr)) {
+    hit.position = source;
+    hit.distance = 0;
+    hit.hit = true;
+    return true;
+  }
+  float t = 0, normal[3] = {0, 0, 0};
+  constexpr int kMaxPolys = 256;
+  dtPolyRef polys[kMaxPolys];
+  int npolys = 0;
+  if (dtStatusFailed(impl_->query->raycast(sref, sNear, tpos, &f, &t, normal, polys, &npolys, kMaxPolys))) return false;
+  const bool blocked = t <= 1.0f;
+  const float tt = blocked ? t : 1.0f;
+  float end[3];
+  dtVlerp(end, sNear, tpos, tt);
+  if (npolys > 0) {
+    float h = 0;
+    if (dtStatusSucceed(impl_->query->getPolyHeight(polys[npolys - 1], end, &h))) end[1] = h;
+    hit.mask = AreaMaskOf(*impl_->mesh, polys[npolys - 1]);
+  }
+  hit.position = FromDt(end);
+  hit.normal = FromDt(normal);
+  hit.distance = dtVdist(sNear, end);
+  hit.hit = blocked;
+  return blocked;
+}
+
+}  // namespace fw

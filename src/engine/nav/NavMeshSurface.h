@@ -1,0 +1,50 @@
+// A navigation surface: builds the mesh one agent type walks on from the geometry the registered
+// collectors find (or from geometry handed in), and provides it while enabled. Rebuilding keeps
+// the agents walking: they are put back on the new mesh where they stand.
+#pragma once
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/nav/NavGeometry.h"
+#include "engine/nav/NavMeshData.h"
+
+namespace fw {
+
+class NavMeshSurface : public Component {
+  FW_COMPONENT(NavMeshSurface)
+ public:
+  // --- Settings ---
+  int agentTypeID = 0;
+  float agentRadius = 0.5f;
+  float agentHeight = 2.0f;
+  float agentClimb = 0.4f;
+  float agentSlope = 45.0f;
+  float voxelSize = 0.5f;
+  int tileSize = 64;
+  float minRegionArea = 2.0f;
+  bool buildHeightMesh = true;
+  CollectObjects collectObjects = CollectObjects::All;
+  int layerMask = -1;
+
+  NavMeshSurface() = default;
+  NavMeshSurface(const NavMeshSurface&) = default;
+  ~NavMeshSurface() override;
+
+  // Gathers the input from the registered collectors and builds. False, with no mesh, when there
+  // is no walkable ground.
+  bool BuildNavMesh();
+  bool BuildNavMesh(const NavBuildInput& input);
+  // Drops the built mesh.
+  void RemoveData();
+  const std::shared_ptr<const NavMeshData>& navMeshData() const { return data_; }
+  NavBuildSettings BuildSettings() const;
+  NavBuildInput CollectInput() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  std::shared_ptr<const NavMeshData> data_;
+};
+
+}  // namespace fw

@@ -1,0 +1,58 @@
+#include "engine/physics/Collider.h"
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace fw {
+
+Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+Transform* RaycastHit::transform() const { return collider ? collider->transform() : nullptr; }
+
+Collider::Collider(const Collider& o) : Component(o), isTrigger(o.isTrigger), center(o.center) {}
+
+Collider::~Collider() {
+  if (slot_ >= 0)
+    if (PhysicsWorld* pw = PhysicsWorld::Existing()) pw->Remove(this, false);
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+  for (const Transform* t = transform(); t; t = t->parent())
+    for (Rigidbody* rb : t->gameObject()->GetComponents<Rigidbody>())
+      if (rb->isActiveAndEnabled()) return rb;
+  return nullptr;
+}
+
+physics::Shape Collider::worldShape() const { return BuildShape(transform()->localToWorldMatrix()); }
+
+Aabb Collider::bounds() const { return worldShape().Bounds(); }
+
+bool Collider::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance) const {
+  float len = glm::length(direction);
+  if (!(len > 0) || !(maxDistance >= 0)) return false;
+  Vec3 dir = direction / len;
+  float d;
+  Vec3 n;
+  if (!physics::RaycastShape(worldShape(), origin, dir, maxDistance, d, n)) return false;
+  hit.collider = const_cast<Collider*>(this);
+  hit.distance = d;
+  hit.normal = n;
+  hit.point = origin + dir * d;
+  return true;
+}
+
+void Collider::OnEnable() { PhysicsWorld::Instance().Add(this); }
+
+void Collider::OnDisable() {
+  if (PhysicsWorld* pw = PhysicsWorld::Existing()) pw->Remove(this, true);
+}
+
+void Collider::OnDestroy() {
+  // Exits of a collider that is going away are delivered while it still exists.
+  if (PhysicsWorld* pw = PhysicsWorld::Existing()) pw->Flush();
+}
+
+}  // namespace fw

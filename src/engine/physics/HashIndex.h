@@ -1,0 +1,91 @@
+// A small open-addressing map from 64-bit keys to ints for the physics step's per-frame tables
+// (grid cells, contact pairs): cleared in O(1) and reused without allocating.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace fw::physics {
+
+class HashIndex {
+ public:
+  // Empties the map, sized for about `expected` keys.
+  void Reset(size_t expected) {
+    size_t want = 16;
+    while (want < expected * 2) want <<= 1;
+    if (want > keys_.size()) {
+      Allocate(want);
+    } else if (++gen_ == 0) {
+      std::fill(gens_.begin(), gens_.end(), 0u);
+      gen_ = 1;
+    }
+    count_ = 0;
+  }
+
+  int* Find(uint64_t key) {
+    if (keys_.empty()) return nullptr;
+    for (size_t i = Slot(key);; i = (i + 1) & mask_) {
+      if (gens_[i] != gen_) return nullptr;
+      if (keys_[i] == key) return &vals_[i];
+    }
+  }
+
+  // The value for `key`, made (value 0, inserted = true) if absent.
+  int& Insert(uint64_t key, bool& inserted) {
+    if (keys_.empty() || (count_ + 1) * 2 > keys_.size()) Grow();
+    for (size_t i = Slot(key);; i = (i + 1) & mask_) {
+      if (gens_[i] != gen_) {
+        gens_[i] = gen_;
+        keys_[i] = key;
+        vals_[i] = 0;
+        ++count_;
+        inserted = true;
+        return vals_[i];
+      }
+      if (keys_[i] == key) {
+        inserted = false;
+        return vals_[i];
+      }
+    }
+  }
+
+  size_t size() const { return count_; }
+
+ private:
+  size_t Slot(uint64_t key) const {
+    key ^= key >> 31;
+    key *= 0x9E3779B97F4A7C15ull;
+    return size_t(key >> 20) & mask_;
+  }
+  void Allocate(size_t cap) {
+    keys_.assign(cap, 0);
+    vals_.assign(cap, 0);
+    gens_.assign(cap, 0);
+    gen_ = 1;
+    mask_ = cap - 1;
+  }
+  void Grow() {
+    std::vector<uint64_t> keys;
+    std::vector<int> vals;
+    for (size_t i = 0; i < keys_.size(); ++i)
+      if (gens_[i] == gen_) {
+        keys.push_back(keys_[i]);
+        vals.push_back(vals_[i]);
+      }
+    Allocate(keys_.empty() ? 16 : keys_.size() * 2);
+    count_ = 0;
+    for (size_t i = 0; i < keys.size(); ++i) {
+      bool inserted;
+      Insert(keys[i], inserted) = vals[i];
+    }
+  }
+
+  std::vector<uint64_t> keys_;
+  std::vector<int> vals_;
+  std::vector<uint32_t> gens_;
+  uint32_t gen_ = 1;
+  size_t mask_ = 0;
+  size_t count_ = 0;
+};
+
+}  // namespace fw::physics

@@ -1,0 +1,742 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <unordered_map>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/HashIndex.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace fw {
+
+namespace {
+
+using physics::ContactInfo;
+using physics::Shape;
+
+enum Motion : uint8_t { kStatic, kKinematic, kDynamic };
+enum Kind : uint8_t { kNone, kTrigger, kCollision };
+enum EventType : uint8_t { kTriggerEnter, kTriggerExit, kCollisionEnter, kCollisionExit };
+
+// A proxy covering more cells than this is tested against everything instead (terrains).
+constexpr long long kMaxCellsPerProxy = 256;
+constexpr float kCellLimit = 1e8f;  // keeps cell coordinates in int range
+
+struct Proxy {
+  Collider* col = nullptr;
+  Rigidbody* body = nullptr;
+  Shape shape;
+  Aabb fat;  // bounds grown by half the contact offset
+  uint32_t serial = 0;
+  int layerBit = 1;
+  int cx0 = 0, cz0 = 0;
+  int largeIndex = -1;
+  int contacts = 0;
+  uint32_t stamp = 0;
+  Motion motion = kStatic;
+  bool trigger = false;
+  bool fresh = true;
+};
+
+struct Detected {
+  int a, b;
+  Kind kind;
+  ContactInfo info;
+};
+
+struct Contact {
+  uint64_t key;
+  int a, b;  // slots, a has the lower serial
+  Kind kind;
+  uint32_t seen;
+  Vec3 point, normal;
+};
+
+struct Report {
+  EventType type;
+  Ref<Collider> a, b;
+  Vec3 point, normal;  // normal from b towards a
+};
+
+struct Cell {
+  int cx, cz;
+  int head;
+};
+struct Entry {
+  int proxy;
+  int next;
+};
+
+uint64_t PairKey(uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; }
+uint64_t CellKey(int cx, int cz) { return (uint64_t(uint32_t(cx)) << 32) | uint32_t(cz); }
+int CellCoord(float v, float inv) { return int(std::floor(std::clamp(v * inv, -kCellLimit, kCellLimit))); }
+
+Mat4 LocalMatrix(const Transform* t) {
+  Mat4 m = glm::mat4_cast(t->localRotation());
+  Vec3 s = t->localScale();
+  m[0] *= s.x;
+  m[1] *= s.y;
+  m[2] *= s.z;
+  m[3] = Vec4(t->localPosition(), 1);
+  return m;
+}
+
+Vec3 Unfrozen(Vec3 v, RigidbodyConstraints c, RigidbodyConstraints fx, RigidbodyConstraints fy,
+              RigidbodyConstraints fz) {
+  if (Has(c, fx)) v.x = 0;
+  if (Has(c, fy)) v.y = 0;
+  if (Has(c, fz)) v.z = 0;
+  return v;
+}
+Vec3 FreePosition(const Vec3& v, RigidbodyConstraints c) {
+  return Unfrozen(v, c, RigidbodyConstraints::FreezePositionX, RigidbodyConstraints::FreezePositionY,
+                  RigidbodyConstraints::FreezePositionZ);
+}
+Vec3 FreeRotation(const Vec3& v, RigidbodyConstraints c) {
+  return Unfrozen(v, c, RigidbodyConstraints::FreezeRotationX, RigidbodyConstraints::FreezeRotationY,
+                  RigidbodyConstraints::FreezeRotationZ);
+}
+
+Vec3 BodyVelocity(const Rigidbody* b) {
+  if (!b) return Vec3(0);
+  return b->isKinematic ? b->stepVelocity() : b->velocity;
+}
+
+// Calls `fn` on each enabled component of `go`, from a snapshot (calls may add or destroy).
+template <class F>
+void CallComponents(GameObject* go, F&& fn) {
+  if (!go) return;
+  std::vector<Ref<Component>> list;
+  list.reserve(go->components().size());
+  for (auto& c : go->components()) list.emplace_back(c.get());
+  for (auto& r : list)
+    if (Component* c = r.get(); c && c->isActiveAndEnabled()) fn(c);
+}
+
+// The objects that hear about a contact of `self`: its own, and its body's if that is another.
+void Receivers(Collider* self, Ref<GameObject>& own, Ref<GameObject>& bodyObj) {
+  own = Ref<GameObject>(self->gameObject());
+  Rigidbody* rb = self->attachedRigidbody();
+  bodyObj = rb && rb->gameObject() != self->gameObject() ? Ref<GameObject>(rb->gameObject()) : Ref<GameObject>();
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+  float cellSize = 16;
+  std::vector<Proxy> proxies;
+  std::vector<int> freeSlots;
+  uint32_t nextSerial = 0;
+  int liveColliders = 0;
+  int freshCount = 0;
+
+  std::vector<Rigidbody*> bodies;
+  std::unordered_map<const GameObject*, Rigidbody*> bodyOf;
+
+  // grid
+  physics::HashIndex cellIndex;
+  std::vector<Cell> cells;
+  std::vector<Entry> entries;
+  std::vector<int> large;
+  bool gridDirty = true;
+  bool synced = false;
+  long long syncFrame = -1;
+
+  // contacts
+  std::vector<Detected> detected;
+  std::vector<Contact> contacts;
+  std::vector<Contact> keep;
+  physics::HashIndex contactIndex;
+  uint32_t stamp = 0;
+  uint32_t queryStamp = 0;
+
+  // resolution scratch
+  std::vector<std::vector<int>> bodyProxies;
+  std::vector<Vec3> bodyDelta;
+  std::vector<int> scratch;
+
+  std::vector<Report> events;
+  bool dispatching = false;
+
+  Rigidbody* BodyOf(const GameObject* go) const {
+    auto it = bodyOf.find(go);
+    return it == bodyOf.end() ? nullptr : it->second;
+  }
+
+  void SyncProxy(Proxy& p) {
+    const Transform* t = p.col->transform();
+    Mat4 m = LocalMatrix(t);
+    Rigidbody* body = bodyOf.empty() ? nullptr : BodyOf(t->gameObject());
+    for (const Transform* q = t->parent(); q; q = q->parent()) {
+      m = LocalMatrix(q) * m;
+      if (!body && !bodyOf.empty()) body = BodyOf(q->gameObject());
+    }
+    p.shape = p.col->BuildShape(m);
+    p.fat = p.shape.Bounds().Expanded(Physics::defaultContactOffset * 0.5f);
+    p.trigger = p.col->isTrigger;
+    int layer = p.col->gameObject()->layer();
+    p.layerBit = layer >= 0 && layer < 32 ? int(1u << layer) : 0;
+    p.body = body;
+    p.motion = !body ? kStatic : (body->isKinematic ? kKinematic : kDynamic);
+    if (p.fresh) {
+      p.fresh = false;
+      --freshCount;
+    }
+  }
+
+  void SyncAll() {
+    for (Proxy& p : proxies)
+      if (p.col) SyncProxy(p);
+    freshCount = 0;
+    synced = true;
+    syncFrame = Time::frameCount();
+    gridDirty = true;
+  }
+
+  void RebuildGrid() {
+    gridDirty = false;
+    cells.clear();
+    entries.clear();
+    large.clear();
+    cellIndex.Reset(size_t(liveColliders) * 2 + 16);
+    const float inv = 1.0f / cellSize;
+    for (int i = 0; i < int(proxies.size()); ++i) {
+      Proxy& p = proxies[i];
+      p.largeIndex = -1;
+      if (!p.col) continue;
+      int x0 = CellCoord(p.fat.min.x, inv), x1 = CellCoord(p.fat.max.x, inv);
+      int z0 = CellCoord(p.fat.min.z, inv), z1 = CellCoord(p.fat.max.z, inv);
+      p.cx0 = x0;
+      p.cz0 = z0;
+      if ((long long)(x1 - x0 + 1) * (z1 - z0 + 1) > kMaxCellsPerProxy) {
+        p.largeIndex = int(large.size());
+        large.push_back(i);
+        continue;
+      }
+      for (int x = x0; x <= x1; ++x)
+        for (int z = z0; z <= z1; ++z) {
+          bool inserted = false;
+          int& ci = cellIndex.Insert(CellKey(x, z), inserted);
+          if (inserted) {
+            ci = int(cells.size());
+            cells.push_back({x, z, -1});
+          }
+          Cell& cell = cells[ci];
+          entries.push_back({i, cell.head});
+          cell.head = int(entries.size()) - 1;
+        }
+    }
+  }
+
+  void EnsureQueryable() {
+    if (Physics::autoSyncTransforms || !synced || syncFrame != Time::frameCount()) {
+      SyncAll();
+    } else if (freshCount > 0) {
+      for (Proxy& p : proxies)
+        if (p.col && p.fresh) SyncProxy(p);
+      freshCount = 0;
+      gridDirty = true;
+    }
+    if (gridDirty) RebuildGrid();
+  }
+
+  static Kind Classify(const Proxy& a, const Proxy& b) {
+    if (!a.body && !b.body) return kNone;
+    if (a.body == b.body) return kNone;
+    if (a.trigger || b.trigger) return kTrigger;
+    if (a.motion != kDynamic && b.motion != kDynamic) return kNone;
+    return kCollision;
+  }
+
+  void Consider(int ia, int ib, Kind kind) {
+    const Proxy& a = proxies[ia];
+    const Proxy& b = proxies[ib];
+    ContactInfo ci;
+    if (!physics::Intersect(a.shape, b.shape, Physics::defaultContactOffset, &ci)) return;
+    if (a.serial > b.serial) {
+      ci.normal = -ci.normal;
+      std::swap(ia, ib);
+    }
+    detected.push_back({ia, ib, kind, ci});
+  }
+
+  void Detect() {
+    detected.clear();
+    // Pairs sharing a cell, each reported only in the cell holding the low corner of their overlap.
+    for (const Cell& cell : cells) {
+      scratch.clear();
+      for (int e = cell.head; e >= 0; e = entries[e].next) scratch.push_back(entries[e].proxy);
+      const int n = int(scratch.size());
+      for (int i = n - 1; i > 0; --i) {
+        const Proxy& a = proxies[scratch[i]];
+        for (int j = i - 1; j >= 0; --j) {
+          const Proxy& b = proxies[scratch[j]];
+          Kind kind = Classify(a, b);
+          if (kind == kNone || !a.fat.Intersects(b.fat)) continue;
+          if (std::max(a.cx0, b.cx0) != cell.cx || std::max(a.cz0, b.cz0) != cell.cz) continue;
+          Consider(scratch[i], scratch[j], kind);
+        }
+      }
+    }
+    // Large proxies against everything.
+    for (int li = 0; li < int(large.size()); ++li) {
+      const int ia = large[li];
+      for (int ib = 0; ib < int(proxies.size()); ++ib) {
+        if (ib == ia) continue;
+        const Proxy& b = proxies[ib];
+        if (!b.col || (b.largeIndex >= 0 && b.largeIndex <= li)) continue;
+        const Proxy& a = proxies[ia];
+        Kind kind = Classify(a, b);
+        if (kind == kNone || !a.fat.Intersects(b.fat)) continue;
+        Consider(ia, ib, kind);
+      }
+    }
+  }
+
+  void MoveBody(Rigidbody* b, const Vec3& d) {
+    bodyDelta[b->index_] += d;
+    for (int s : bodyProxies[b->index_]) {
+      proxies[s].shape.Translate(d);
+      proxies[s].fat.min += d;
+      proxies[s].fat.max += d;
+    }
+  }
+
+  // Dynamic bodies leave what they sink into and lose the velocity that drove them in.
+  void Resolve() {
+    bool any = false;
+    for (const Detected& d : detected)
+      if (d.kind == kCollision) {
+        any = true;
+        break;
+      }
+    if (!any) return;
+    if (bodyProxies.size() < bodies.size()) bodyProxies.resize(bodies.size());
+    for (auto& v : bodyProxies) v.clear();
+    bodyDelta.assign(bodies.size(), Vec3(0));
+    for (int i = 0; i < int(proxies.size()); ++i)
+      if (proxies[i].col && proxies[i].motion == kDynamic) bodyProxies[proxies[i].body->index_].push_back(i);
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const Detected& d : detected) {
+        if (d.kind != kCollision) continue;
+        Proxy& a = proxies[d.a];
+        Proxy& b = proxies[d.b];
+        ContactInfo ci;
+        if (!physics::Intersect(a.shape, b.shape, 0, &ci) || ci.depth <= 0) continue;
+        float wa = a.motion == kDynamic ? 1.0f / std::max(a.body->mass, 1e-4f) : 0.0f;
+        float wb = b.motion == kDynamic ? 1.0f / std::max(b.body->mass, 1e-4f) : 0.0f;
+        if (wa + wb <= 0) continue;
+        Vec3 n = ci.normal;
+        Vec3 corr = n * ci.depth / (wa + wb);
+        if (wa > 0) MoveBody(a.body, FreePosition(corr * wa, a.body->constraints));
+        if (wb > 0) MoveBody(b.body, FreePosition(-corr * wb, b.body->constraints));
+        Vec3 va = a.motion == kDynamic ? a.body->velocity : Vec3(0);
+        Vec3 vb = b.motion == kDynamic ? b.body->velocity : Vec3(0);
+        float vn = glm::dot(va - vb, n);
+        if (vn < 0) {
+          float j = -vn / (wa + wb);
+          if (wa > 0) a.body->velocity = FreePosition(va + n * (j * wa), a.body->constraints);
+          if (wb > 0) b.body->velocity = FreePosition(vb - n * (j * wb), b.body->constraints);
+        }
+      }
+    }
+    for (Rigidbody* b : bodies) {
+      Vec3 d = bodyDelta[b->index_];
+      if (d == Vec3(0)) continue;
+      Transform* t = b->transform();
+      t->SetPosition(t->position() + d);
+    }
+  }
+
+  void Queue(EventType type, const Contact& c) {
+    events.push_back({type, Ref<Collider>(proxies[c.a].col), Ref<Collider>(proxies[c.b].col), c.point, c.normal});
+  }
+  static EventType EnterOf(Kind k) { return k == kTrigger ? kTriggerEnter : kCollisionEnter; }
+  static EventType ExitOf(Kind k) { return k == kTrigger ? kTriggerExit : kCollisionExit; }
+
+  void ReindexContacts() {
+    contactIndex.Reset(contacts.size() + 16);
+    for (int i = 0; i < int(contacts.size()); ++i) {
+      bool inserted = false;
+      contactIndex.Insert(contacts[i].key, inserted) = i;
+    }
+  }
+
+  void Diff() {
+    ++stamp;
+    for (const Detected& d : detected) {
+      const uint64_t key = PairKey(proxies[d.a].serial, proxies[d.b].serial);
+      if (int* idx = contactIndex.Find(key)) {
+        Contact& c = contacts[*idx];
+        if (c.seen == stamp) continue;
+        c.seen = stamp;
+        c.point = d.info.point;
+        c.normal = d.info.normal;
+        if (c.kind != d.kind) {
+          Queue(ExitOf(c.kind), c);
+          c.kind = d.kind;
+          Queue(EnterOf(c.kind), c);
+        }
+        continue;
+      }
+      contacts.push_back({key, d.a, d.b, d.kind, stamp, d.info.point, d.info.normal});
+      bool inserted = false;
+      contactIndex.Insert(key, inserted) = int(contacts.size()) - 1;
+      ++proxies[d.a].contacts;
+      ++proxies[d.b].contacts;
+      Queue(EnterOf(d.kind), contacts.back());
+    }
+    keep.clear();
+    for (const Contact& c : contacts) {
+      if (c.seen == stamp) {
+        keep.push_back(c);
+        continue;
+      }
+      Queue(ExitOf(c.kind), c);
+      --proxies[c.a].contacts;
+      --proxies[c.b].contacts;
+    }
+    if (keep.size() != contacts.size()) {
+      contacts.swap(keep);
+      ReindexContacts();
+    }
+  }
+
+  // Drops the contacts for which `gone` holds, optionally reporting their exits.
+  template <class Pred>
+  void DropContacts(Pred gone, bool report) {
+    keep.clear();
+    for (const Contact& c : contacts) {
+      if (!gone(c)) {
+        keep.push_back(c);
+        continue;
+      }
+      if (report) Queue(ExitOf(c.kind), c);
+      --proxies[c.a].contacts;
+      --proxies[c.b].contacts;
+    }
+    if (keep.size() != contacts.size()) {
+      contacts.swap(keep);
+      ReindexContacts();
+    }
+  }
+
+  void Integrate(float dt) {
+    for (Rigidbody* b : bodies) {
+      Transform* t = b->transform();
+      Vec3 pos = t->position();
+      if (b->isKinematic) {
+        b->stepVelocity_ = b->hasLast_ ? (pos - b->lastPosition_) / dt : Vec3(0);
+        b->accel_ = b->deltaV_ = Vec3(0);
+        continue;
+      }
+      Vec3 v = b->velocity + b->deltaV_ + (b->accel_ + (b->useGravity ? Physics::gravity : Vec3(0))) * dt;
+      b->accel_ = b->deltaV_ = Vec3(0);
+      if (b->drag > 0) v *= std::max(0.0f, 1.0f - b->drag * dt);
+      v = FreePosition(v, b->constraints);
+      b->velocity = v;
+      if (v != Vec3(0)) t->SetPosition(pos + v * dt);
+      Vec3 w = b->angularVelocity;
+      if (b->angularDrag > 0) w *= std::max(0.0f, 1.0f - b->angularDrag * dt);
+      w = FreeRotation(w, b->constraints);
+      b->angularVelocity = w;
+      float speed = glm::length(w);
+      if (speed > 1e-6f) t->SetRotation(glm::angleAxis(speed * dt * kDeg2Rad, w / speed) * t->rotation());
+    }
+  }
+
+  void RememberPositions() {
+    for (Rigidbody* b : bodies) {
+      b->lastPosition_ = b->transform()->position();
+      b->hasLast_ = true;
+      if (!b->isKinematic) b->stepVelocity_ = b->velocity;
+    }
+  }
+
+  void SendTrigger(Collider* self, Collider* other, bool enter) {
+    Ref<Collider> otherRef(other);
+    Ref<GameObject> own, bodyObj;
+    Receivers(self, own, bodyObj);
+    for (GameObject* g : {own.get(), bodyObj.get()})
+      CallComponents(g, [&](Component* c) {
+        if (Collider* o = otherRef.get()) enter ? c->OnTriggerEnter(*o) : c->OnTriggerExit(*o);
+      });
+  }
+
+  void SendCollision(Collider* self, Collider* other, const Vec3& point, const Vec3& normal, bool enter) {
+    Ref<Collider> otherRef(other);
+    Ref<GameObject> own, bodyObj;
+    Receivers(self, own, bodyObj);
+    Rigidbody* ob = other->attachedRigidbody();
+    Collision col;
+    col.collider = other;
+    col.thisCollider = self;
+    col.rigidbody = ob;
+    col.gameObject = ob ? ob->gameObject() : other->gameObject();
+    col.relativeVelocity = BodyVelocity(ob) - BodyVelocity(self->attachedRigidbody());
+    col.point = point;
+    col.normal = normal;
+    Ref<GameObject> otherObj(col.gameObject);
+    Ref<Rigidbody> otherBody(ob);
+    for (GameObject* g : {own.get(), bodyObj.get()})
+      CallComponents(g, [&](Component* c) {
+        if (!otherRef || !otherObj || (ob && !otherBody)) return;
+        enter ? c->OnCollisionEnter(col) : c->OnCollisionExit(col);
+      });
+  }
+
+  void Deliver(const Report& e) {
+    Collider* a = e.a.get();
+    Collider* b = e.b.get();
+    if (!a || !b) return;
+    switch (e.type) {
+      case kTriggerEnter:
+      case kTriggerExit: {
+        bool enter = e.type == kTriggerEnter;
+        SendTrigger(a, b, enter);
+        if ((a = e.a.get()) && (b = e.b.get())) SendTrigger(b, a, enter);
+        break;
+      }
+      case kCollisionEnter:
+      case kCollisionExit: {
+        bool enter = e.type == kCollisionEnter;
+        SendCollision(a, b, e.point, e.normal, enter);
+        if ((a = e.a.get()) && (b = e.b.get())) SendCollision(b, a, e.point, -e.normal, enter);
+        break;
+      }
+    }
+  }
+
+  void Flush() {
+    if (dispatching || events.empty()) return;
+    dispatching = true;
+    for (size_t i = 0; i < events.size(); ++i) {
+      Report e = events[i];  // calls may queue more
+      Deliver(e);
+    }
+    events.clear();
+    dispatching = false;
+  }
+
+  bool HitsTriggers(const Proxy& p, bool hitTriggers) const { return hitTriggers || !p.trigger; }
+};
+
+// ---------------------------------------------------------------- the instance
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+namespace {
+PhysicsWorld* g_instance = nullptr;
+}
+
+PhysicsWorld& PhysicsWorld::Instance() {
+  // Never freed: colliders of a World that outlives static destruction may still leave it.
+  if (!g_instance) g_instance = new PhysicsWorld();
+  if (World* w = World::TryGet()) w->AddSystem(g_instance);
+  return *g_instance;
+}
+
+void PhysicsWorld::Install(World& world) {
+  Instance();
+  world.AddSystem(g_instance);
+}
+
+PhysicsWorld* PhysicsWorld::Existing() { return g_instance; }
+
+void PhysicsWorld::Step(Phase phase) {
+  if (phase == Phase::Simulation) Simulate(Time::deltaTime());
+}
+
+void PhysicsWorld::OnSceneUnloading(Scene& s) {
+  Impl& m = *impl_;
+  auto inScene = [&](const Collider* c) { return c && c->gameObject() && c->gameObject()->scene() == &s; };
+  m.DropContacts([&](const Contact& c) { return inScene(m.proxies[c.a].col) || inScene(m.proxies[c.b].col); },
+                 false);
+  m.events.erase(std::remove_if(m.events.begin(), m.events.end(),
+                                [&](const Report& e) { return !e.a || !e.b || inScene(e.a.get()) || inScene(e.b.get()); }),
+                 m.events.end());
+}
+
+void PhysicsWorld::Simulate(float dt) {
+  Impl& m = *impl_;
+  if (dt <= 0) {
+    m.Flush();
+    return;
+  }
+  m.Integrate(dt);
+  m.SyncAll();
+  m.RebuildGrid();
+  m.Detect();
+  m.Resolve();
+  m.Diff();
+  m.RememberPositions();
+  m.Flush();
+}
+
+void PhysicsWorld::SyncTransforms() {
+  impl_->SyncAll();
+  impl_->RebuildGrid();
+}
+
+float PhysicsWorld::cellSize() const { return impl_->cellSize; }
+void PhysicsWorld::SetCellSize(float size) {
+  if (size > 0 && std::isfinite(size)) {
+    impl_->cellSize = size;
+    impl_->gridDirty = true;
+  }
+}
+
+int PhysicsWorld::colliderCount() const { return impl_->liveColliders; }
+int PhysicsWorld::bodyCount() const { return int(impl_->bodies.size()); }
+int PhysicsWorld::contactCount() const { return int(impl_->contacts.size()); }
+
+// ---------------------------------------------------------------- membership
+
+void PhysicsWorld::Add(Collider* c) {
+  Impl& m = *impl_;
+  if (!c || c->slot_ >= 0) return;
+  int slot;
+  if (!m.freeSlots.empty()) {
+    slot = m.freeSlots.back();
+    m.freeSlots.pop_back();
+  } else {
+    slot = int(m.proxies.size());
+    m.proxies.emplace_back();
+  }
+  Proxy& p = m.proxies[slot];
+  p = Proxy{};
+  p.col = c;
+  p.serial = ++m.nextSerial;
+  p.fresh = true;
+  ++m.freshCount;
+  ++m.liveColliders;
+  m.gridDirty = true;
+  c->slot_ = slot;
+}
+
+void PhysicsWorld::Remove(Collider* c, bool reportExits) {
+  Impl& m = *impl_;
+  if (!c || c->slot_ < 0) return;
+  const int slot = c->slot_;
+  if (m.proxies[slot].contacts > 0)
+    m.DropContacts([&](const Contact& k) { return k.a == slot || k.b == slot; }, reportExits);
+  if (m.proxies[slot].fresh) --m.freshCount;
+  m.proxies[slot] = Proxy{};
+  m.freeSlots.push_back(slot);
+  --m.liveColliders;
+  m.gridDirty = true;
+  c->slot_ = -1;
+}
+
+void PhysicsWorld::Add(Rigidbody* b) {
+  Impl& m = *impl_;
+  if (!b || b->index_ >= 0) return;
+  b->index_ = int(m.bodies.size());
+  m.bodies.push_back(b);
+  m.bodyOf.emplace(b->gameObject(), b);
+  b->hasLast_ = false;
+  m.synced = false;  // colliders below it now belong to it
+}
+
+void PhysicsWorld::Remove(Rigidbody* b) {
+  Impl& m = *impl_;
+  if (!b || b->index_ < 0) return;
+  const int i = b->index_;
+  m.bodies[i] = m.bodies.back();
+  m.bodies[i]->index_ = i;
+  m.bodies.pop_back();
+  b->index_ = -1;
+  auto it = m.bodyOf.find(b->gameObject());
+  if (it != m.bodyOf.end() && it->second == b) {
+    m.bodyOf.erase(it);
+    for (Rigidbody* other : m.bodies)  // another body on the same object takes over
+      if (other->gameObject() == b->gameObject()) {
+        m.bodyOf.emplace(other->gameObject(), other);
+        break;
+      }
+  }
+  for (Proxy& p : m.proxies)
+    if (p.body == b) {
+      p.body = nullptr;
+      p.motion = kStatic;
+    }
+  m.synced = false;
+}
+
+void PhysicsWorld::Flush() { impl_->Flush(); }
+
+// ---------------------------------------------------------------- queries
+
+void PhysicsWorld::OverlapSphere(const Vec3& center, float radius, int layerMask, bool hitTriggers,
+                                 std::vector<Collider*>& out) {
+  Impl& m = *impl_;
+  out.clear();
+  if (!(radius >= 0)) return;
+  m.EnsureQueryable();
+  const Shape q = Shape::Sphere(center, radius);
+  const Aabb box = q.Bounds();
+  ++m.queryStamp;
+  std::vector<int>& hits = m.scratch;
+  hits.clear();
+  auto test = [&](int i) {
+    Proxy& p = m.proxies[i];
+    if (!p.col || p.stamp == m.queryStamp) return;
+    p.stamp = m.queryStamp;
+    if (!(p.layerBit & layerMask) || !m.HitsTriggers(p, hitTriggers) || !p.fat.Intersects(box)) return;
+    if (physics::Intersect(q, p.shape, 0)) hits.push_back(i);
+  };
+  const float inv = 1.0f / m.cellSize;
+  int x0 = CellCoord(box.min.x, inv), x1 = CellCoord(box.max.x, inv);
+  int z0 = CellCoord(box.min.z, inv), z1 = CellCoord(box.max.z, inv);
+  if ((long long)(x1 - x0 + 1) * (z1 - z0 + 1) > (long long)m.cells.size() + 64) {
+    for (int i = 0; i < int(m.proxies.size()); ++i) test(i);
+  } else {
+    for (int x = x0; x <= x1; ++x)
+      for (int z = z0; z <= z1; ++z)
+        if (int* ci = m.cellIndex.Find(CellKey(x, z)))
+          for (int e = m.cells[*ci].head; e >= 0; e = m.entries[e].next) test(m.entries[e].proxy);
+    for (int i : m.large) test(i);
+  }
+  std::sort(hits.begin(), hits.end(), [&](int a, int b) { return m.proxies[a].serial < m.proxies[b].serial; });
+  out.reserve(hits.size());
+  for (int i : hits) out.push_back(m.proxies[i].col);
+}
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
+                           bool hitTriggers, RaycastHit& hit) {
+  Impl& m = *impl_;
+  float len = glm::length(direction);
+  if (!(len > 0) || !(maxDistance >= 0)) return false;
+  const Vec3 dir = direction / len;
+  m.EnsureQueryable();
+  float best = maxDistance;
+  bool found = false;
+  for (const Proxy& p : m.proxies) {
+    if (!p.col || !(p.layerBit & layerMask) || !m.HitsTriggers(p, hitTriggers)) continue;
+    float d;
+    Vec3 n;
+    if (physics::RaycastShape(p.shape, origin, dir, best, d, n) && (!found || d < best)) {
+      found = true;
+      best = d;
+      hit.collider = p.col;
+      hit.distance = d;
+      hit.normal = n;
+      hit.point = origin + dir * d;
+    }
+  }
+  return found;
+}
+
+}  // namespace fw

@@ -1,0 +1,44 @@
+// PNG encoding of captured frames with stb_image_write (the implementation comes from libstb).
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <stb_image_write.h>
+
+#include "engine/render/RenderBackend.h"
+
+namespace fw {
+
+namespace {
+void Append(void* ctx, void* data, int size) {
+  auto* out = static_cast<std::vector<uint8_t>*>(ctx);
+  auto* p = static_cast<uint8_t*>(data);
+  out->insert(out->end(), p, p + size);
+}
+}  // namespace
+
+bool EncodePng(const Image& img, std::vector<uint8_t>& out) {
+  out.clear();
+  if (img.width <= 0 || img.height <= 0 || img.rgb.size() < size_t(img.width) * img.height * 3) return false;
+  int ok = stbi_write_png_to_func(Append, &out, img.width, img.height, 3, img.rgb.data(), img.width * 3);
+  return ok != 0 && !out.empty();
+}
+
+bool WritePng(const Image& img, const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (!EncodePng(img, bytes)) {
+    std::fprintf(stderr, "PNG: cannot encode a %dx%d image for %s\n", img.width, img.height, path.c_str());
+    return false;
+  }
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    std::fprintf(stderr, "PNG: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = (std::fclose(f) == 0) && ok;
+  if (!ok) std::fprintf(stderr, "PNG: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+  return ok;
+}
+
+}  // namespace fw

@@ -1,0 +1,77 @@
+#include "engine/render/RenderSystem.h"
+
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+
+namespace fw {
+
+namespace {
+RenderSystem* g_instance = nullptr;
+
+void TellObject(GameObject* go, bool visible) {
+  // A copy: a handler may add components (destruction waits for the end of the frame).
+  for (Component* c : go->GetComponents<Component>()) {
+    if (visible)
+      c->OnBecameVisible();
+    else
+      c->OnBecameInvisible();
+  }
+}
+}  // namespace
+
+RenderSystem::RenderSystem(World& world, std::unique_ptr<RenderBackend> backend)
+    : world_(world), backend_(backend ? std::move(backend) : std::make_unique<NullRenderBackend>()) {
+  world_.AddSystem(this);
+  g_instance = this;
+}
+
+RenderSystem::~RenderSystem() {
+  world_.RemoveSystem(this);
+  if (g_instance == this) g_instance = nullptr;
+}
+
+RenderSystem* RenderSystem::Instance() { return g_instance; }
+
+void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> b) {
+  backend_ = b ? std::move(b) : std::make_unique<NullRenderBackend>();
+}
+
+void RenderSystem::Step(Phase phase) {
+  if (phase != Phase::Render) return;
+  UpdateVisibility();
+  backend_->RenderFrame(Screen::width(), Screen::height());
+}
+
+void RenderSystem::UpdateVisibility() {
+  int sw = Screen::width(), sh = Screen::height();
+  // Renderers disabled while seen since the last pass.
+  std::vector<RefBase> gone;
+  gone.swap(Renderer::PendingInvisible());
+  for (RefBase& r : gone)
+    if (auto* go = static_cast<GameObject*>(r.raw())) TellObject(go, false);
+
+  std::vector<Camera*> cams = Camera::allCameras();
+  std::vector<float> aspects;
+  for (Camera* c : cams) aspects.push_back(c->aspect(sw, sh));
+
+  // Decide every renderer first, then call out: handlers may change the registry.
+  std::vector<std::pair<RefBase, bool>> changes;
+  for (Renderer* r : Renderer::all()) {
+    GameObject* go = r->gameObject();
+    if (!go || !r->enabled() || !go->activeInHierarchy()) continue;
+    bool seen = false;
+    Bounds b = r->worldBounds();
+    unsigned bit = go->layer() >= 0 && go->layer() < 32 ? (1u << go->layer()) : 0u;
+    for (size_t i = 0; i < cams.size() && !seen; ++i)
+      seen = (cams[i]->cullingMask & bit) && cams[i]->Sees(b, aspects[i]);
+    if (seen != r->visible_) {
+      r->visible_ = seen;
+      changes.emplace_back(RefBase(go), seen);
+    }
+  }
+  for (auto& [ref, seen] : changes)
+    if (auto* go = static_cast<GameObject*>(ref.raw())) TellObject(go, seen);
+}
+
+}  // namespace fw

@@ -1,0 +1,85 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+
+namespace fw {
+
+namespace {
+// Live enabled renderers, kept in creation order.
+std::vector<Renderer*>& Registry() {
+  static std::vector<Renderer*> r;
+  return r;
+}
+uint64_t g_nextSerial = 1;
+}  // namespace
+
+std::vector<RefBase>& Renderer::PendingInvisible() {
+  static std::vector<RefBase> p;
+  return p;
+}
+
+Renderer::Renderer() : serial_(g_nextSerial++) {}
+
+Renderer::Renderer(const Renderer& o)
+    : Component(o), castShadows(o.castShadows), material_(o.material_), ownMaterial_(o.ownMaterial_),
+      serial_(g_nextSerial++) {
+  // A clone gets its own copy of an own material, so changing one leaves the other alone.
+  if (ownMaterial_ && material_) material_ = std::make_shared<Material>(*material_);
+}
+
+Renderer::~Renderer() { Unregister(); }
+
+void Renderer::SetSharedMaterial(MaterialPtr m) {
+  material_ = std::move(m);
+  ownMaterial_ = false;
+}
+
+Material* Renderer::material() {
+  if (!ownMaterial_) {
+    auto own = material_ ? std::make_shared<Material>(*material_) : std::make_shared<Material>();
+    own->name += " (Instance)";
+    material_ = std::move(own);
+    ownMaterial_ = true;
+  }
+  return material_.get();
+}
+
+void Renderer::SetMaterial(MaterialPtr m) {
+  material_ = std::move(m);
+  ownMaterial_ = material_ != nullptr;
+}
+
+const std::vector<Renderer*>& Renderer::all() { return Registry(); }
+
+void Renderer::OnEnable() {
+  if (registered_) return;
+  auto& r = Registry();
+  auto at = std::upper_bound(r.begin(), r.end(), serial_, [](uint64_t s, const Renderer* x) { return s < x->serial_; });
+  r.insert(at, this);
+  registered_ = true;
+}
+
+void Renderer::OnDisable() {
+  // A renderer that goes away while seen tells its object so at the next visibility pass.
+  if (visible_ && gameObject()) PendingInvisible().emplace_back(gameObject());
+  visible_ = false;
+  Unregister();
+}
+
+void Renderer::Unregister() {
+  if (!registered_) return;
+  auto& r = Registry();
+  r.erase(std::remove(r.begin(), r.end(), this), r.end());
+  registered_ = false;
+}
+
+Bounds MeshRenderer::worldBounds() const {
+  const Transform* t = transform();
+  if (!mesh) return {t ? t->position() : Vec3{0, 0, 0}, {0, 0, 0}};
+  return t ? mesh->bounds.Transformed(t->localToWorldMatrix()) : mesh->bounds;
+}
+
+}  // namespace fw

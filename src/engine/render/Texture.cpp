@@ -1,0 +1,56 @@
+#include "engine/render/Texture.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fw {
+
+namespace {
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+}  // namespace
+
+Texture::Texture(int width, int height, std::string name)
+    : name_(std::move(name)), w_(std::max(1, width)), h_(std::max(1, height)),
+      px_(static_cast<size_t>(w_) * h_ * 4, 0) {}
+
+std::shared_ptr<Texture> Texture::Create(int width, int height, std::string name) {
+  return std::make_shared<Texture>(width, height, std::move(name));
+}
+
+std::shared_ptr<Texture> Texture::Solid(const Color& c, std::string name) {
+  auto t = Create(1, 1, std::move(name));
+  t->Fill(c);
+  return t;
+}
+
+void Texture::SetPixel(int x, int y, const Color& c) {
+  if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
+  uint8_t* p = &px_[(static_cast<size_t>(y) * w_ + x) * 4];
+  p[0] = ToByte(c.r);
+  p[1] = ToByte(c.g);
+  p[2] = ToByte(c.b);
+  p[3] = ToByte(c.a);
+  ++version_;
+}
+
+Color Texture::GetPixel(int x, int y) const {
+  x = std::clamp(x, 0, w_ - 1);
+  y = std::clamp(y, 0, h_ - 1);
+  const uint8_t* p = &px_[(static_cast<size_t>(y) * w_ + x) * 4];
+  return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+void Texture::Fill(const Color& c) {
+  const uint8_t v[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+  for (size_t i = 0; i < px_.size(); i += 4) std::copy(v, v + 4, &px_[i]);
+  ++version_;
+}
+
+void Texture::SetPixels(std::vector<uint8_t> rgba) {
+  // A buffer of the wrong size is ignored rather than reshaping the texture.
+  if (rgba.size() != px_.size()) return;
+  px_ = std::move(rgba);
+  ++version_;
+}
+
+}  // namespace fw

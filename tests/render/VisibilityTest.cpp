@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/World.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/RenderSystem.h"
+
+namespace fw {
+namespace {
+
+class SeenProbe : public Component {
+  FW_COMPONENT(SeenProbe)
+ public:
+  int visible = 0, invisible = 0;
+  void OnBecameVisible() override { ++visible; }
+  void OnBecameInvisible() override { ++invisible; }
+};
+
+class Visibility : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Screen::ResetForTesting();
+    cam = s.CreateObject("Camera");
+    cam->SetTag("MainCamera");
+    camera = cam->AddComponent<Camera>();
+  }
+  GameObject* Box(const Vec3& at, int layer = kLayerDefault) {
+    GameObject* go = s.CreateObject("Box");
+    go->SetLayer(layer);
+    go->transform()->SetPosition(at);
+    go->AddComponent<MeshRenderer>()->mesh = Mesh::Box();
+    go->AddComponent<SeenProbe>();
+    return go;
+  }
+  void Step() { w.Step(1.0f / 60.0f); }
+
+  World w;
+  Scene& s = w.CreateEmptyScene();
+  RenderSystem rs{w};
+  GameObject* cam = nullptr;
+  Camera* camera = nullptr;
+};
+
+TEST_F(Visibility, InFrontIsSeenBehindIsNotAndCallsFireOncePerChange) {
+  GameObject* front = Box({0, 0, 10});
+  GameObject* behind = Box({0, 0, -10});
+  Step();
+  Step();
+  auto* fp = front->GetComponent<SeenProbe>();
+  auto* bp = behind->GetComponent<SeenProbe>();
+  EXPECT_TRUE(front->GetComponent<MeshRenderer>()->isVisible());
+  EXPECT_FALSE(behind->GetComponent<MeshRenderer>()->isVisible());
+  EXPECT_EQ(fp->visible, 1);
+  EXPECT_EQ(fp->invisible, 0);
+  EXPECT_EQ(bp->visible, 0);
+
+  // Turn the camera round: the two swap, each told once.
+  cam->transform()->SetEulerAngles({0, 180, 0});
+  Step();
+  Step();
+  EXPECT_EQ(fp->invisible, 1);
+  EXPECT_EQ(bp->visible, 1);
+  EXPECT_EQ(fp->visible, 1);
+}
+
+TEST_F(Visibility, CullingMaskExcludesLayer) {
+  GameObject* radar = Box({0, 0, 10}, kLayerRadar);
+  GameObject* plain = Box({1, 0, 10});
+  Step();
+  EXPECT_FALSE(radar->GetComponent<MeshRenderer>()->isVisible()) << "the default mask leaves out the radar layer";
+  EXPECT_TRUE(plain->GetComponent<MeshRenderer>()->isVisible());
+  // A second camera that shows only the radar layer sees it.
+  GameObject* rc = s.CreateObject("Radar camera");
+  rc->AddComponent<Camera>()->cullingMask = 1u << kLayerRadar;
+  Step();
+  EXPECT_TRUE(radar->GetComponent<MeshRenderer>()->isVisible());
+  EXPECT_EQ(radar->GetComponent<SeenProbe>()->visible, 1);
+}
+
+TEST_F(Visibility, FrustumEdgesAndFarPlane) {
+  camera->farClipPlane = 50;
+  struct Case {
+    Vec3 at;
+    bool seen;
+  } cases[] = {
+      {{0, 0, 10}, true},    {{0, 0, 49}, true},     {{0, 0, 60}, false},  // beyond the far plane
+      {{30, 0, 10}, false},  // far outside the side
+      {{0, 20, 10}, false},  // above the 60-degree cone
+      {{0, 5, 10}, true},    {{0, 0, 0.1f}, true},   // the box reaches past the near plane
+  };
+  std::vector<GameObject*> objs;
+  for (auto& c : cases) objs.push_back(Box(c.at));
+  Step();
+  for (size_t i = 0; i < objs.size(); ++i)
+    EXPECT_EQ(objs[i]->GetComponent<MeshRenderer>()->isVisible(), cases[i].seen) << "case " << i;
+}
+
+TEST_F(Visibility, DisabledCameraOrInactiveCameraObjectSeesNothing) {
+  GameObject* front = Box({0, 0, 10});
+  Step();
+  ASSERT_TRUE(front->GetComponent<MeshRenderer>()->isVisible());
+  camera->SetEnabled(false);
+  Step();
+  EXPECT_FALSE(front->GetComponent<MeshRenderer>()->isVisible());
+  EXPECT_EQ(front->GetComponent<SeenProbe>()->invisible, 1);
+  camera->SetEnabled(true);
+  Step();
+  EXPECT_EQ(front->GetComponent<SeenProbe>()->visible, 2);
+  cam->SetActive(false);
+  Step();
+  EXPECT_EQ(front->GetComponent<SeenProbe>()->invisible, 2);
+  EXPECT_EQ(Camera::main(), nullptr);
+}
+
+TEST_F(Visibility, RendererDisabledWhileSeenTellsItsObjectOnce) {
+  GameObject* front = Box({0, 0, 10});
+  Step();
+  auto* p = front->GetComponent<SeenProbe>();
+  front->GetComponent<MeshRenderer>()->SetEnabled(false);
+  Step();
+  Step();
+  EXPECT_EQ(p->invisible, 1);
+  EXPECT_FALSE(front->GetComponent<MeshRenderer>()->isVisible());
+  front->GetComponent<MeshRenderer>()->SetEnabled(true);
+  Step();
+  EXPECT_EQ(p->visible, 2);
+}
+
+TEST_F(Visibility, YawAndLookRotationThroughTheCamera) {
+  // A yaw of +90 turns right: the camera then looks along +x.
+  GameObject* east = Box({10, 0, 0});
+  GameObject* north = Box({0, 0, 10});
+  cam->transform()->SetEulerAngles({0, 90, 0});
+  Step();
+  EXPECT_TRUE(east->GetComponent<MeshRenderer>()->isVisible());
+  EXPECT_FALSE(north->GetComponent<MeshRenderer>()->isVisible());
+  // A positive pitch looks down.
+  GameObject* below = Box({0, -10, 0});
+  cam->transform()->SetEulerAngles({90, 0, 0});
+  Step();
+  EXPECT_TRUE(below->GetComponent<MeshRenderer>()->isVisible());
+  EXPECT_FALSE(north->GetComponent<MeshRenderer>()->isVisible());
+  cam->transform()->SetRotation(math::LookRotation(Vec3(0, 0, 10) - Vec3(0, 0, 0)));
+  Step();
+  EXPECT_TRUE(north->GetComponent<MeshRenderer>()->isVisible());
+}
+
+TEST(CameraTest, ScreenPointsAndRaysAgree) {
+  World w;
+  Scene& s = w.CreateEmptyScene();
+  GameObject* go = s.CreateObject("Camera");
+  go->SetTag("MainCamera");
+  go->transform()->SetPosition({1, 2, 3});
+  go->transform()->SetEulerAngles({20, 30, 0});
+  Camera* c = go->AddComponent<Camera>();
+  ASSERT_EQ(Camera::main(), c);
+  const int W = 800, H = 600;
+
+  // The screen centre looks straight ahead.
+  Ray mid = c->ScreenPointToRay({W / 2.0f, H / 2.0f}, W, H);
+  Vec3 fwd = go->transform()->forward();
+  EXPECT_NEAR(glm::dot(mid.direction, fwd), 1, 1e-4f);
+
+  // A point to the right and below the middle lands right of and below the centre.
+  Vec3 p = go->transform()->TransformPoint({2, -1, 10});
+  Vec3 sp = c->WorldToScreenPoint(p, W, H);
+  EXPECT_GT(sp.x, W / 2.0f);
+  EXPECT_LT(sp.y, H / 2.0f);
+  EXPECT_NEAR(sp.z, 10, 1e-3f);
+  // And the ray through that pixel passes through the point.
+  Ray r = c->ScreenPointToRay({sp.x, sp.y}, W, H);
+  Vec3 toP = glm::normalize(p - r.origin);
+  EXPECT_NEAR(glm::dot(toP, r.direction), 1, 1e-4f);
+
+  // Orthographic: orthographicSize is half the visible height.
+  c->orthographic = true;
+  c->orthographicSize = 5;
+  Vec3 top = c->WorldToScreenPoint(go->transform()->TransformPoint({0, 5, 10}), W, H);
+  EXPECT_NEAR(top.y, H, 1e-2f);
+}
+
+TEST(CameraTest, ViewportRectAndDepthOrder) {
+  World w;
+  Scene& s = w.CreateEmptyScene();
+  Camera* a = s.CreateObject("A")->AddComponent<Camera>();
+  Camera* b = s.CreateObject("B")->AddComponent<Camera>();
+  a->depth = 5;
+  b->depth = -1;
+  b->rect = {0.75f, 0, 0.5f, 0.25f};  // runs off the right edge: clipped
+  auto all = Camera::allCameras();
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0], b);
+  Rect pr = b->pixelRect(1000, 800);
+  EXPECT_FLOAT_EQ(pr.x, 750);
+  EXPECT_FLOAT_EQ(pr.width, 250);
+  EXPECT_FLOAT_EQ(pr.height, 200);
+  EXPECT_FLOAT_EQ(b->aspect(1000, 800), 1.25f);
+  // A screen point in the small viewport maps through that viewport.
+  Ray r = b->ScreenPointToRay({875, 100}, 1000, 800);
+  EXPECT_NEAR(glm::dot(r.direction, Vec3(0, 0, 1)), 1, 1e-4f);
+  EXPECT_EQ(Camera::main(), nullptr) << "no camera is tagged";
+}
+
+}  // namespace
+}  // namespace fw
