@@ -1,6 +1,10 @@
 // A sound emitter on an object: one current clip (looping or not) plus one-shots mixed over it.
 // Playback follows a timeline in real time: is-playing ends when the clip's length has played,
 // and nothing advances while the global pause is on.
+//
+// Unity's rules, which the game's sound logic expects: isPlaying() is also true while only a one-shot
+// sounds, and false while the source is paused; a disabled source does not play, and disabling
+// it stops it; giving a playing source another clip stops it until the next Play().
 #pragma once
 #include <vector>
 
@@ -12,6 +16,10 @@ namespace fw {
 class AudioSource : public Component {
   FW_COMPONENT(AudioSource)
  public:
+  AudioSource() = default;
+  // Clones take the settings, not the playback state.
+  AudioSource(const AudioSource& o);
+
   AudioClipPtr clip;
   bool loop = false;
   bool mute = false;
@@ -34,11 +42,14 @@ class AudioSource : public Component {
     AudioClipPtr clip;
     float volume;
     float position;
+    unsigned id = 0;  // unique per one-shot, so backends can follow each one
   };
   const std::vector<OneShot>& oneShots() const { return oneShots_; }
-  // Counts every Play() (tests and backends see restarts through it).
+  // Counts every Play() that started the clip (tests and backends see restarts through it).
   unsigned playCount() const { return playCount_; }
   bool paused() const { return paused_; }
+  // The current clip's timeline is running (true while paused too; one-shots aside).
+  bool clipPlaying() const { return playing_ && clip && clip == playingClip_; }
 
   void Awake() override;
   void OnEnable() override;
@@ -56,6 +67,7 @@ class AudioSource : public Component {
   unsigned playCount_ = 0;
   std::vector<OneShot> oneShots_;
   bool registered_ = false;
+  AudioClipPtr playingClip_;  // the clip Play() started; another one in `clip` stops playback
 };
 
 class AudioListener : public Component {

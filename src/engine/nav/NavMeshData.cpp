@@ -81,6 +81,53 @@ bool Rasterize(rcContext& ctx, const TriSet& set, size_t tile, rcHeightfield& hf
                               static_cast<int>(areas.size()), hf, mergeThr);
 }
 
+// An obstacle's footprint (convex hull of its corners seen from above) and height range.
+struct Footprint {
+  std::vector<float> verts;  // x, y, z per hull vertex
+  float hmin = 0, hmax = 0;
+  float bmin[2] = {0, 0}, bmax[2] = {0, 0};
+};
+
+// Grown by half a cell each way, so that every cell the box touches counts as covered (cells are
+// marked by their centres).
+Footprint MakeFootprint(const ObstacleBox& box, float halfCell) {
+  Vec3 c[8];
+  box.Corners(c);
+  Footprint f;
+  f.hmin = f.hmax = c[0].y;
+  std::vector<Vec2> pts;
+  for (const Vec3& v : c) {
+    for (float dx : {-halfCell, halfCell})
+      for (float dz : {-halfCell, halfCell}) pts.push_back({v.x + dx, v.z + dz});
+    f.hmin = std::min(f.hmin, v.y);
+    f.hmax = std::max(f.hmax, v.y);
+  }
+  // Monotone chain hull.
+  std::sort(pts.begin(), pts.end(), [](const Vec2& a, const Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  auto cross = [](const Vec2& o, const Vec2& a, const Vec2& b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+  std::vector<Vec2> hull(pts.size() * 2);
+  size_t k = 0;
+  for (size_t i = 0; i < pts.size(); ++i) {
+    while (k >= 2 && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0) --k;
+    hull[k++] = pts[i];
+  }
+  for (size_t i = pts.size() - 1, t = k + 1; i > 0; --i) {
+    while (k >= t && cross(hull[k - 2], hull[k - 1], pts[i - 1]) <= 0) --k;
+    hull[k++] = pts[i - 1];
+  }
+  hull.resize(k > 1 ? k - 1 : k);
+  f.bmin[0] = f.bmin[1] = 1e30f;
+  f.bmax[0] = f.bmax[1] = -1e30f;
+  for (const Vec2& h : hull) {
+    f.verts.insert(f.verts.end(), {h.x, f.hmin, h.y});
+    f.bmin[0] = std::min(f.bmin[0], h.x);
+    f.bmax[0] = std::max(f.bmax[0], h.x);
+    f.bmin[1] = std::min(f.bmin[1], h.y);
+    f.bmax[1] = std::max(f.bmax[1], h.y);
+  }
+  return f;
+}
+
 struct RecastTile {
   rcHeightfield* hf = nullptr;
   rcCompactHeightfield* chf = nullptr;
@@ -97,7 +144,8 @@ struct RecastTile {
 };
 
 TileData BuildTile(rcContext& ctx, const rcConfig& base, const NavBuildSettings& s, int tx, int ty,
-                   const TriSet& ground, const TriSet& solids, int tw, std::vector<int>& scratchTris,
+                   const TriSet& ground, const TriSet& solids, const std::vector<Footprint>& footprints,
+                   int tw, std::vector<int>& scratchTris,
                    std::vector<unsigned char>& scratchAreas) {
   TileData out;
   const size_t tile = static_cast<size_t>(ty) * tw + tx;
@@ -118,8 +166,8 @@ TileData BuildTile(rcContext& ctx, const rcConfig& base, const NavBuildSettings&
   rt.hf = rcAllocHeightfield();
   if (!rt.hf || !rcCreateHeightfield(&ctx, *rt.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
     return out;
-  // Ground first, then the solids: a solid span merged over ground keeps the solid's (null) area,
-  // so its top never becomes walkable and the ground under it is gone before erosion.
+  // Ground first, then the obstacles' faces: their spans carry no area, so roofs are never
+  // walkable and the ground under a low overhang loses its clearance.
   if (!Rasterize(ctx, ground, tile, *rt.hf, cfg.walkableClimb, scratchTris, scratchAreas)) return out;
   if (!Rasterize(ctx, solids, tile, *rt.hf, cfg.walkableClimb, scratchTris, scratchAreas)) return out;
 
@@ -132,6 +180,14 @@ TileData BuildTile(rcContext& ctx, const rcConfig& base, const NavBuildSettings&
     return out;
   rcFreeHeightField(rt.hf);
   rt.hf = nullptr;
+  // A box's faces leave its inside hollow: the ground within its footprint goes too, before the
+  // erosion, so that the clearance is kept around it.
+  for (const Footprint& f : footprints) {
+    if (f.bmax[0] < cfg.bmin[0] || f.bmin[0] > cfg.bmax[0] || f.bmax[1] < cfg.bmin[2] || f.bmin[1] > cfg.bmax[2])
+      continue;
+    rcMarkConvexPolyArea(&ctx, f.verts.data(), static_cast<int>(f.verts.size() / 3), f.hmin - cfg.ch, f.hmax,
+                         RC_NULL_AREA, *rt.chf);
+  }
   // The clearance: everything within the agent's radius of a solid or an edge goes.
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *rt.chf)) return out;
   if (!rcBuildDistanceField(&ctx, *rt.chf)) return out;
@@ -271,6 +327,8 @@ bool NavMeshData::Build(const NavBuildInput& input, const NavBuildSettings& sett
     }
     for (int i : kBoxTris) solidTris.push_back(base + i);
   }
+  std::vector<Footprint> footprints;
+  for (const ObstacleBox& box : input.boxes) footprints.push_back(MakeFootprint(box, s.voxelSize * 0.49f));
   TriSet solids;
   solids.verts = solidVerts.data();
   solids.nverts = static_cast<int>(solidVerts.size() / 3);
@@ -284,9 +342,11 @@ bool NavMeshData::Build(const NavBuildInput& input, const NavBuildSettings& sett
   cfg.walkableSlopeAngle = s.agentSlope;
   cfg.walkableHeight = std::max(3, static_cast<int>(std::ceil(s.agentHeight / cfg.ch)));
   cfg.walkableClimb = std::max(0, static_cast<int>(std::floor(s.agentClimb / cfg.ch)));
-  cfg.walkableRadius = std::max(0, static_cast<int>(std::ceil(s.agentRadius / cfg.cs)));
+  // One cell more than the radius: simplifying the outlines may cut up to 0.9 cells into the
+  // clearance, and the agent's radius must stay clear everywhere.
+  cfg.walkableRadius = std::max(0, static_cast<int>(std::ceil(s.agentRadius / cfg.cs))) + 1;
   cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
-  cfg.maxSimplificationError = 1.3f;
+  cfg.maxSimplificationError = 0.9f;
   cfg.minRegionArea = std::max(0, static_cast<int>(s.minRegionArea / (cfg.cs * cfg.cs)));
   cfg.mergeRegionArea = 400;
   cfg.maxVertsPerPoly = 6;
@@ -318,7 +378,7 @@ bool NavMeshData::Build(const NavBuildInput& input, const NavBuildSettings& sett
   int maxTilePolys = 0;
   for (int ty = 0; ty < th; ++ty)
     for (int tx = 0; tx < tw; ++tx) {
-      TileData d = BuildTile(ctx, cfg, s, tx, ty, ground, solids, tw, scratchTris, scratchAreas);
+      TileData d = BuildTile(ctx, cfg, s, tx, ty, ground, solids, footprints, tw, scratchTris, scratchAreas);
       if (!d.data) continue;
       maxTilePolys = std::max(maxTilePolys, d.polys);
       built.push_back(d);

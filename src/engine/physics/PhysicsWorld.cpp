@@ -53,6 +53,7 @@ struct Detected {
   int a, b;
   Kind kind;
   ContactInfo info;
+  Vec3 relVel;  // b's velocity minus a's, before the push-out
 };
 
 struct Contact {
@@ -60,13 +61,15 @@ struct Contact {
   int a, b;  // slots, a has the lower serial
   Kind kind;
   uint32_t seen;
-  Vec3 point, normal;
+  Vec3 point, normal, relVel;
 };
 
 struct Report {
   EventType type;
   Ref<Collider> a, b;
   Vec3 point, normal;  // normal from b towards a
+  Vec3 relVel;         // b's velocity minus a's
+  bool cancelled = false;
 };
 
 struct Cell {
@@ -157,6 +160,7 @@ struct PhysicsWorld::Impl {
   std::vector<Detected> detected;
   std::vector<Contact> contacts;
   std::vector<Contact> keep;
+  std::vector<int> enters;
   physics::HashIndex contactIndex;
   uint32_t stamp = 0;
   uint32_t queryStamp = 0;
@@ -167,7 +171,21 @@ struct PhysicsWorld::Impl {
   std::vector<int> scratch;
 
   std::vector<Report> events;
+  size_t delivering = 0;  // the report being delivered while dispatching
   bool dispatching = false;
+
+  // A collider switched off by a call in this delivery hears no more of its pending enters, and
+  // those contacts end silently.
+  template <class Pred>
+  void CancelPendingEnters(Collider* c, Pred& silent) {
+    for (size_t i = delivering + 1; i < events.size(); ++i) {
+      Report& e = events[i];
+      if (e.cancelled || (e.type != kTriggerEnter && e.type != kCollisionEnter)) continue;
+      if (e.a.get() != c && e.b.get() != c) continue;
+      e.cancelled = true;
+      silent.emplace_back(e.a.get(), e.b.get());
+    }
+  }
 
   Rigidbody* BodyOf(const GameObject* go) const {
     auto it = bodyOf.find(go);
@@ -264,11 +282,13 @@ struct PhysicsWorld::Impl {
     const Proxy& b = proxies[ib];
     ContactInfo ci;
     if (!physics::Intersect(a.shape, b.shape, Physics::defaultContactOffset, &ci)) return;
+    Vec3 relVel = kind == kCollision ? BodyVelocity(b.body) - BodyVelocity(a.body) : Vec3(0);
     if (a.serial > b.serial) {
       ci.normal = -ci.normal;
+      relVel = -relVel;
       std::swap(ia, ib);
     }
-    detected.push_back({ia, ib, kind, ci});
+    detected.push_back({ia, ib, kind, ci, relVel});
   }
 
   void Detect() {
@@ -360,7 +380,8 @@ struct PhysicsWorld::Impl {
   }
 
   void Queue(EventType type, const Contact& c) {
-    events.push_back({type, Ref<Collider>(proxies[c.a].col), Ref<Collider>(proxies[c.b].col), c.point, c.normal});
+    events.push_back(
+        {type, Ref<Collider>(proxies[c.a].col), Ref<Collider>(proxies[c.b].col), c.point, c.normal, c.relVel});
   }
   static EventType EnterOf(Kind k) { return k == kTrigger ? kTriggerEnter : kCollisionEnter; }
   static EventType ExitOf(Kind k) { return k == kTrigger ? kTriggerExit : kCollisionExit; }
@@ -373,8 +394,10 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  // New contacts are reported after the ended ones, ordered by pair (so by enable order).
   void Diff() {
     ++stamp;
+    enters.clear();
     for (const Detected& d : detected) {
       const uint64_t key = PairKey(proxies[d.a].serial, proxies[d.b].serial);
       if (int* idx = contactIndex.Find(key)) {
@@ -383,19 +406,20 @@ struct PhysicsWorld::Impl {
         c.seen = stamp;
         c.point = d.info.point;
         c.normal = d.info.normal;
+        c.relVel = d.relVel;
         if (c.kind != d.kind) {
           Queue(ExitOf(c.kind), c);
           c.kind = d.kind;
-          Queue(EnterOf(c.kind), c);
+          enters.push_back(*idx);
         }
         continue;
       }
-      contacts.push_back({key, d.a, d.b, d.kind, stamp, d.info.point, d.info.normal});
+      contacts.push_back({key, d.a, d.b, d.kind, stamp, d.info.point, d.info.normal, d.relVel});
       bool inserted = false;
       contactIndex.Insert(key, inserted) = int(contacts.size()) - 1;
       ++proxies[d.a].contacts;
       ++proxies[d.b].contacts;
-      Queue(EnterOf(d.kind), contacts.back());
+      enters.push_back(int(contacts.size()) - 1);
     }
     keep.clear();
     for (const Contact& c : contacts) {
@@ -407,6 +431,8 @@ struct PhysicsWorld::Impl {
       --proxies[c.a].contacts;
       --proxies[c.b].contacts;
     }
+    std::sort(enters.begin(), enters.end(), [&](int x, int y) { return contacts[x].key < contacts[y].key; });
+    for (int i : enters) Queue(EnterOf(contacts[i].kind), contacts[i]);
     if (keep.size() != contacts.size()) {
       contacts.swap(keep);
       ReindexContacts();
@@ -474,7 +500,8 @@ struct PhysicsWorld::Impl {
       });
   }
 
-  void SendCollision(Collider* self, Collider* other, const Vec3& point, const Vec3& normal, bool enter) {
+  void SendCollision(Collider* self, Collider* other, const Vec3& point, const Vec3& normal, const Vec3& relVel,
+                     bool enter) {
     Ref<Collider> otherRef(other);
     Ref<GameObject> own, bodyObj;
     Receivers(self, own, bodyObj);
@@ -484,7 +511,7 @@ struct PhysicsWorld::Impl {
     col.thisCollider = self;
     col.rigidbody = ob;
     col.gameObject = ob ? ob->gameObject() : other->gameObject();
-    col.relativeVelocity = BodyVelocity(ob) - BodyVelocity(self->attachedRigidbody());
+    col.relativeVelocity = relVel;
     col.point = point;
     col.normal = normal;
     Ref<GameObject> otherObj(col.gameObject);
@@ -511,8 +538,8 @@ struct PhysicsWorld::Impl {
       case kCollisionEnter:
       case kCollisionExit: {
         bool enter = e.type == kCollisionEnter;
-        SendCollision(a, b, e.point, e.normal, enter);
-        if ((a = e.a.get()) && (b = e.b.get())) SendCollision(b, a, e.point, -e.normal, enter);
+        SendCollision(a, b, e.point, e.normal, e.relVel, enter);
+        if ((a = e.a.get()) && (b = e.b.get())) SendCollision(b, a, e.point, -e.normal, -e.relVel, enter);
         break;
       }
     }
@@ -521,9 +548,9 @@ struct PhysicsWorld::Impl {
   void Flush() {
     if (dispatching || events.empty()) return;
     dispatching = true;
-    for (size_t i = 0; i < events.size(); ++i) {
-      Report e = events[i];  // calls may queue more
-      Deliver(e);
+    for (delivering = 0; delivering < events.size(); ++delivering) {
+      Report e = events[delivering];  // calls may queue more
+      if (!e.cancelled) Deliver(e);
     }
     events.clear();
     dispatching = false;
@@ -630,8 +657,17 @@ void PhysicsWorld::Remove(Collider* c, bool reportExits) {
   Impl& m = *impl_;
   if (!c || c->slot_ < 0) return;
   const int slot = c->slot_;
-  if (m.proxies[slot].contacts > 0)
+  if (m.proxies[slot].contacts > 0) {
+    std::vector<std::pair<Collider*, Collider*>> silent;
+    if (m.dispatching && reportExits) m.CancelPendingEnters(c, silent);
+    auto isSilent = [&](const Contact& k) {
+      for (auto& pr : silent)
+        if (pr.first == m.proxies[k.a].col && pr.second == m.proxies[k.b].col) return true;
+      return false;
+    };
+    m.DropContacts([&](const Contact& k) { return (k.a == slot || k.b == slot) && isSilent(k); }, false);
     m.DropContacts([&](const Contact& k) { return k.a == slot || k.b == slot; }, reportExits);
+  }
   if (m.proxies[slot].fresh) --m.freshCount;
   m.proxies[slot] = Proxy{};
   m.freeSlots.push_back(slot);

@@ -98,6 +98,13 @@ bool Application::OpenURL(const std::string& url) {
     return false;
   }
   std::vector<char*> argv = {const_cast<char*>(exe.c_str()), const_cast<char*>(url.c_str()), nullptr};
+  // Everything the child needs is prepared here: between fork and exec it may only make
+  // async-signal-safe calls, as another thread may hold the allocator's lock.
+  sigset_t none;
+  sigemptyset(&none);
+  struct sigaction dfl;
+  std::memset(&dfl, 0, sizeof dfl);
+  dfl.sa_handler = SIG_DFL;
   // Twice forked: the middle child exits at once and is reaped here, the opener is adopted by
   // init, so nothing waits on it and no zombie is left.
   pid_t child = ::fork();
@@ -113,12 +120,7 @@ bool Application::OpenURL(const std::string& url) {
     ::setsid();
     pid_t grandchild = ::fork();
     if (grandchild != 0) ::_exit(grandchild < 0 ? 1 : 0);
-    sigset_t none;
-    sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    struct sigaction dfl;
-    std::memset(&dfl, 0, sizeof dfl);
-    dfl.sa_handler = SIG_DFL;
     ::sigaction(SIGPIPE, &dfl, nullptr);
 #ifdef SYS_close_range
     // Keep stdio and the report pipe; the game's sockets and files stay with the game.

@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+#include "engine/platform/Screen.h"  // the screen belongs with the application
+
 struct ifaddrs;
 
 namespace fw {

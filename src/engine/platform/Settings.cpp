@@ -179,6 +179,8 @@ int Settings::GetInt(const std::string& key, int defaultValue) {
 void Settings::SetString(const std::string& key, const std::string& value) {
   std::lock_guard<std::mutex> lock(S().mutex);
   Store& s = Loaded();
+  auto it = s.strings.find(key);
+  if (it != s.strings.end() && it->second == value && !s.dirty) return;
   s.ints.erase(key);
   s.strings[key] = value;
   WriteLocked(s);
@@ -187,6 +189,8 @@ void Settings::SetString(const std::string& key, const std::string& value) {
 void Settings::SetInt(const std::string& key, int value) {
   std::lock_guard<std::mutex> lock(S().mutex);
   Store& s = Loaded();
+  auto it = s.ints.find(key);
+  if (it != s.ints.end() && it->second == value && !s.dirty) return;
   s.strings.erase(key);
   s.ints[key] = value;
   WriteLocked(s);

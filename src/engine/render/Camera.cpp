@@ -83,20 +83,31 @@ Mat4 Camera::projectionMatrix(float aspect) const {
   return glm::perspectiveLH_NO(fieldOfView * kDeg2Rad, aspect, n, f);
 }
 
-bool Camera::Sees(const Bounds& b, float aspect) const {
-  Mat4 m = projectionMatrix(aspect) * viewMatrix();
-  // Planes of the clip volume (-w <= x, y, z <= w) pulled back into the world.
+void Camera::FrustumPlanes(const Mat4& m, Vec4 planes[6]) {
   Vec4 row[4];
   for (int i = 0; i < 4; ++i) row[i] = Vec4(m[0][i], m[1][i], m[2][i], m[3][i]);
-  const Vec4 planes[6] = {row[3] + row[0], row[3] - row[0], row[3] + row[1],
-                          row[3] - row[1], row[3] + row[2], row[3] - row[2]};
-  for (const Vec4& p : planes) {
-    Vec3 n(p);
+  planes[0] = row[3] + row[0];
+  planes[1] = row[3] - row[0];
+  planes[2] = row[3] + row[1];
+  planes[3] = row[3] - row[1];
+  planes[4] = row[3] + row[2];
+  planes[5] = row[3] - row[2];
+}
+
+bool Camera::PlanesSee(const Vec4 planes[6], const Bounds& b) {
+  for (int i = 0; i < 6; ++i) {
+    const Vec4& p = planes[i];
     // The box corner furthest along the plane's inside direction.
-    float reach = std::fabs(n.x) * b.extents.x + std::fabs(n.y) * b.extents.y + std::fabs(n.z) * b.extents.z;
-    if (glm::dot(n, b.center) + p.w + reach < 0) return false;
+    float reach = std::fabs(p.x) * b.extents.x + std::fabs(p.y) * b.extents.y + std::fabs(p.z) * b.extents.z;
+    if (p.x * b.center.x + p.y * b.center.y + p.z * b.center.z + p.w + reach < 0) return false;
   }
   return true;
+}
+
+bool Camera::Sees(const Bounds& b, float aspect) const {
+  Vec4 planes[6];
+  FrustumPlanes(projectionMatrix(aspect) * viewMatrix(), planes);
+  return PlanesSee(planes, b);
 }
 
 Ray Camera::ScreenPointToRay(const Vec2& sp, int screenW, int screenH) const {

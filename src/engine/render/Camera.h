@@ -57,6 +57,11 @@ class Camera : public Component {
   Ray ScreenPointToRay(const Vec2& screenPoint, int screenW, int screenH) const;
   Vec3 WorldToScreenPoint(const Vec3& p, int screenW, int screenH) const;
 
+  // The six planes (inside where dot(n, p) + w >= 0) of a view-projection matrix's clip volume,
+  // and whether a box is at least partly inside them: Sees() for many boxes at once.
+  static void FrustumPlanes(const Mat4& viewProj, Vec4 planes[6]);
+  static bool PlanesSee(const Vec4 planes[6], const Bounds& b);
+
  private:
   bool registered_ = false;
 };

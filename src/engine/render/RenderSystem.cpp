@@ -1,5 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
+#include <array>
+
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
@@ -52,8 +54,9 @@ void RenderSystem::UpdateVisibility() {
     if (auto* go = static_cast<GameObject*>(r.raw())) TellObject(go, false);
 
   std::vector<Camera*> cams = Camera::allCameras();
-  std::vector<float> aspects;
-  for (Camera* c : cams) aspects.push_back(c->aspect(sw, sh));
+  std::vector<std::array<Vec4, 6>> planes(cams.size());
+  for (size_t i = 0; i < cams.size(); ++i)
+    Camera::FrustumPlanes(cams[i]->projectionMatrix(cams[i]->aspect(sw, sh)) * cams[i]->viewMatrix(), planes[i].data());
 
   // Decide every renderer first, then call out: handlers may change the registry.
   std::vector<std::pair<RefBase, bool>> changes;
@@ -64,7 +67,7 @@ void RenderSystem::UpdateVisibility() {
     Bounds b = r->worldBounds();
     unsigned bit = go->layer() >= 0 && go->layer() < 32 ? (1u << go->layer()) : 0u;
     for (size_t i = 0; i < cams.size() && !seen; ++i)
-      seen = (cams[i]->cullingMask & bit) && cams[i]->Sees(b, aspects[i]);
+      seen = (cams[i]->cullingMask & bit) && Camera::PlanesSee(planes[i].data(), b);
     if (seen != r->visible_) {
       r->visible_ = seen;
       changes.emplace_back(RefBase(go), seen);

@@ -1,6 +1,7 @@
 // Retained UI widgets: canvases, rectangles, texts, images, buttons, toggles, drop-downs and
 // input fields. The window draws them with Dear ImGui; scripts and tests operate them by name.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,19 @@ class Canvas : public Component {
   FW_COMPONENT(Canvas)
  public:
   int sortingOrder = 0;
-  // Canvases on active objects, enabled, in drawing order (lowest first).
+  // Canvases on active objects, enabled, in drawing order (lowest first; equal orders in the
+  // order the canvases were made).
   static std::vector<Canvas*> shown();
+
+  Canvas();
+  Canvas(const Canvas& o);
+  ~Canvas() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  uint64_t creationIndex() const { return seq_; }
+
+ private:
+  uint64_t seq_;
 };
 
 // Placement relative to the parent rectangle (the screen for a canvas), like the usual UI
@@ -36,6 +48,10 @@ class RectTransform : public Component {
   void SetTopLeft(float x, float y, float w, float h);
   // Fills the parent, inset by `margin` pixels.
   void Stretch(float margin = 0);
+  // Size and corner relative to the pivot, in pixels (x, y = -pivot * size).
+  Rect rect() const;
+  // The rectangle this one is placed in: the nearest parent RectTransform's, else the screen.
+  Rect parentRect() const;
 };
 
 class Graphic : public Component {
@@ -49,10 +65,16 @@ enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCe
 class Text : public Graphic {
   FW_COMPONENT(Text)
  public:
-  Text() { raycastTarget = false; }
+  // Dark grey like the usual UI default, so that labels on white buttons read.
+  Text() {
+    raycastTarget = false;
+    color = Color{0.196f, 0.196f, 0.196f, 1};
+  }
   std::string text;
   int fontSize = 18;
   TextAnchor alignment = TextAnchor::MiddleLeft;
+  // Long lines break at the rectangle's width.
+  bool wrap = true;
 };
 
 class Image : public Graphic {
@@ -65,6 +87,8 @@ class Image : public Graphic {
 class Selectable : public Graphic {
  public:
   bool interactable = true;
+  // Whether a pointer press or a script may operate it now.
+  bool IsInteractable() const { return interactable && isActiveAndEnabled(); }
 };
 
 class Button : public Selectable {
@@ -86,7 +110,9 @@ class Toggle : public Selectable {
   void SetIsOn(bool v);
   void SetIsOnWithoutNotify(bool v);
   Event onValueChanged{"onValueChanged", this};
+  // Both show the graphics for the value (the graphics may be set after the toggle is added).
   void Awake() override;
+  void Start() override;
 
  private:
   void ShowGraphics();
@@ -103,6 +129,16 @@ class Dropdown : public Selectable {
   void SetValueWithoutNotify(int v);
   Event onValueChanged{"onValueChanged", this};
   bool expanded = false;  // the option list is open (window only)
+  int fontSize = 18;
+  Color textColor{0.1f, 0.1f, 0.1f, 1};
+  void Show() { expanded = !options.empty(); }
+  void Hide() { expanded = false; }
+  void OnDisable() override { expanded = false; }
+  // The open list: one row per option, below the drop-down (above it when there is no room).
+  Rect optionRect(int index) const;
+  Rect listRect() const;
+  // The option row at a screen point, or -1.
+  int OptionAt(const Vec2& screenPoint) const;
 
  private:
   int value_ = 0;
@@ -114,12 +150,21 @@ class InputField : public Selectable {
   int characterLimit = 0;  // 0 = none; counted in characters, not bytes
   std::string placeholder;
   const std::string& text() const { return text_; }
+  // Cut to characterLimit; raises onValueChanged when the text changes.
   void SetText(const std::string& t);
   // Typing ends: raises onEndEdit.
   void EndEdit();
   Event onValueChanged{"onValueChanged", this};
   Event onEndEdit{"onEndEdit", this};
   bool focused = false;
+  int fontSize = 18;
+  Color textColor{0.1f, 0.1f, 0.1f, 1};
+  Color placeholderColor{0.5f, 0.5f, 0.5f, 1};
+  // Typing at the end of the text: what fits within characterLimit is added.
+  void Append(const std::string& utf8);
+  // Removes the last character (not byte).
+  void Backspace();
+  void OnDisable() override { focused = false; }
 
  private:
   std::string text_;
@@ -130,12 +175,20 @@ class EventSystem {
   // Whether the mouse pointer (or the given finger) is over a widget that takes the pointer.
   static bool IsPointerOverGameObject();
   static bool IsPointerOverGameObject(int fingerId);
-  // The top-most pointer-taking widget at a screen point (pixels, bottom-left), or null.
+  // The top-most pointer-taking widget at a screen point (pixels, bottom-left), or null. An open
+  // drop-down list takes the whole screen (a press beside it closes it).
   static GameObject* WidgetAt(const Vec2& screenPoint);
+  // The open drop-down on a shown canvas, if any.
+  static Dropdown* ExpandedDropdown();
 };
 
+// Characters (code points) in UTF-8 text.
+int Utf8Length(const std::string& s);
+
 namespace ui {
-// Operate widgets by object name, as scripts and tests do; false when no such widget.
+// Operate widgets by object name, as scripts and tests do; false when no such widget, or when
+// it cannot be operated (inactive, not interactable, out-of-range index). Click presses a button
+// (or flips a toggle); Type replaces a field's text and ends the edit.
 bool Click(const std::string& name);
 bool Type(const std::string& name, const std::string& text);
 bool Select(const std::string& name, int index);

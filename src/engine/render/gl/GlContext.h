@@ -1,0 +1,32 @@
+// A GL 3.3 core context and where its frames go: an SDL window, an SDL offscreen window, or an
+// EGL surfaceless context. Internal to the GL backend.
+#pragma once
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace fw {
+
+class GlContext {
+ public:
+  static std::unique_ptr<GlContext> CreateWindow(const std::string& title, int w, int h, std::string* error);
+  static std::unique_ptr<GlContext> CreateOffscreen(int w, int h, std::string* error);
+  // EGL on Mesa without any surface; null with a reason when it cannot be had.
+  static std::unique_ptr<GlContext> CreateSurfaceless(std::string* error);
+
+  virtual ~GlContext() = default;
+  virtual bool MakeCurrent() = 0;
+  virtual void Swap() {}
+  virtual SDL_Window* window() const { return nullptr; }
+  // Pixel size of the window's back buffer; false when there is none.
+  virtual bool DrawableSize(int& /*w*/, int& /*h*/) const { return false; }
+  virtual void ToggleFullscreen() {}
+  virtual bool isFullscreen() const { return false; }
+  const std::string& kind() const { return kind_; }
+
+ protected:
+  std::string kind_;
+};
+
+}  // namespace fw

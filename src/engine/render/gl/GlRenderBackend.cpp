@@ -1,0 +1,85 @@
+#include "engine/render/gl/GlRenderBackend.h"
+
+#include <cstdio>
+
+#include "engine/render/gl/GlContext.h"
+#include "engine/render/gl/GlRenderer.h"
+
+namespace fw {
+
+GlRenderBackend::GlRenderBackend(std::unique_ptr<GlContext> ctx, std::string* error)
+    : ctx_(std::move(ctx)), gl_(std::make_unique<GlRenderer>()) {
+  ctx_->MakeCurrent();
+  if (!gl_->Init(error)) gl_.reset();
+}
+
+GlRenderBackend::~GlRenderBackend() {
+  // GPU objects go while their context is still current.
+  if (ctx_) ctx_->MakeCurrent();
+  gl_.reset();
+}
+
+std::unique_ptr<GlRenderBackend> GlRenderBackend::CreateWindow(const std::string& title, int width, int height,
+                                                               std::string* error) {
+  auto ctx = GlContext::CreateWindow(title, width, height, error);
+  if (!ctx) return nullptr;
+  std::unique_ptr<GlRenderBackend> b(new GlRenderBackend(std::move(ctx), error));
+  if (!b->gl_) return nullptr;
+  return b;
+}
+
+std::unique_ptr<GlRenderBackend> GlRenderBackend::CreateOffscreen(int width, int height, std::string* error) {
+  auto ctx = GlContext::CreateOffscreen(width, height, error);
+  if (!ctx) return nullptr;
+  std::string why;
+  std::unique_ptr<GlRenderBackend> b(new GlRenderBackend(std::move(ctx), &why));
+  if (!b->gl_) {
+    // A context that came but cannot run our shaders: try the other offscreen way once.
+    if (b->contextKind().find("SDL") != std::string::npos) {
+      b.reset();
+      if (auto egl = GlContext::CreateSurfaceless(nullptr)) {
+        b.reset(new GlRenderBackend(std::move(egl), &why));
+        if (b->gl_) return b;
+      }
+    }
+    if (error) *error = why;
+    return nullptr;
+  }
+  return b;
+}
+
+void GlRenderBackend::RenderFrame(int screenW, int screenH) {
+  ctx_->MakeCurrent();
+  int dw = 0, dh = 0;
+  if (!ctx_->DrawableSize(dw, dh)) dw = dh = 0;
+  gl_->Render(screenW, screenH, overlay_, dw, dh);
+}
+
+bool GlRenderBackend::CaptureFrame(Image& out) {
+  ctx_->MakeCurrent();
+  return gl_->Capture(out);
+}
+
+void GlRenderBackend::Present() { ctx_->Swap(); }
+
+const char* GlRenderBackend::name() const { return "gl"; }
+
+SDL_Window* GlRenderBackend::window() const { return ctx_->window(); }
+
+void GlRenderBackend::ToggleFullscreen() { ctx_->ToggleFullscreen(); }
+
+bool GlRenderBackend::isFullscreen() const { return ctx_->isFullscreen(); }
+
+void GlRenderBackend::DrawableSize(int& w, int& h) const {
+  if (!ctx_->DrawableSize(w, h)) w = h = 0;
+}
+
+void GlRenderBackend::MakeCurrent() { ctx_->MakeCurrent(); }
+
+const std::string& GlRenderBackend::rendererName() const { return gl_->rendererName; }
+
+const std::string& GlRenderBackend::contextKind() const { return ctx_->kind(); }
+
+const GlRenderBackend::FrameStats& GlRenderBackend::lastFrameStats() const { return gl_->stats; }
+
+}  // namespace fw

@@ -1,0 +1,704 @@
+#include "engine/render/gl/GlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <epoxy/gl.h>
+#include <glm/geometric.hpp>
+#include <glm/matrix.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/gl/GlShaders.h"
+
+namespace fw {
+
+// ---------------------------------------------------------------- light choice
+
+const Light* FindSun(const std::vector<Light*>& lights) {
+  const Light* sun = nullptr;
+  for (const Light* l : lights)
+    if (l->type == LightType::Directional && l->isActiveAndEnabled() && (!sun || l->intensity > sun->intensity))
+      sun = l;
+  return sun;
+}
+
+std::vector<FrameLight> GatherLights(const std::vector<Light*>& lights, const Light* sun) {
+  std::vector<FrameLight> out;
+  for (const Light* l : lights) {
+    if (l == sun || !l->isActiveAndEnabled() || l->intensity <= 0) continue;
+    if (l->type != LightType::Directional && l->range <= 0) continue;
+    const Transform* t = l->transform();
+    FrameLight f;
+    f.light = l;
+    f.type = l->type;
+    f.mode = l->renderMode;
+    f.position = t->position();
+    f.direction = t->forward();
+    f.intensity = l->intensity;
+    f.range = l->range;
+    float half = std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad;
+    f.cosHalf = std::cos(half);
+    f.sinHalf = std::sin(half);
+    f.color = Vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
+    out.push_back(f);
+  }
+  return out;
+}
+
+namespace {
+
+// Squared distance from p to the box (0 inside).
+float DistanceSq(const Bounds& b, const Vec3& p) {
+  Vec3 d = glm::max(glm::abs(p - b.center) - b.extents, Vec3(0));
+  return glm::dot(d, d);
+}
+
+// How much of the light reaches the bounds; <= 0 when it cannot reach them at all.
+float Importance(const FrameLight& l, const Bounds& b) {
+  if (l.type == LightType::Directional) return l.intensity;
+  float d2 = DistanceSq(b, l.position);
+  float r2 = l.range * l.range;
+  if (d2 >= r2) return 0;
+  if (l.type == LightType::Spot) {
+    // The cone against the bounds' sphere.
+    Vec3 v = b.center - l.position;
+    float radius = glm::length(b.extents);
+    float along = glm::dot(v, l.direction);
+    if (along < -radius) return 0;
+    float perp = std::sqrt(std::max(glm::dot(v, v) - along * along, 0.0f));
+    if (perp * l.cosHalf - along * l.sinHalf > radius) return 0;
+  }
+  float x = 1 - d2 / r2;
+  return l.intensity * x * x + 1e-6f;
+}
+
+}  // namespace
+
+LightPick PickLights(const std::vector<FrameLight>& lights, const Bounds& b) {
+  LightPick pick;
+  struct Cand {
+    int index;
+    float importance;
+    int rank;  // 0 forced per-pixel, 1 automatic, 2 forced per-vertex
+  };
+  Cand cands[64];
+  int n = 0;
+  std::vector<Cand> many;  // only when an object is reached by very many lights
+  for (int i = 0; i < int(lights.size()); ++i) {
+    float imp = Importance(lights[i], b);
+    if (imp <= 0) continue;
+    int rank = lights[i].mode == LightRenderMode::ForcePixel ? 0 : lights[i].mode == LightRenderMode::Auto ? 1 : 2;
+    Cand c{i, imp, rank};
+    if (n < 64)
+      cands[n++] = c;
+    else
+      many.push_back(c);
+  }
+  Cand* first = cands;
+  Cand* last = cands + n;
+  if (!many.empty()) {
+    many.insert(many.begin(), cands, cands + n);
+    first = many.data();
+    last = many.data() + many.size();
+  }
+  std::sort(first, last, [](const Cand& a, const Cand& c) {
+    if (a.rank != c.rank) return a.rank < c.rank;
+    if (a.importance != c.importance) return a.importance > c.importance;
+    return a.index < c.index;
+  });
+  for (Cand* c = first; c != last; ++c) {
+    if (c->rank < 2 && pick.pixelCount < 4)
+      pick.pixel[pick.pixelCount++] = c->index;
+    else if (c->rank > 0 && pick.vertexCount < 4)
+      pick.vertex[pick.vertexCount++] = c->index;
+  }
+  // Forced per-vertex lights come after the automatic ones in the order; put the brightest first.
+  std::sort(pick.vertex, pick.vertex + pick.vertexCount, [&](int a, int c) {
+    return Importance(lights[a], b) > Importance(lights[c], b);
+  });
+  return pick;
+}
+
+// ---------------------------------------------------------------- GL state
+
+namespace {
+
+struct GpuMesh {
+  std::weak_ptr<Mesh> owner;
+  uint64_t version = 0;
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  GLsizei count = 0;
+};
+
+struct GpuTexture {
+  std::weak_ptr<Texture> owner;
+  uint64_t version = 0;
+  GLuint id = 0;
+  int w = 0, h = 0;
+  TextureWrap wrap = TextureWrap::Repeat;
+  bool hasAlpha = false;
+};
+
+template <class T, class U>
+bool SameOwner(const std::weak_ptr<T>& w, const std::shared_ptr<U>& s) {
+  return !w.owner_before(s) && !s.owner_before(w);
+}
+
+struct Program {
+  GLuint id = 0;
+  GLint model = -1, viewProj = -1, normalMat = -1, mainST = -1, color = -1, emission = -1, tex = -1;
+  GLint ambient = -1, sunDir = -1, sunCol = -1;
+  GLint pixCount = -1, pPos = -1, pCol = -1, pDir = -1;
+  GLint vertCount = -1, vPos = -1, vCol = -1, vDir = -1;
+  // sky
+  GLint invViewProj = -1, tint = -1, ground = -1, thickness = -1, exposure = -1, sunSize = -1, toSun = -1,
+        hasSun = -1;
+};
+
+GLuint Compile(GLenum type, const std::string& src, std::string* error) {
+  GLuint s = glCreateShader(type);
+  const char* p = src.c_str();
+  glShaderSource(s, 1, &p, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {0};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    if (error) *error = std::string("shader: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+bool Link(Program& prog, const std::string& vs, const std::string& fs, std::string* error) {
+  GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+  if (!v) return false;
+  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+  if (!f) {
+    glDeleteShader(v);
+    return false;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {0};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    if (error) *error = std::string("shader link: ") + log;
+    glDeleteProgram(p);
+    return false;
+  }
+  prog.id = p;
+  auto U = [p](const char* n) { return glGetUniformLocation(p, n); };
+  prog.model = U("uModel");
+  prog.viewProj = U("uViewProj");
+  prog.normalMat = U("uNormalMat");
+  prog.mainST = U("uMainST");
+  prog.color = U("uColor");
+  prog.emission = U("uEmission");
+  prog.tex = U("uTex");
+  prog.ambient = U("uAmbient");
+  prog.sunDir = U("uSunDir");
+  prog.sunCol = U("uSunCol");
+  prog.pixCount = U("uPixCount");
+  prog.pPos = U("uPPos");
+  prog.pCol = U("uPCol");
+  prog.pDir = U("uPDir");
+  prog.vertCount = U("uVertCount");
+  prog.vPos = U("uVPos");
+  prog.vCol = U("uVCol");
+  prog.vDir = U("uVDir");
+  prog.invViewProj = U("uInvViewProj");
+  prog.tint = U("uTint");
+  prog.ground = U("uGround");
+  prog.thickness = U("uThickness");
+  prog.exposure = U("uExposure");
+  prog.sunSize = U("uSunSize");
+  prog.toSun = U("uToSun");
+  prog.hasSun = U("uHasSun");
+  glUseProgram(p);
+  if (prog.tex >= 0) glUniform1i(prog.tex, 0);
+  glUseProgram(0);
+  return true;
+}
+
+// One object to draw with one camera.
+struct Item {
+  const MeshRenderer* renderer;
+  const Material* material;
+  GpuMesh* mesh;
+  GpuTexture* texture;
+  Mat4 model;
+  Bounds bounds;
+  float viewDepth;
+  bool blended;
+  bool flipped;  // negative scale turns the winding round
+};
+
+}  // namespace
+
+struct GlRenderer::Impl {
+  Program depth, lit, unlit, sky;
+  GLuint fbo = 0, colorRb = 0, depthRb = 0, emptyVao = 0;
+  int fbW = 0, fbH = 0;
+  bool haveFrame = false;
+  GpuTexture white;
+  std::unordered_map<const Mesh*, GpuMesh> meshes;
+  std::unordered_map<const Texture*, GpuTexture> textures;
+  uint64_t frame = 0;
+  std::vector<Item> items;  // reused between cameras and frames
+  std::vector<FrameLight> lights;
+
+  ~Impl() {
+    for (auto& [k, m] : meshes) Free(m);
+    for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
+    if (white.id) glDeleteTextures(1, &white.id);
+    for (Program* p : {&depth, &lit, &unlit, &sky})
+      if (p->id) glDeleteProgram(p->id);
+    if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (colorRb) glDeleteRenderbuffers(1, &colorRb);
+    if (depthRb) glDeleteRenderbuffers(1, &depthRb);
+  }
+
+  static void Free(GpuMesh& m) {
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.ebo) glDeleteBuffers(1, &m.ebo);
+    m.vao = m.vbo = m.ebo = 0;
+  }
+
+  void EnsureFramebuffer(int w, int h) {
+    if (fbo && w == fbW && h == fbH) return;
+    if (!fbo) {
+      glGenFramebuffers(1, &fbo);
+      glGenRenderbuffers(1, &colorRb);
+      glGenRenderbuffers(1, &depthRb);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, colorRb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb);
+    fbW = w;
+    fbH = h;
+    haveFrame = false;
+  }
+
+  GpuMesh* MeshFor(const MeshPtr& mesh, GlRenderBackend::FrameStats& st) {
+    if (!mesh || mesh->indices.empty() || mesh->positions.empty()) return nullptr;
+    GpuMesh& g = meshes[mesh.get()];
+    if (!SameOwner(g.owner, mesh)) {  // a new mesh (perhaps at a dead one's address)
+      Free(g);
+      g = GpuMesh{};
+      g.owner = mesh;
+    }
+    if (g.vao && g.version == mesh->version) return &g;
+    const Mesh& m = *mesh;
+    size_t n = m.positions.size();
+    std::vector<float> v(n * 8);
+    for (size_t i = 0; i < n; ++i) {
+      float* o = &v[i * 8];
+      const Vec3& p = m.positions[i];
+      Vec3 nn = i < m.normals.size() ? m.normals[i] : Vec3(0, 1, 0);
+      Vec2 uv = i < m.uvs.size() ? m.uvs[i] : Vec2(0, 0);
+      o[0] = p.x, o[1] = p.y, o[2] = p.z, o[3] = nn.x, o[4] = nn.y, o[5] = nn.z, o[6] = uv.x, o[7] = uv.y;
+    }
+    // Indices past the vertices would read outside the buffer: drop such triangles.
+    std::vector<uint32_t> idx;
+    idx.reserve(m.indices.size());
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3)
+      if (m.indices[t] < n && m.indices[t + 1] < n && m.indices[t + 2] < n)
+        idx.insert(idx.end(), {m.indices[t], m.indices[t + 1], m.indices[t + 2]});
+    if (!g.vao) {
+      glGenVertexArrays(1, &g.vao);
+      glGenBuffers(1, &g.vbo);
+      glGenBuffers(1, &g.ebo);
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(12));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(24));
+    glBindVertexArray(0);
+    g.count = GLsizei(idx.size());
+    g.version = mesh->version;
+    ++st.meshUploads;
+    return g.count > 0 ? &g : nullptr;
+  }
+
+  static void Upload(GpuTexture& g, const Texture& t) {
+    bool fresh = !g.id;
+    if (fresh) glGenTextures(1, &g.id);
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (fresh || g.w != t.width() || g.h != t.height())
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
+    else
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width(), t.height(), GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    GLint wrap = t.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    g.w = t.width();
+    g.h = t.height();
+    g.wrap = t.wrap;
+    g.version = t.version();
+    const auto& px = t.pixels();
+    g.hasAlpha = false;
+    for (size_t i = 3; i < px.size(); i += 4)
+      if (px[i] < 255) {
+        g.hasAlpha = true;
+        break;
+      }
+  }
+
+  GpuTexture* TextureFor(const TexturePtr& tex, GlRenderBackend::FrameStats& st) {
+    if (!tex) return &white;
+    GpuTexture& g = textures[tex.get()];
+    if (!SameOwner(g.owner, tex)) {
+      if (g.id) glDeleteTextures(1, &g.id);
+      g = GpuTexture{};
+      g.owner = tex;
+    }
+    if (!g.id || g.version != tex->version() || g.wrap != tex->wrap) {
+      Upload(g, *tex);
+      ++st.textureUploads;
+    }
+    return &g;
+  }
+
+  // GPU copies whose mesh or texture is gone.
+  void Sweep() {
+    for (auto it = meshes.begin(); it != meshes.end();) {
+      if (it->second.owner.expired()) {
+        Free(it->second);
+        it = meshes.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (auto it = textures.begin(); it != textures.end();) {
+      if (it->second.owner.expired()) {
+        glDeleteTextures(1, &it->second.id);
+        it = textures.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+};
+
+GlRenderer::GlRenderer() : p_(std::make_unique<Impl>()) {}
+GlRenderer::~GlRenderer() = default;
+
+bool GlRenderer::Init(std::string* error) {
+  if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) {
+    if (error) *error = "OpenGL 3.3 is not available";
+    return false;
+  }
+  const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  rendererName = r ? r : "?";
+  using namespace glsl;
+  std::string h = kHeader;
+  if (!Link(p_->depth, h + kDepthVs, h + kDepthFs, error)) return false;
+  if (!Link(p_->lit, h + kLightTerm + kLitVs, h + kLightTerm + kLitFs, error)) return false;
+  if (!Link(p_->unlit, h + kUnlitVs, h + kUnlitFs, error)) return false;
+  if (!Link(p_->sky, h + kSkyVs, h + kSkyFs, error)) return false;
+  glGenVertexArrays(1, &p_->emptyVao);
+  Texture white(1, 1);
+  white.Fill({1, 1, 1, 1});
+  Impl::Upload(p_->white, white);
+  return true;
+}
+
+namespace {
+
+Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+void SetLights(const Program& prog, const std::vector<FrameLight>& lights, const int* which, int count, GLint pos,
+               GLint col, GLint dir, GLint countLoc) {
+  float P[16], C[16], D[16];
+  for (int i = 0; i < count; ++i) {
+    const FrameLight& l = lights[which[i]];
+    float kind = l.type == LightType::Point ? 0.0f : l.type == LightType::Spot ? 1.0f : 2.0f;
+    P[i * 4 + 0] = l.position.x, P[i * 4 + 1] = l.position.y, P[i * 4 + 2] = l.position.z, P[i * 4 + 3] = kind;
+    C[i * 4 + 0] = l.color.x, C[i * 4 + 1] = l.color.y, C[i * 4 + 2] = l.color.z, C[i * 4 + 3] = l.range;
+    D[i * 4 + 0] = l.direction.x, D[i * 4 + 1] = l.direction.y, D[i * 4 + 2] = l.direction.z,
+              D[i * 4 + 3] = l.cosHalf;
+  }
+  (void)prog;
+  glUniform1i(countLoc, count);
+  if (count > 0) {
+    glUniform4fv(pos, count, P);
+    glUniform4fv(col, count, C);
+    glUniform4fv(dir, count, D);
+  }
+}
+
+}  // namespace
+
+void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int drawableW, int drawableH) {
+  Impl& I = *p_;
+  stats = {};
+  W = std::max(W, 1);
+  H = std::max(H, 1);
+  I.EnsureFramebuffer(W, H);
+  if (++I.frame % 120 == 0) I.Sweep();
+
+  glBindFramebuffer(GL_FRAMEBUFFER, I.fbo);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, W, H);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClearDepth(1.0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  // Our meshes wind clockwise seen from the front, and the projection keeps that on screen.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  glDisable(GL_BLEND);
+  glDisable(GL_STENCIL_TEST);
+  glActiveTexture(GL_TEXTURE0);
+
+  const auto& allLights = Light::all();
+  const Light* sun = FindSun(allLights);
+  I.lights = GatherLights(allLights, sun);
+  Vec3 sunDir = sun ? sun->transform()->forward() : Vec3(0, -1, 0);
+  Vec3 sunCol = sun ? Rgb(sun->color) * std::max(sun->intensity, 0.0f) : Vec3(0);
+  Color amb = RenderSettings::ambientSkyColor();
+  Vec3 ambient = Rgb(amb) * RenderSettings::ambientIntensity();
+  MaterialPtr skyMat = RenderSettings::skybox();
+
+  for (Camera* cam : Camera::allCameras()) {
+    Rect pr = cam->pixelRect(W, H);
+    int x0 = int(std::lround(pr.x)), y0 = int(std::lround(pr.y));
+    int x1 = int(std::lround(pr.x + pr.width)), y1 = int(std::lround(pr.y + pr.height));
+    if (x1 <= x0 || y1 <= y0) continue;
+    ++stats.cameras;
+    glViewport(x0, y0, x1 - x0, y1 - y0);
+    glScissor(x0, y0, x1 - x0, y1 - y0);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    bool drawSky = cam->clearFlags == CameraClear::Skybox && skyMat;
+    if (cam->clearFlags == CameraClear::DepthOnly) {
+      glClear(GL_DEPTH_BUFFER_BIT);
+    } else {
+      Color bg = cam->backgroundColor;
+      glClearColor(bg.r, bg.g, bg.b, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    float aspect = float(x1 - x0) / float(y1 - y0);
+    Mat4 view = cam->viewMatrix();
+    Mat4 viewProj = cam->projectionMatrix(aspect) * view;
+    Vec4 planes[6];
+    Camera::FrustumPlanes(viewProj, planes);
+
+    // What this camera sees.
+    auto& items = I.items;
+    items.clear();
+    for (Renderer* r : Renderer::all()) {
+      auto* mr = dynamic_cast<MeshRenderer*>(r);
+      if (!mr || !mr->mesh) continue;
+      GameObject* go = mr->gameObject();
+      if (!go || !go->activeInHierarchy() || !mr->enabled()) continue;
+      int layer = go->layer();
+      if (layer < 0 || layer > 31 || !(cam->cullingMask & (1u << layer))) continue;
+      Bounds b = mr->worldBounds();
+      if (!Camera::PlanesSee(planes, b)) continue;
+      const Material* mat = mr->sharedMaterial().get();
+      static const Material kDefault("Default");
+      if (!mat) mat = &kDefault;
+      GpuMesh* gm = I.MeshFor(mr->mesh, stats);
+      if (!gm) continue;
+      GpuTexture* gt = I.TextureFor(mat->mainTexture, stats);
+      Mat4 model = mr->transform()->localToWorldMatrix();
+      Vec4 vp = view * Vec4(b.center, 1);
+      bool blended = mat->shader != ShaderKind::Sky && (mat->color.a < 0.999f || gt->hasAlpha);
+      bool flipped = glm::determinant(glm::mat3(model)) < 0;
+      items.push_back({mr, mat, gm, gt, model, b, vp.z, blended, flipped});
+    }
+    // Opaque front to back (helps the depth test), blended back to front.
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+      if (a.blended != b.blended) return !a.blended;
+      return a.blended ? a.viewDepth > b.viewDepth : a.viewDepth < b.viewDepth;
+    });
+    size_t opaqueEnd = 0;
+    while (opaqueEnd < items.size() && !items[opaqueEnd].blended) ++opaqueEnd;
+    stats.objectsDrawn += int(items.size());
+
+    auto setFront = [flippedNow = false](bool flipped) mutable {
+      if (flipped == flippedNow) return;
+      glFrontFace(flipped ? GL_CCW : GL_CW);
+      flippedNow = flipped;
+    };
+
+    // Depth pre-pass of the opaque objects.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glUseProgram(I.depth.id);
+    glUniformMatrix4fv(I.depth.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    for (size_t i = 0; i < opaqueEnd; ++i) {
+      const Item& it = items[i];
+      if (it.material->shader == ShaderKind::Sky) continue;
+      setFront(it.flipped);
+      glUniformMatrix4fv(I.depth.model, 1, GL_FALSE, glm::value_ptr(it.model));
+      glBindVertexArray(it.mesh->vao);
+      glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
+      ++stats.drawCalls;
+    }
+
+    // Colour passes: opaque on the laid depth, then the sky behind, then the blended ones.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_LEQUAL);
+    for (const Program* prog : {&I.lit, &I.unlit}) {
+      glUseProgram(prog->id);
+      glUniformMatrix4fv(prog->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+      if (prog == &I.lit) {
+        glUniform3fv(prog->ambient, 1, glm::value_ptr(ambient));
+        glUniform3fv(prog->sunDir, 1, glm::value_ptr(sunDir));
+        glUniform3fv(prog->sunCol, 1, glm::value_ptr(sunCol));
+      }
+    }
+    const Program* current = nullptr;
+    GLuint boundTex = 0;
+    auto draw = [&](const Item& it) {
+      const Material& m = *it.material;
+      const Program* prog = m.shader == ShaderKind::Standard ? &I.lit : &I.unlit;
+      if (prog != current) {
+        glUseProgram(prog->id);
+        current = prog;
+      }
+      setFront(it.flipped);
+      glUniformMatrix4fv(prog->model, 1, GL_FALSE, glm::value_ptr(it.model));
+      Vec2 off = m.mainTextureOffset();
+      glUniform4f(prog->mainST, m.mainTextureScale.x, m.mainTextureScale.y, off.x, off.y);
+      glUniform4f(prog->color, m.color.r, m.color.g, m.color.b, m.color.a);
+      if (it.texture->id != boundTex) {
+        glBindTexture(GL_TEXTURE_2D, it.texture->id);
+        boundTex = it.texture->id;
+      }
+      if (prog == &I.lit) {
+        glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
+        glUniformMatrix3fv(prog->normalMat, 1, GL_FALSE, glm::value_ptr(nm));
+        glUniform3f(prog->emission, m.emission.r, m.emission.g, m.emission.b);
+        LightPick pick = PickLights(I.lights, it.bounds);
+        SetLights(*prog, I.lights, pick.pixel, pick.pixelCount, prog->pPos, prog->pCol, prog->pDir, prog->pixCount);
+        SetLights(*prog, I.lights, pick.vertex, pick.vertexCount, prog->vPos, prog->vCol, prog->vDir,
+                  prog->vertCount);
+      }
+      glBindVertexArray(it.mesh->vao);
+      glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
+      ++stats.drawCalls;
+    };
+    for (size_t i = 0; i < opaqueEnd; ++i)
+      if (items[i].material->shader != ShaderKind::Sky) draw(items[i]);
+
+    if (drawSky) {
+      const Material& m = *skyMat;
+      const Program& s = I.sky;
+      glUseProgram(s.id);
+      current = &s;
+      Mat4 inv = glm::inverse(viewProj);
+      glUniformMatrix4fv(s.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+      glUniform3fv(s.tint, 1, glm::value_ptr(Rgb(m.color)));
+      Vec3 ground = Rgb(m.GetColor("_GroundColor", {0.37f, 0.35f, 0.34f, 1}));
+      glUniform3fv(s.ground, 1, glm::value_ptr(ground));
+      glUniform1f(s.thickness, m.GetFloat("_AtmosphereThickness", 1));
+      glUniform1f(s.exposure, m.GetFloat("_Exposure", 1));
+      glUniform1f(s.sunSize, m.GetFloat("_SunSize", 0.04f));
+      Vec3 toSun = sun ? -sunDir : Vec3(0, 1, 0);
+      glUniform3fv(s.toSun, 1, glm::value_ptr(toSun));
+      glUniform3fv(s.sunCol, 1, glm::value_ptr(sunCol));
+      glUniform1f(s.hasSun, sun && sun->intensity > 0 ? 1.0f : 0.0f);
+      glDisable(GL_CULL_FACE);
+      glBindVertexArray(I.emptyVao);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      glEnable(GL_CULL_FACE);
+      ++stats.drawCalls;
+    }
+
+    if (opaqueEnd < items.size()) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      for (size_t i = opaqueEnd; i < items.size(); ++i) draw(items[i]);
+      glDisable(GL_BLEND);
+    }
+    setFront(false);
+    glDepthMask(GL_TRUE);
+  }
+
+  // The UI on top, into the same frame so that captures show it.
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glViewport(0, 0, W, H);
+  if (overlay) {
+    overlay(W, H);
+    glBindFramebuffer(GL_FRAMEBUFFER, I.fbo);
+  }
+  I.haveFrame = true;
+
+  if (drawableW > 0 && drawableH > 0) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, I.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    bool same = drawableW == W && drawableH == H;
+    glBlitFramebuffer(0, 0, W, H, 0, 0, drawableW, drawableH, GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, I.fbo);
+  }
+}
+
+bool GlRenderer::Capture(Image& out) {
+  Impl& I = *p_;
+  if (!I.haveFrame) return false;
+  int w = I.fbW, h = I.fbH;
+  std::vector<uint8_t> rgba(size_t(w) * h * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, I.fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  out.width = w;
+  out.height = h;
+  out.rgb.resize(size_t(w) * h * 3);
+  // GL's rows go from the bottom; the image's from the top.
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* src = &rgba[size_t(h - 1 - y) * w * 4];
+    uint8_t* dst = &out.rgb[size_t(y) * w * 3];
+    for (int x = 0; x < w; ++x) {
+      dst[x * 3 + 0] = src[x * 4 + 0];
+      dst[x * 3 + 1] = src[x * 4 + 1];
+      dst[x * 3 + 2] = src[x * 4 + 2];
+    }
+  }
+  return true;
+}
+
+}  // namespace fw

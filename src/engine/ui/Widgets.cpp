@@ -1,0 +1,348 @@
+#include "engine/ui/Widgets.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/UiTree.h"
+
+namespace fw {
+
+namespace {
+
+uint64_t g_canvasSeq = 0;
+
+std::vector<Canvas*>& EnabledCanvases() {
+  static std::vector<Canvas*> v;
+  return v;
+}
+
+Rect ScreenRect() { return {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}; }
+
+const RectTransform* ParentRectTransform(const Component* c) {
+  for (Transform* t = c->transform() ? c->transform()->parent() : nullptr; t; t = t->parent())
+    if (auto* rt = t->gameObject()->GetComponent<RectTransform>()) return rt;
+  return nullptr;
+}
+
+bool HasCanvasAbove(const GameObject* go) {
+  for (Transform* t = go->transform()->parent(); t; t = t->parent())
+    if (t->gameObject()->GetComponent<Canvas>()) return true;
+  return false;
+}
+
+// Byte length of the UTF-8 sequence that starts with `c` (1 for stray bytes).
+size_t SeqLen(unsigned char c) {
+  if (c >= 0xF0) return 4;
+  if (c >= 0xE0) return 3;
+  if (c >= 0xC0) return 2;
+  return 1;
+}
+
+}  // namespace
+
+int Utf8Length(const std::string& s) {
+  int n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+// ------------------------------------------------------------------ Canvas
+
+Canvas::Canvas() : seq_(++g_canvasSeq) {}
+Canvas::Canvas(const Canvas& o) : Component(o), sortingOrder(o.sortingOrder), seq_(++g_canvasSeq) {}
+Canvas::~Canvas() { OnDisable(); }
+
+void Canvas::OnEnable() {
+  auto& v = EnabledCanvases();
+  if (std::find(v.begin(), v.end(), this) == v.end()) v.push_back(this);
+}
+void Canvas::OnDisable() {
+  auto& v = EnabledCanvases();
+  v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+std::vector<Canvas*> Canvas::shown() {
+  std::vector<Canvas*> out;
+  for (Canvas* c : EnabledCanvases())
+    if (c->isActiveAndEnabled()) out.push_back(c);
+  std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : a->seq_ < b->seq_;
+  });
+  return out;
+}
+
+// ------------------------------------------------------------------ RectTransform
+
+Rect RectTransform::parentRect() const {
+  if (const RectTransform* p = ParentRectTransform(this)) return p->screenRect();
+  return ScreenRect();
+}
+
+Rect RectTransform::screenRect() const {
+  const RectTransform* parent = ParentRectTransform(this);
+  // A top-level canvas covers the screen whatever its own numbers say.
+  if (!parent && GetComponent<Canvas>()) return ScreenRect();
+  const Rect p = parent ? parent->screenRect() : ScreenRect();
+  const Vec2 pmin{p.x, p.y}, psize{p.width, p.height};
+  const Vec2 amin = pmin + anchorMin * psize;
+  const Vec2 amax = pmin + anchorMax * psize;
+  const Vec2 size = (amax - amin) + sizeDelta;
+  const Vec2 pivotPos = amin + (amax - amin) * pivot + anchoredPosition;
+  const Vec2 corner = pivotPos - pivot * size;
+  return {corner.x, corner.y, size.x, size.y};
+}
+
+Rect RectTransform::rect() const {
+  const Rect r = screenRect();
+  return {-pivot.x * r.width, -pivot.y * r.height, r.width, r.height};
+}
+
+void RectTransform::SetTopLeft(float x, float y, float w, float h) {
+  anchorMin = anchorMax = pivot = {0, 1};
+  anchoredPosition = {x, -y};
+  sizeDelta = {w, h};
+}
+
+void RectTransform::Stretch(float margin) {
+  anchorMin = {0, 0};
+  anchorMax = {1, 1};
+  pivot = {0.5f, 0.5f};
+  anchoredPosition = {0, 0};
+  sizeDelta = {-2 * margin, -2 * margin};
+}
+
+// ------------------------------------------------------------------ Button, Toggle, Dropdown
+
+void Button::Click() {
+  if (IsInteractable()) onClick.Invoke();
+}
+
+void Toggle::Awake() { ShowGraphics(); }
+void Toggle::Start() { ShowGraphics(); }
+
+void Toggle::ShowGraphics() {
+  if (onGraphic) onGraphic->SetActive(isOn_);
+  if (offGraphic) offGraphic->SetActive(!isOn_);
+}
+
+void Toggle::SetIsOn(bool v) {
+  if (v == isOn_) return;
+  isOn_ = v;
+  ShowGraphics();
+  onValueChanged.Invoke();
+}
+
+void Toggle::SetIsOnWithoutNotify(bool v) {
+  isOn_ = v;
+  ShowGraphics();
+}
+
+void Dropdown::SetValue(int v) {
+  if (v < 0 || v >= static_cast<int>(options.size()) || v == value_) return;
+  value_ = v;
+  onValueChanged.Invoke();
+}
+
+void Dropdown::SetValueWithoutNotify(int v) {
+  if (v < 0 || v >= static_cast<int>(options.size())) return;
+  value_ = v;
+}
+
+Rect Dropdown::listRect() const {
+  const auto* rt = GetComponent<RectTransform>();
+  const Rect r = rt ? rt->screenRect() : Rect{};
+  const float h = r.height * static_cast<float>(options.size());
+  // Below the box; above it when the screen's bottom would cut the list.
+  const float y = (r.y - h >= 0 || r.y + r.height + h > Screen::height()) ? r.y - h : r.y + r.height;
+  return {r.x, y, r.width, h};
+}
+
+Rect Dropdown::optionRect(int index) const {
+  const Rect l = listRect();
+  const float rowH = options.empty() ? 0 : l.height / static_cast<float>(options.size());
+  return {l.x, l.y + l.height - rowH * static_cast<float>(index + 1), l.width, rowH};
+}
+
+int Dropdown::OptionAt(const Vec2& p) const {
+  for (int i = 0; i < static_cast<int>(options.size()); ++i)
+    if (optionRect(i).Contains(p)) return i;
+  return -1;
+}
+
+// ------------------------------------------------------------------ InputField
+
+namespace {
+std::string Truncated(const std::string& t, int limit) {
+  if (limit <= 0) return t;
+  size_t i = 0;
+  for (int n = 0; i < t.size() && n < limit; ++n) i += SeqLen(static_cast<unsigned char>(t[i]));
+  return t.substr(0, std::min(i, t.size()));
+}
+}  // namespace
+
+void InputField::SetText(const std::string& t) {
+  std::string cut = Truncated(t, characterLimit);
+  if (cut == text_) return;
+  text_ = std::move(cut);
+  onValueChanged.Invoke();
+}
+
+void InputField::Append(const std::string& utf8) {
+  if (utf8.empty()) return;
+  SetText(text_ + utf8);
+}
+
+void InputField::Backspace() {
+  if (text_.empty()) return;
+  size_t i = text_.size() - 1;
+  while (i > 0 && (static_cast<unsigned char>(text_[i]) & 0xC0) == 0x80) --i;
+  text_.erase(i);
+  onValueChanged.Invoke();
+}
+
+void InputField::EndEdit() {
+  focused = false;
+  onEndEdit.Invoke();
+}
+
+// ------------------------------------------------------------------ the shown tree
+
+namespace uitree {
+
+std::vector<Canvas*> RootCanvases() {
+  std::vector<Canvas*> out;
+  for (Canvas* c : Canvas::shown())
+    if (!HasCanvasAbove(c->gameObject())) out.push_back(c);
+  return out;
+}
+
+namespace {
+void CollectBelow(GameObject* go, std::vector<GameObject*>& out) {
+  for (Transform* ch : go->transform()->children()) {
+    GameObject* g = ch->gameObject();
+    if (!g->activeInHierarchy()) continue;
+    if (auto* nested = g->GetComponent<Canvas>(); nested && !nested->enabled()) continue;
+    out.push_back(g);
+    CollectBelow(g, out);
+  }
+}
+}  // namespace
+
+void Collect(const Canvas* c, std::vector<GameObject*>& out) {
+  GameObject* root = c->gameObject();
+  if (!root || !root->activeInHierarchy()) return;
+  out.push_back(root);
+  CollectBelow(root, out);
+}
+
+Selectable* SelectableOf(GameObject* go) {
+  for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
+    for (auto* s : t->gameObject()->GetComponents<Selectable>())
+      if (s->isActiveAndEnabled()) return s;
+    if (t->gameObject()->GetComponent<Canvas>()) break;
+  }
+  return nullptr;
+}
+
+}  // namespace uitree
+
+// ------------------------------------------------------------------ EventSystem
+
+Dropdown* EventSystem::ExpandedDropdown() {
+  std::vector<GameObject*> objs;
+  for (Canvas* c : uitree::RootCanvases()) {
+    objs.clear();
+    uitree::Collect(c, objs);
+    for (GameObject* g : objs)
+      for (auto* d : g->GetComponents<Dropdown>())
+        if (d->expanded && d->isActiveAndEnabled()) return d;
+  }
+  return nullptr;
+}
+
+GameObject* EventSystem::WidgetAt(const Vec2& p) {
+  if (Dropdown* d = ExpandedDropdown()) return d->gameObject();
+  std::vector<Canvas*> canvases = uitree::RootCanvases();
+  std::vector<GameObject*> objs;
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    objs.clear();
+    uitree::Collect(*it, objs);
+    for (auto o = objs.rbegin(); o != objs.rend(); ++o) {
+      const auto* rt = (*o)->GetComponent<RectTransform>();
+      if (!rt) continue;
+      for (auto* g : (*o)->GetComponents<Graphic>())
+        if (g->raycastTarget && g->isActiveAndEnabled() && rt->screenRect().Contains(p)) return *o;
+    }
+  }
+  return nullptr;
+}
+
+bool EventSystem::IsPointerOverGameObject() {
+  const Vec3 m = Input::mousePosition();
+  return WidgetAt({m.x, m.y}) != nullptr;
+}
+
+bool EventSystem::IsPointerOverGameObject(int fingerId) {
+  for (int i = 0; i < Input::touchCount(); ++i) {
+    Touch t = Input::GetTouch(i);
+    if (t.fingerId == fingerId) return WidgetAt(t.position) != nullptr;
+  }
+  return false;
+}
+
+// ------------------------------------------------------------------ by name
+
+namespace ui {
+
+namespace {
+template <class T>
+T* Find(const std::string& name) {
+  GameObject* go = GameObject::FindByName(name);
+  return go ? go->GetComponent<T>() : nullptr;
+}
+}  // namespace
+
+bool Click(const std::string& name) {
+  if (auto* b = Find<Button>(name)) {
+    if (!b->IsInteractable()) return false;
+    b->Click();
+    return true;
+  }
+  if (auto* t = Find<Toggle>(name)) {
+    if (!t->IsInteractable()) return false;
+    t->SetIsOn(!t->isOn());
+    return true;
+  }
+  return false;
+}
+
+bool Type(const std::string& name, const std::string& text) {
+  auto* f = Find<InputField>(name);
+  if (!f || !f->IsInteractable()) return false;
+  f->SetText(text);
+  f->EndEdit();
+  return true;
+}
+
+bool Select(const std::string& name, int index) {
+  auto* d = Find<Dropdown>(name);
+  if (!d || !d->IsInteractable() || index < 0 || index >= static_cast<int>(d->options.size())) return false;
+  d->SetValue(index);
+  d->Hide();
+  return true;
+}
+
+bool SetToggle(const std::string& name, bool on) {
+  auto* t = Find<Toggle>(name);
+  if (!t || !t->IsInteractable()) return false;
+  t->SetIsOn(on);
+  return true;
+}
+
+}  // namespace ui
+
+}  // namespace fw

@@ -1,0 +1,137 @@
+#include "engine/ui/imgui/UiFonts.h"
+
+#include <imgui.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/World.h"
+#include "engine/ui/Widgets.h"
+
+namespace fw {
+
+uint32_t NextCodepoint(const std::string& s, size_t& i) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char c = byte(i);
+  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+  if (c >= 0x80 && c < 0xC0) {
+    ++i;
+    return 0xFFFD;
+  }
+  uint32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
+  ++i;
+  for (; extra > 0; --extra, ++i) {
+    if (i >= s.size() || (byte(i) & 0xC0) != 0x80) return 0xFFFD;
+    cp = (cp << 6) | (byte(i) & 0x3F);
+  }
+  return cp;
+}
+
+const std::string& UiFonts::DefaultFontPath() {
+  static const std::string path = [] {
+    for (const char* p : {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "/usr/share/fonts/wqy-microhei/wqy-microhei.ttc"})
+      if (std::ifstream(p).good()) return std::string(p);
+    return std::string();
+  }();
+  return path;
+}
+
+const std::vector<float>& UiFonts::BakedSizes() {
+  // Text is drawn from the nearest size at or above it, so small text stays crisp enough.
+  static const std::vector<float> sizes{16, 24, 36, 56};
+  return sizes;
+}
+
+bool UiFonts::Load(const std::string& path) {
+  ttf_.clear();
+  if (path.empty()) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  ttf_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  dirty_ = true;
+  return !ttf_.empty();
+}
+
+bool UiFonts::Want(const std::string& utf8) {
+  bool fresh = false;
+  for (size_t i = 0; i < utf8.size();) {
+    const uint32_t cp = NextCodepoint(utf8, i);
+    if (cp < 0x20 || cp >= 0x10000 || wanted_[cp]) continue;
+    wanted_[cp] = true;
+    ++wantedCount_;
+    fresh = true;
+  }
+  if (fresh) dirty_ = true;
+  return fresh;
+}
+
+void UiFonts::WantAllStrings(const World& world) {
+  auto visit = [&](const GameObject& go) {
+    for (auto& c : go.components()) {
+      if (auto* t = dynamic_cast<const Text*>(c.get())) Want(t->text);
+      else if (auto* d = dynamic_cast<const Dropdown*>(c.get())) {
+        for (auto& o : d->options) Want(o);
+      } else if (auto* f = dynamic_cast<const InputField*>(c.get())) {
+        Want(f->text());
+        Want(f->placeholder);
+      }
+    }
+  };
+  auto& w = const_cast<World&>(world);
+  for (Scene* s : {&w.persistentScene(), w.activeScene()})
+    if (s)
+      for (auto& o : s->objects()) visit(*o);
+}
+
+void UiFonts::Build(ImFontAtlas& atlas) {
+  const auto t0 = std::chrono::steady_clock::now();
+  atlas.Clear();
+  fonts_.clear();
+  atlas.Flags |= ImFontAtlasFlags_NoMouseCursors;
+  if (ttf_.empty()) {
+    atlas.AddFontDefault();
+    atlas.Build();
+    dirty_ = false;
+    ++builds_;
+    return;
+  }
+  ImFontGlyphRangesBuilder b;
+  b.AddRanges(atlas.GetGlyphRangesDefault());  // printable Latin-1 (the fallback '?' among them)
+  for (uint32_t cp = 0x20; cp < 0x10000; ++cp)
+    if (wanted_[cp]) b.AddChar(static_cast<ImWchar>(cp));
+  ImVector<ImWchar> r;
+  b.BuildRanges(&r);
+  ranges_.assign(r.begin(), r.end());
+
+  for (float size : BakedSizes()) {
+    ImFontConfig cfg;
+    cfg.FontDataOwnedByAtlas = false;
+    cfg.FontNo = 0;
+    cfg.OversampleH = 1;
+    cfg.OversampleV = 1;
+    cfg.PixelSnapH = true;
+    fonts_.push_back(atlas.AddFontFromMemoryTTF(ttf_.data(), static_cast<int>(ttf_.size()), size, &cfg,
+                                                reinterpret_cast<const ImWchar*>(ranges_.data())));
+  }
+  atlas.Build();
+  std::fill(baked_.begin(), baked_.end(), false);
+  if (!fonts_.empty() && fonts_[0])
+    for (uint32_t cp = 0x20; cp < 0x10000; ++cp)
+      if (wanted_[cp] && fonts_[0]->FindGlyphNoFallback(static_cast<ImWchar>(cp))) baked_[cp] = true;
+  dirty_ = false;
+  ++builds_;
+  lastBuildMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+ImFont* UiFonts::FontFor(float pixelSize) const {
+  if (fonts_.empty()) return nullptr;
+  const auto& sizes = BakedSizes();
+  for (size_t i = 0; i < fonts_.size() && i < sizes.size(); ++i)
+    if (sizes[i] >= pixelSize) return fonts_[i];
+  return fonts_.back();
+}
+
+bool UiFonts::Baked(uint32_t cp) const { return cp < 0x10000 && baked_[cp]; }
+
+}  // namespace fw

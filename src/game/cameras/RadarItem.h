@@ -1,0 +1,34 @@
+// A radar marker: floats at a fixed height straight above its owner (its parent), turned the way
+// the owner faces, drawn with a material that tells the kind of owner.
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/render/Material.h"
+
+namespace fw::game {
+
+class RadarItem : public Component {
+  FW_COMPONENT(RadarItem)
+ public:
+  // --- Set on the marker template ---
+  float displayHeight = 1000;  // world height
+  bool enabledStatus = true;
+  MaterialPtr radarMaterial;
+
+  void RenderMaterial();
+  // An empty material is ignored.
+  void SetMaterial(const MaterialPtr& val);
+  void SetDisplayHeight(float val) { displayHeight = val; }
+  float GetDisplayHeight() const { return displayHeight; }
+  // Once the marker has hidden itself it gets no frames; only activating its object brings it back.
+  void SetEnableStatus(bool val) { enabledStatus = val; }
+  bool IsEnabled() const { return enabledStatus; }
+
+  void Start() override;
+  void Update() override;
+
+ protected:
+  // Shape-specific turn applied after each frame's placement.
+  virtual void AfterPlacement() {}
+};
+
+}  // namespace fw::game

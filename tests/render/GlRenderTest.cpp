@@ -1,0 +1,320 @@
+// Real frames through the GL backend offscreen (Mesa llvmpipe here), checked pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include <stb_image.h>
+
+#include "engine/core/World.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/gl/GlRenderBackend.h"
+
+namespace fw {
+namespace {
+
+constexpr int W = 160, H = 120;
+
+struct Px {
+  int r, g, b;
+  int sum() const { return r + g + b; }
+};
+
+Px At(const Image& img, int x, int y) {  // y from the top
+  const uint8_t* p = &img.rgb[(size_t(y) * img.width + x) * 3];
+  return {p[0], p[1], p[2]};
+}
+
+class GlFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Screen::ResetForTesting();
+    Screen::SetSize(W, H);
+    RenderSettings::Reset();
+    std::string error;
+    auto b = GlRenderBackend::CreateOffscreen(W, H, &error);
+    if (!b) GTEST_SKIP() << "no offscreen GL: " << error;
+    gl = b.get();
+    rs = std::make_unique<RenderSystem>(w, std::move(b));
+    camObj = s.CreateObject("Main Camera");
+    camObj->SetTag("MainCamera");
+    cam = camObj->AddComponent<Camera>();
+    cam->clearFlags = CameraClear::SolidColor;
+    cam->backgroundColor = {0, 0, 0, 1};
+  }
+  void TearDown() override { RenderSettings::Reset(); }
+
+  GameObject* Object(const char* name, MeshPtr mesh, MaterialPtr mat, const Vec3& at) {
+    GameObject* go = s.CreateObject(name);
+    go->transform()->SetPosition(at);
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->mesh = std::move(mesh);
+    r->SetSharedMaterial(std::move(mat));
+    return go;
+  }
+  Image Frame() {
+    w.Step(1.0f / 60.0f);
+    Image img;
+    EXPECT_TRUE(rs->CaptureFrame(img));
+    EXPECT_EQ(img.width, W);
+    EXPECT_EQ(img.height, H);
+    return img;
+  }
+
+  World w;
+  Scene& s = w.CreateEmptyScene();
+  std::unique_ptr<RenderSystem> rs;
+  GlRenderBackend* gl = nullptr;
+  GameObject* camObj = nullptr;
+  Camera* cam = nullptr;
+};
+
+TEST_F(GlFrame, RedBoxInFrontAppearsRedInTheMiddle) {
+  RenderSettings::SetAmbientSkyColor({1, 1, 1, 1});
+  Object("Box", Mesh::Box(), Material::Create("Red", {1, 0, 0, 1}), {0, 0, 5});
+  Image img = Frame();
+  Px mid = At(img, W / 2, H / 2);
+  EXPECT_GT(mid.r, 150);
+  EXPECT_LT(mid.g, 40);
+  EXPECT_LT(mid.b, 40);
+  Px corner = At(img, 2, 2);
+  EXPECT_LT(corner.sum(), 10) << "background stays black";
+  EXPECT_EQ(gl->lastFrameStats().cameras, 1);
+}
+
+TEST_F(GlFrame, BoxBehindTheCameraOrOfAnotherLayerIsNotDrawn) {
+  RenderSettings::SetAmbientSkyColor({1, 1, 1, 1});
+  Object("Behind", Mesh::Box(), Material::Create("Red", {1, 0, 0, 1}), {0, 0, -5});
+  GameObject* radar = Object("Radar", Mesh::Box(), Material::Create("Green", {0, 1, 0, 1}, ShaderKind::Unlit), {0, 0, 5});
+  radar->SetLayer(kLayerRadar);
+  Image img = Frame();
+  EXPECT_LT(At(img, W / 2, H / 2).sum(), 10);
+}
+
+TEST_F(GlFrame, FacesTowardsTheCameraAreTheOnesDrawn) {
+  // Inside a big box every face is seen from behind and culled; outside, the near face shows.
+  RenderSettings::SetAmbientSkyColor({1, 1, 1, 1});
+  GameObject* box = Object("Room", Mesh::Box({10, 10, 10}), Material::Create("White", {1, 1, 1, 1}, ShaderKind::Unlit), {0, 0, 0});
+  EXPECT_LT(At(Frame(), W / 2, H / 2).sum(), 10);
+  box->transform()->SetPosition({0, 0, 20});
+  EXPECT_GT(At(Frame(), W / 2, H / 2).sum(), 700);
+}
+
+TEST_F(GlFrame, HiddenObjectIsAbsentFromTheCapture) {
+  RenderSettings::SetAmbientSkyColor({1, 1, 1, 1});
+  GameObject* box = Object("Box", Mesh::Box(), Material::Create("Red", {1, 0, 0, 1}), {0, 0, 5});
+  EXPECT_GT(At(Frame(), W / 2, H / 2).r, 150);
+  box->SetActive(false);
+  EXPECT_LT(At(Frame(), W / 2, H / 2).sum(), 10);
+  box->SetActive(true);
+  box->GetComponent<MeshRenderer>()->SetEnabled(false);
+  EXPECT_LT(At(Frame(), W / 2, H / 2).sum(), 10);
+}
+
+TEST_F(GlFrame, SpotLightPointingDownBrightensTheGroundUnderIt) {
+  RenderSettings::SetAmbientSkyColor({0.05f, 0.05f, 0.05f, 1});
+  camObj->transform()->SetPosition({0, 6, -8});
+  camObj->transform()->SetRotation(math::LookRotation(Vec3(0, 0, 0) - Vec3(0, 6, -8)));
+  Object("Ground", Mesh::Plane(40, 40, 4), Material::Create("Grey", {0.8f, 0.8f, 0.8f, 1}), {0, 0, 0});
+  Image dark = Frame();
+  GameObject* lamp = s.CreateObject("Lamp");
+  lamp->transform()->SetPosition({0, 4, 0});
+  lamp->transform()->SetEulerAngles({90, 0, 0});  // positive pitch looks down
+  Light* spot = lamp->AddComponent<Light>();
+  spot->type = LightType::Spot;
+  spot->range = 10;
+  spot->spotAngle = 60;
+  spot->intensity = 2;
+  Image lit = Frame();
+  Vec3 under = cam->WorldToScreenPoint({0, 0, 0}, W, H);
+  int ux = int(under.x), uy = H - 1 - int(under.y);
+  EXPECT_GT(At(lit, ux, uy).sum(), At(dark, ux, uy).sum() + 150);
+  // Far outside the cone the ground stays as dark as before.
+  Vec3 aside = cam->WorldToScreenPoint({12, 0, 8}, W, H);
+  ASSERT_GT(aside.x, 0);
+  ASSERT_LT(aside.x, W);
+  int ax = int(aside.x), ay = H - 1 - int(aside.y);
+  EXPECT_NEAR(At(lit, ax, ay).sum(), At(dark, ax, ay).sum(), 6);
+  // Switched off, it stops lighting.
+  spot->SetEnabled(false);
+  EXPECT_NEAR(At(Frame(), ux, uy).sum(), At(dark, ux, uy).sum(), 6);
+}
+
+TEST_F(GlFrame, SecondCameraViewportDrawsOnlyInItsCorner) {
+  RenderSettings::SetAmbientSkyColor({1, 1, 1, 1});
+  Object("Box", Mesh::Box({20, 20, 1}), Material::Create("Red", {1, 0, 0, 1}, ShaderKind::Unlit), {0, 0, 5});
+  camObj->transform()->SetPosition({0, 0, -100});  // looks past the box's side: nothing seen
+  camObj->transform()->SetEulerAngles({0, 90, 0});
+  Image before = Frame();
+  GameObject* second = s.CreateObject("Corner camera");
+  Camera* c2 = second->AddComponent<Camera>();
+  c2->depth = 1;
+  c2->rect = {0, 0, 0.25f, 0.25f};
+  c2->clearFlags = CameraClear::SolidColor;
+  c2->backgroundColor = {0, 0, 1, 1};
+  Image after = Frame();
+  int inside = 0, outsideChanged = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      bool in = x < W / 4 && y >= H - H / 4;  // lower left, rows from the top
+      bool differs = At(after, x, y).sum() != At(before, x, y).sum();
+      if (in && differs) ++inside;
+      if (!in && differs) ++outsideChanged;
+    }
+  EXPECT_EQ(inside, (W / 4) * (H / 4));
+  EXPECT_EQ(outsideChanged, 0);
+  // The box fills the middle of the corner view.
+  Px p = At(after, W / 8, H - H / 8);
+  EXPECT_GT(p.r, 200);
+  EXPECT_LT(p.b, 30);
+  EXPECT_EQ(gl->lastFrameStats().cameras, 2);
+}
+
+TEST_F(GlFrame, DepthOnlyCameraDrawsOverThePreviousOne) {
+  Object("Near", Mesh::Box({0.5f, 0.5f, 0.5f}), Material::Create("Green", {0, 1, 0, 1}, ShaderKind::Unlit), {0, 0, 5});
+  GameObject* farBox = Object("Far", Mesh::Box({4, 4, 1}), Material::Create("Blue", {0, 0, 1, 1}, ShaderKind::Unlit), {0, 0, 10});
+  farBox->SetLayer(3);
+  cam->cullingMask = 1u << 3;
+  GameObject* second = s.CreateObject("Overlay camera");
+  Camera* c2 = second->AddComponent<Camera>();
+  c2->depth = 1;
+  c2->clearFlags = CameraClear::DepthOnly;
+  c2->cullingMask = 1u << 0;
+  Image img = Frame();
+  Px mid = At(img, W / 2, H / 2);
+  EXPECT_GT(mid.g, 200) << "the later camera's object is on top";
+  Px side = At(img, W / 2 + 14, H / 2);
+  EXPECT_GT(side.b, 200) << "the first camera's picture stays around it";
+}
+
+TEST_F(GlFrame, UnlitTextureShowsItsTexels) {
+  auto tex = Texture::Create(2, 2);
+  tex->wrap = TextureWrap::Clamp;
+  tex->SetPixel(0, 0, {1, 0, 0, 1});  // bottom left
+  tex->SetPixel(1, 0, {0, 1, 0, 1});  // bottom right
+  tex->SetPixel(0, 1, {0, 0, 1, 1});  // top left
+  tex->SetPixel(1, 1, {1, 1, 1, 1});  // top right
+  auto mat = Material::Create("Poster", {1, 1, 1, 1}, ShaderKind::Unlit);
+  mat->mainTexture = tex;
+  cam->orthographic = true;
+  cam->orthographicSize = 1;
+  Object("Poster", Mesh::Quad(2 * float(W) / H, 2), mat, {0, 0, 5});
+  Image img = Frame();
+  auto expect = [&](int x, int y, Px want) {
+    Px p = At(img, x, y);
+    EXPECT_NEAR(p.r, want.r, 40) << x << "," << y;
+    EXPECT_NEAR(p.g, want.g, 40) << x << "," << y;
+    EXPECT_NEAR(p.b, want.b, 40) << x << "," << y;
+  };
+  expect(10, H - 10, {255, 0, 0});
+  expect(W - 10, H - 10, {0, 255, 0});
+  expect(10, 10, {0, 0, 255});
+  expect(W - 10, 10, {255, 255, 255});
+  // A changed texel is uploaded again.
+  tex->SetPixel(0, 0, {1, 1, 0, 1});
+  Image again = Frame();
+  EXPECT_GT(At(again, 10, H - 10).g, 200);
+  EXPECT_EQ(gl->lastFrameStats().textureUploads, 1);
+}
+
+TEST_F(GlFrame, MeshChangesAreUploadedByVersion) {
+  auto mesh = Mesh::Box({0.2f, 0.2f, 0.2f});
+  Object("Box", mesh, Material::Create("White", {1, 1, 1, 1}, ShaderKind::Unlit), {0, 0, 5});
+  EXPECT_LT(At(Frame(), W / 2 + 30, H / 2).sum(), 10);
+  for (auto& p : mesh->positions) p *= 20.0f;
+  mesh->RecalculateBounds();
+  ++mesh->version;
+  EXPECT_GT(At(Frame(), W / 2 + 30, H / 2).sum(), 700);
+}
+
+TEST_F(GlFrame, SkyFollowsItsMaterial) {
+  cam->clearFlags = CameraClear::Skybox;
+  auto sky = std::make_shared<Material>("Sky", ShaderKind::Sky);
+  sky->color = {0.5f, 0.5f, 0.5f, 1};
+  sky->SetColor("_GroundColor", {0.4f, 0.3f, 0.2f, 1});
+  sky->SetFloat("_AtmosphereThickness", 1);
+  RenderSettings::SetSkybox(sky);
+  camObj->transform()->SetEulerAngles({-5, 0, 0});  // a little up: the horizon low in the frame
+  GameObject* sunObj = s.CreateObject("Sun");
+  sunObj->transform()->SetEulerAngles({50, 180, 0});  // high, behind the camera
+  Light* sunLight = sunObj->AddComponent<Light>();
+  sunLight->type = LightType::Directional;
+  Image thin = Frame();
+  int horizonY = H / 2 + 10, zenithY = 2;
+  Px up = At(thin, W / 2, zenithY);
+  EXPECT_GT(up.b, up.r) << "a blue sky overhead";
+  Px below = At(thin, W / 2, H - 2);
+  EXPECT_GT(below.r, below.b) << "the ground colour below the horizon";
+
+  sky->SetFloat("_AtmosphereThickness", 5);
+  Image thick = Frame();
+  Px h1 = At(thin, W / 2, horizonY), h5 = At(thick, W / 2, horizonY);
+  EXPECT_GT(h5.r - h5.b, h1.r - h1.b + 40) << "thicker air reddens the horizon";
+
+  sky->SetFloat("_Exposure", 0.2f);
+  Px dim = At(Frame(), W / 2, zenithY);
+  EXPECT_LT(dim.sum(), At(thick, W / 2, zenithY).sum() / 2);
+
+  // The sun disc: look at the sun.
+  sky->SetFloat("_Exposure", 1);
+  camObj->transform()->SetRotation(math::LookRotation(-sunObj->transform()->forward()));
+  Px disc = At(Frame(), W / 2, H / 2);
+  EXPECT_GT(disc.sum(), 700);
+}
+
+TEST_F(GlFrame, CaptureRoundTripsThroughPng) {
+  Object("Box", Mesh::Box(), Material::Create("Red", {1, 0, 0, 1}, ShaderKind::Unlit), {0, 0, 5});
+  Image img = Frame();
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(EncodePng(img, png));
+  int x = 0, y = 0, n = 0;
+  unsigned char* back = stbi_load_from_memory(png.data(), int(png.size()), &x, &y, &n, 3);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(x, W);
+  EXPECT_EQ(y, H);
+  EXPECT_EQ(std::vector<uint8_t>(back, back + size_t(W) * H * 3), img.rgb);
+  stbi_image_free(back);
+}
+
+TEST_F(GlFrame, OverlayDrawsAfterTheSceneAndFrameFollowsScreenSize) {
+  Object("Box", Mesh::Box(), Material::Create("Red", {1, 0, 0, 1}, ShaderKind::Unlit), {0, 0, 5});
+  int calls = 0, seenW = 0;
+  rs->backend().SetOverlay([&](int sw, int) {
+    ++calls;
+    seenW = sw;
+  });
+  Frame();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(seenW, W);
+  Screen::SetSize(100, 50);
+  w.Step(1.0f / 60.0f);
+  Image img;
+  ASSERT_TRUE(rs->CaptureFrame(img));
+  EXPECT_EQ(img.width, 100);
+  EXPECT_EQ(img.height, 50);
+  EXPECT_GT(At(img, 50, 25).r, 200);
+}
+
+TEST(GlBackend, OffscreenWithoutCamerasDrawsBlackAndNullBackendCapturesNothing) {
+  std::string error;
+  auto b = GlRenderBackend::CreateOffscreen(32, 16, &error);
+  if (!b) GTEST_SKIP() << error;
+  EXPECT_EQ(b->window(), nullptr);
+  EXPECT_FALSE(b->rendererName().empty());
+  Image img;
+  EXPECT_FALSE(b->CaptureFrame(img)) << "nothing drawn yet";
+  b->RenderFrame(32, 16);
+  ASSERT_TRUE(b->CaptureFrame(img));
+  EXPECT_EQ(img.rgb.size(), 32u * 16u * 3u);
+  NullRenderBackend null;
+  EXPECT_FALSE(null.CaptureFrame(img));
+}
+
+}  // namespace
+}  // namespace fw

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/World.h"
+#include "engine/render/Light.h"
+#include "engine/render/gl/GlRenderer.h"
+
+namespace fw {
+namespace {
+
+class LightPickTest : public ::testing::Test {
+ protected:
+  Light* Add(LightType type, const Vec3& at, float intensity, float range,
+             LightRenderMode mode = LightRenderMode::Auto) {
+    GameObject* go = s.CreateObject("Light");
+    go->transform()->SetPosition(at);
+    Light* l = go->AddComponent<Light>();
+    l->type = type;
+    l->intensity = intensity;
+    l->range = range;
+    l->renderMode = mode;
+    return l;
+  }
+  std::vector<const Light*> Pixel(const LightPick& p, const std::vector<FrameLight>& fl) {
+    std::vector<const Light*> out;
+    for (int i = 0; i < p.pixelCount; ++i) out.push_back(fl[p.pixel[i]].light);
+    return out;
+  }
+  World w;
+  Scene& s = w.CreateEmptyScene();
+};
+
+TEST_F(LightPickTest, SunIsTheBrightestDirectionalLight) {
+  Add(LightType::Directional, {}, 0.5f, 0);
+  Light* bright = Add(LightType::Directional, {}, 1.2f, 0);
+  Light* off = Add(LightType::Directional, {}, 3, 0);
+  off->SetEnabled(false);
+  EXPECT_EQ(FindSun(Light::all()), bright);
+  auto fl = GatherLights(Light::all(), bright);
+  ASSERT_EQ(fl.size(), 1u) << "the other directional light is a candidate, the sun is not";
+}
+
+TEST_F(LightPickTest, LightsOutOfReachAreSkipped) {
+  // A ground tile from x=0..10; lamps along a street.
+  Bounds tile{{5, 0, 5}, {5, 0, 5}};
+  Light* near = Add(LightType::Point, {12, 1, 5}, 1, 3);   // 2 beyond the edge, reaches
+  Add(LightType::Point, {20, 1, 5}, 5, 5);                  // too far for its range
+  auto fl = GatherLights(Light::all(), nullptr);
+  LightPick p = PickLights(fl, tile);
+  EXPECT_EQ(Pixel(p, fl), std::vector<const Light*>{near});
+  EXPECT_EQ(p.vertexCount, 0);
+}
+
+TEST_F(LightPickTest, SpotConeMissingTheBoundsIsSkipped) {
+  Bounds box{{0, 0, 10}, {1, 1, 1}};
+  Light* ahead = Add(LightType::Spot, {0, 0, 0}, 1, 20);  // shines along +z: hits
+  Light* away = Add(LightType::Spot, {0, 0, 5}, 1, 20);
+  away->transform()->SetEulerAngles({0, 180, 0});  // shines back along -z
+  auto fl = GatherLights(Light::all(), nullptr);
+  EXPECT_EQ(Pixel(PickLights(fl, box), fl), std::vector<const Light*>{ahead});
+}
+
+TEST_F(LightPickTest, ForcedPixelFirstThenAutoByImportanceAndVertexLightsApart) {
+  Bounds obj{{0, 0, 0}, {0.5f, 0.5f, 0.5f}};
+  Light* forcedFar = Add(LightType::Point, {0, 0, 9}, 0.2f, 10, LightRenderMode::ForcePixel);
+  Light* a1 = Add(LightType::Point, {0, 0, 1}, 1, 10);
+  Light* a2 = Add(LightType::Point, {0, 0, 2}, 1, 10);
+  Light* a3 = Add(LightType::Point, {0, 0, 3}, 1, 10);
+  Light* a4 = Add(LightType::Point, {0, 0, 4}, 1, 10);  // fifth by rank: a per-vertex light
+  Light* vtx = Add(LightType::Point, {0, 0, 1}, 5, 10, LightRenderMode::ForceVertex);
+  auto fl = GatherLights(Light::all(), nullptr);
+  LightPick p = PickLights(fl, obj);
+  EXPECT_EQ(Pixel(p, fl), (std::vector<const Light*>{forcedFar, a1, a2, a3}));
+  ASSERT_EQ(p.vertexCount, 2);
+  std::vector<const Light*> v{fl[p.vertex[0]].light, fl[p.vertex[1]].light};
+  EXPECT_EQ(v, (std::vector<const Light*>{vtx, a4}));
+}
+
+TEST_F(LightPickTest, AtMostFourOfEach) {
+  Bounds obj{{0, 0, 0}, {1, 1, 1}};
+  for (int i = 0; i < 12; ++i) Add(LightType::Point, {float(i % 3), 1, float(i / 3)}, 1, 10);
+  auto fl = GatherLights(Light::all(), nullptr);
+  LightPick p = PickLights(fl, obj);
+  EXPECT_EQ(p.pixelCount, 4);
+  EXPECT_EQ(p.vertexCount, 4);
+}
+
+}  // namespace
+}  // namespace fw
