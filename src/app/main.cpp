@@ -6,6 +6,7 @@
 #include "app/Options.h"
 #include "app/Runner.h"
 #include "content/Scenes.h"
+#include "engine/core/World.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);

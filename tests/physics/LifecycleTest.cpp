@@ -170,7 +170,7 @@ TEST_F(PhysicsLifecycle, RigidBodyAddedAndDestroyedAtRunTime) {
 }
 
 TEST_F(PhysicsLifecycle, SceneUnloadDropsContactsQuietly) {
-  ZoneAndCar z = Setup();
+  Setup();
   Steps(1);
   ASSERT_EQ(PhysicsWorld::Instance().contactCount(), 1);
   Scene& next = w.CreateEmptyScene("Next");

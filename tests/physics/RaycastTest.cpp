@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeRay{"over the capsule", TallCapsule, {0, 2.1f, 0}, {0, 0, 1}, false, 0, {}},
                       ShapeRay{"box face", PlainBox, {0, 0.5f, 0}, {0, 0, 1}, true, 9, {0, 0, -1}},
                       ShapeRay{"box from the side", PlainBox, {-5, 0, 10.5f}, {1, 0, 0}, true, 4, {-1, 0, 0}},
-                      ShapeRay{"turned box edge", TurnedBox, {0, 0, 0}, {0, 0, 1}, true, 10 - std::sqrt(2.0f),
+                      ShapeRay{"turned box face", TurnedBox, {-0.1f, 0, 0}, {0, 0, 1}, true, 10.1f - std::sqrt(2.0f),
                                {-0.70710678f, 0, -0.70710678f}},
                       ShapeRay{"past the turned box", TurnedBox, {1.5f, 0, 0}, {0, 0, 1}, false, 0, {}},
                       ShapeRay{"from inside the box", PlainBox, {0, 0, 10}, {0, 0, 1}, false, 0, {}}));

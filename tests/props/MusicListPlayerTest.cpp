@@ -103,10 +103,13 @@ TEST_F(Music, AnEmptyEntryIsSilenceForOneCheck) {
 
 TEST_F(Music, AnEmptyListClearsAndStopsTheSourceAtEveryCheck) {
   Make({}, Mode::Sequential);
-  src->clip = Tune("stray", 10);
+  src->clip = Tune("stray", 0.5f);
   src->Play();
   seenPlays = src->playCount();
-  RunSeconds(1.1);
+  RunSeconds(0.6);
+  ASSERT_FALSE(src->isPlaying());
+  EXPECT_NE(src->clip, nullptr);
+  RunSeconds(0.5);
   EXPECT_EQ(src->clip, nullptr);
   EXPECT_FALSE(src->isPlaying());
   RunSeconds(3);

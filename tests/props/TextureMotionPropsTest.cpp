@@ -37,6 +37,7 @@ class TextureList : public ::testing::Test {
  protected:
   void SetUp() override {
     holder = s.CreateObject("Poster");
+    holder->SetActive(false);  // built like a scene: creation runs once the fields are set
     screen = Face(s, "Screen", holder->transform());
     for (int i = 0; i < 3; ++i) tex.push_back(Texture::Solid({i * 0.3f, 0, 0, 1}, "t" + std::to_string(i)));
   }
@@ -46,6 +47,11 @@ class TextureList : public ::testing::Test {
     c->textureImages = tex;
     c->loopAround = loop;
     return c;
+  }
+  // Creation and start of what Make built.
+  void Begin() {
+    holder->SetActive(true);
+    w.Step(kFrame);
   }
   World w;
   Scene& s = w.CreateEmptyScene();
@@ -58,7 +64,7 @@ TEST_F(TextureList, StartFindsThePathActivatesTheObjectAndShowsTheFirstTexture) 
   screen->SetActive(false);
   auto* c = Make(false);
   EXPECT_EQ(c->GetCurrentIndex(), -1);
-  w.Step(kFrame);
+  Begin();
   EXPECT_TRUE(screen->activeSelf());
   EXPECT_EQ(c->GetCurrentIndex(), 0);
   EXPECT_EQ(MainTex(screen), tex[0].get());
@@ -69,7 +75,7 @@ TEST_F(TextureList, AGivenObjectWinsOverThePath) {
   GameObject* other = Face(s, "Other", nullptr);
   auto* c = Make(false);
   c->textureObject = other;
-  w.Step(kFrame);
+  Begin();
   EXPECT_EQ(MainTex(other), tex[0].get());
   EXPECT_EQ(MainTex(screen), nullptr);
 }
@@ -86,7 +92,7 @@ class TextureSteps : public TextureList, public ::testing::WithParamInterface<St
 TEST_P(TextureSteps, WrapsOrStopsAtTheEnds) {
   const StepCase& p = GetParam();
   auto* c = Make(p.loop);
-  w.Step(kFrame);
+  Begin();
   c->AssignTexture(p.from);
   // Clear the face so that a re-applied texture shows.
   screen->GetComponent<Renderer>()->material()->mainTexture = nullptr;
@@ -104,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TextureSteps,
 
 TEST_F(TextureList, OutOfRangeAssignmentsAndEmptyListsChangeNothing) {
   auto* c = Make(true);
-  w.Step(kFrame);
+  Begin();
   c->AssignTexture(1);
   c->AssignTexture(5);
   c->AssignTexture(3);
@@ -122,7 +128,7 @@ TEST_F(TextureList, OutOfRangeAssignmentsAndEmptyListsChangeNothing) {
 TEST_F(TextureList, EmptyListAtStartShowsNothing) {
   auto* c = Make(false);
   c->textureImages.clear();
-  w.Step(kFrame);
+  Begin();
   EXPECT_EQ(c->GetCurrentIndex(), -1);
   EXPECT_EQ(MainTex(screen), nullptr);
 }
@@ -130,7 +136,7 @@ TEST_F(TextureList, EmptyListAtStartShowsNothing) {
 TEST_F(TextureList, RandomStepsCoverEveryIndexAndNothingElse) {
   Random::Seed(7);
   auto* c = Make(false);
-  w.Step(kFrame);
+  Begin();
   std::set<int> seen;
   for (int i = 0; i < 200; ++i) {
     if (i % 2) c->GoNext(true);
@@ -158,6 +164,7 @@ class Wipe : public ::testing::TestWithParam<WipeCase> {
  protected:
   void SetUp() override {
     holder = s.CreateObject("Sign");
+    holder->SetActive(false);
     front = Face(s, "Front", holder->transform());
     back = Face(s, "Back", holder->transform());
     for (int i = 0; i < 3; ++i) tex.push_back(Texture::Solid({0, i * 0.3f, 0, 1}, "w" + std::to_string(i)));
@@ -167,6 +174,7 @@ class Wipe : public ::testing::TestWithParam<WipeCase> {
     c->textureImages = tex;
     c->transitDuration = 1;
     c->assignedStyle = GetParam().style;
+    holder->SetActive(true);
     w.Step(kFrame);
   }
   World w;
@@ -250,6 +258,7 @@ TEST(WipeNone, WithoutAStyleTheTextureGoesStraightToTheMainFace) {
   World w;
   Scene& s = w.CreateEmptyScene();
   GameObject* holder = s.CreateObject("Sign");
+  holder->SetActive(false);
   GameObject* front = Face(s, "Front", holder->transform());
   GameObject* back = Face(s, "Back", holder->transform());
   auto* c = holder->AddComponent<AssignTextureTransitionController>();
@@ -257,6 +266,7 @@ TEST(WipeNone, WithoutAStyleTheTextureGoesStraightToTheMainFace) {
   c->altTextureObject = back;
   c->textureImages = {Texture::Solid({1, 0, 0, 1}), Texture::Solid({0, 1, 0, 1})};
   c->assignedStyle = Style::None;
+  holder->SetActive(true);
   w.Step(kFrame);
   c->AssignTexture(1);
   EXPECT_EQ(MainTex(front), c->textureImages[1].get());

@@ -290,7 +290,12 @@ TEST_F(LocalizationTest, ANewLoadReplacesADownloadStillInFlight) {
   m->LoadLocalizedText("Fareway_en.json");
   ASSERT_TRUE(m->isReady);
   server.Hold(false);
-  StepUntil([&] { return false; });  // up to 5 s: far longer than the held answer needs
+  // Long enough for the held answer to arrive on the loopback.
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  while (std::chrono::steady_clock::now() < end) {
+    Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   EXPECT_TRUE(m->isReady);
   EXPECT_EQ(ValueOr(*m, "STATUS_IDLING"), "Idling");
   EXPECT_EQ(m->GetLocalizedValue("STATUS_WALKING"), nullptr);

@@ -293,8 +293,40 @@ void NavCrowd::SetVelocity(AgentId id, const Vec3& v) {
   s->vel = v;
 }
 
+// Path length from the agent along its corners; negative while the end is not among them.
+static float PathLeft(const dtCrowdAgent* ag) {
+  if (ag->ncorners == 0 || !(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)) return -1;
+  float left = 0;
+  const float* prev = ag->npos;
+  for (int i = 0; i < ag->ncorners; ++i) {
+    left += dtVdist(prev, &ag->cornerVerts[i * 3]);
+    prev = &ag->cornerVerts[i * 3];
+  }
+  return left;
+}
+
 void NavCrowd::Update(float dt) {
   if (!impl_->crowd || count_ == 0) return;
+  // Brake for the end of the path (at half the acceleration, to keep a margin) so as to stand at
+  // the stopping distance, not beyond it. The crowd also slows agents within two radii of the
+  // end; its factor is taken out again here.
+  for (Slot& s : slots_) {
+    if (!s.used || s.idx < 0) continue;
+    dtCrowdAgent* ag = impl_->crowd->getEditableAgent(s.idx);
+    float maxSpeed = std::max(0.0f, s.params.speed);
+    if (s.hasDest && !s.stopped && !s.arrived && ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
+      const float left = PathLeft(ag);
+      if (left >= 0) {
+        const float brake = std::sqrt(std::max(0.0f, s.params.acceleration) *
+                                      std::max(0.0f, left - s.params.stoppingDistance));
+        const float slowRadius = std::max(1e-3f, s.params.radius * 2);
+        const float toEnd = dtVdist2D(ag->npos, &ag->cornerVerts[(ag->ncorners - 1) * 3]);
+        const float crowdScale = std::clamp(toEnd / slowRadius, 1e-3f, 1.0f);
+        maxSpeed = std::min(maxSpeed, brake / crowdScale);
+      }
+    }
+    ag->params.maxSpeed = maxSpeed;
+  }
   impl_->crowd->update(dt, nullptr);
   for (Slot& s : slots_) {
     if (!s.used || s.idx < 0) continue;
@@ -305,15 +337,9 @@ void NavCrowd::Update(float dt) {
     }
     if (s.stopped || s.arrived) {
       if (dtVlen(ag->vel) < kStandSpeed) dtVset(ag->vel, 0, 0, 0);
-    } else if (s.hasDest && ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->ncorners > 0 &&
-               (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)) {
-      float left = 0;
-      const float* prev = ag->npos;
-      for (int i = 0; i < ag->ncorners; ++i) {
-        left += dtVdist(prev, &ag->cornerVerts[i * 3]);
-        prev = &ag->cornerVerts[i * 3];
-      }
-      if (left <= std::max(s.params.stoppingDistance, kArriveDistance)) {
+    } else if (s.hasDest && ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
+      const float left = PathLeft(ag);
+      if (left >= 0 && left <= std::max(s.params.stoppingDistance, kArriveDistance)) {
         s.arrived = true;
         Brake(s);
       }
@@ -375,14 +401,8 @@ float NavCrowd::RemainingDistance(AgentId id) const {
   if (!s || s->idx < 0 || !s->hasDest) return 0;
   const dtCrowdAgent* ag = impl_->crowd->getAgent(s->idx);
   if (s->arrived || s->stopped) return math::Distance(FromDt(ag->npos), s->dest);
-  if (PathPending(id) || ag->ncorners == 0 || !(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END))
-    return std::numeric_limits<float>::infinity();
-  float left = 0;
-  const float* prev = ag->npos;
-  for (int i = 0; i < ag->ncorners; ++i) {
-    left += dtVdist(prev, &ag->cornerVerts[i * 3]);
-    prev = &ag->cornerVerts[i * 3];
-  }
+  const float left = PathLeft(ag);
+  if (PathPending(id) || left < 0) return std::numeric_limits<float>::infinity();
   return left;
 }
 

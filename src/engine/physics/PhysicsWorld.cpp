@@ -39,7 +39,6 @@ struct Proxy {
   Shape shape;
   Aabb fat;  // bounds grown by half the contact offset
   uint32_t serial = 0;
-  int layerBit = 1;
   int cx0 = 0, cz0 = 0;
   int largeIndex = -1;
   int contacts = 0;
@@ -203,8 +202,6 @@ struct PhysicsWorld::Impl {
     p.shape = p.col->BuildShape(m);
     p.fat = p.shape.Bounds().Expanded(Physics::defaultContactOffset * 0.5f);
     p.trigger = p.col->isTrigger;
-    int layer = p.col->gameObject()->layer();
-    p.layerBit = layer >= 0 && layer < 32 ? int(1u << layer) : 0;
     p.body = body;
     p.motion = !body ? kStatic : (body->isKinematic ? kKinematic : kDynamic);
     if (p.fresh) {
@@ -556,7 +553,12 @@ struct PhysicsWorld::Impl {
     dispatching = false;
   }
 
-  bool HitsTriggers(const Proxy& p, bool hitTriggers) const { return hitTriggers || !p.trigger; }
+  // Queries read the layer and trigger flag live: they may change between steps.
+  static bool Passes(const Proxy& p, int layerMask, bool hitTriggers) {
+    int layer = p.col->gameObject()->layer();
+    if (layer < 0 || layer >= 32 || !((1u << layer) & unsigned(layerMask))) return false;
+    return hitTriggers || !p.col->isTrigger;
+  }
 };
 
 // ---------------------------------------------------------------- the instance
@@ -730,7 +732,7 @@ void PhysicsWorld::OverlapSphere(const Vec3& center, float radius, int layerMask
     Proxy& p = m.proxies[i];
     if (!p.col || p.stamp == m.queryStamp) return;
     p.stamp = m.queryStamp;
-    if (!(p.layerBit & layerMask) || !m.HitsTriggers(p, hitTriggers) || !p.fat.Intersects(box)) return;
+    if (!p.fat.Intersects(box) || !Impl::Passes(p, layerMask, hitTriggers)) return;
     if (physics::Intersect(q, p.shape, 0)) hits.push_back(i);
   };
   const float inv = 1.0f / m.cellSize;
@@ -760,7 +762,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
   float best = maxDistance;
   bool found = false;
   for (const Proxy& p : m.proxies) {
-    if (!p.col || !(p.layerBit & layerMask) || !m.HitsTriggers(p, hitTriggers)) continue;
+    if (!p.col || !Impl::Passes(p, layerMask, hitTriggers)) continue;
     float d;
     Vec3 n;
     if (physics::RaycastShape(p.shape, origin, dir, best, d, n) && (!found || d < best)) {

@@ -363,7 +363,7 @@ bool RaycastShape(const Shape& s, const Vec3& o, const Vec3& d, float maxDistanc
           }
         }
       }
-      if (best > maxDistance) return false;
+      if (best == std::numeric_limits<float>::max() || best > maxDistance) return false;
       distance = best;
       normal = glm::normalize(bestN);
       return true;

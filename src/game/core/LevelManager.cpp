@@ -17,7 +17,7 @@
 #include "game/cameras/FPCameraController.h"
 #include "game/lighting/DayNightCycle.h"
 
-namespace fw {
+namespace fw::game {
 
 FPCameraController* LevelManager::GetMainCameraController() const { return mainCameraController.get(); }
 
@@ -141,4 +141,4 @@ void LevelManager::WriteState(nlohmann::json& state) const {
   state["radarOn"] = radarOn;
 }
 
-}  // namespace fw
+}  // namespace fw::game

@@ -12,12 +12,15 @@
 #include "game/core/Scoring.h"
 
 namespace fw {
-
 class AudioSource;
 class Camera;
+class NavMeshAgent;
+}  // namespace fw
+
+namespace fw::game {
+
 class DayNightCycle;
 class FPCameraController;
-class NavMeshAgent;
 
 class LevelManager : public Component {
   FW_COMPONENT(LevelManager)
@@ -100,4 +103,4 @@ class AnimationManager : public LevelManager {
   FW_COMPONENT(AnimationManager)
 };
 
-}  // namespace fw
+}  // namespace fw::game

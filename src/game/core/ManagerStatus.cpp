@@ -3,7 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "game/core/LevelManager.h"
 
-namespace fw {
+namespace fw::game {
 
 void ManagedActor::SetGameManager(LevelManager* gamemgr) {
   if (gamemgr == gameManager.get()) return;
@@ -41,4 +41,4 @@ void ManagedActor::RemoveHandlerForGameManagerStatus() {
   }
 }
 
-}  // namespace fw
+}  // namespace fw::game

@@ -5,8 +5,11 @@
 #include "engine/core/Component.h"
 
 namespace fw {
-
 class AudioSource;
+}
+
+namespace fw::game {
+
 class LevelManager;
 
 class ManagedActor : public Component {
@@ -36,4 +39,4 @@ class ManagedActor : public Component {
   Ref<AudioSource> audsrc;
 };
 
-}  // namespace fw
+}  // namespace fw::game

@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-namespace fw {
+namespace fw::game {
 
 struct Scoring {
   float idlingDuration = 0;
@@ -26,4 +26,4 @@ struct Scoring {
   long long datetime = 0;  // seconds since the epoch; the level leaves it 0
 };
 
-}  // namespace fw
+}  // namespace fw::game

@@ -74,6 +74,11 @@ void GlRenderBackend::DrawableSize(int& w, int& h) const {
   if (!ctx_->DrawableSize(w, h)) w = h = 0;
 }
 
+void GlRenderBackend::Finish() {
+  ctx_->MakeCurrent();
+  gl_->Finish();
+}
+
 void GlRenderBackend::MakeCurrent() { ctx_->MakeCurrent(); }
 
 const std::string& GlRenderBackend::rendererName() const { return gl_->rendererName; }

@@ -37,6 +37,8 @@ class GlRenderBackend : public RenderBackend {
   bool isFullscreen() const;
   // Size of the window's drawable in pixels (the frame size offscreen).
   void DrawableSize(int& w, int& h) const;
+  // Waits until the GPU (or the software rasteriser) has finished every frame asked for.
+  void Finish();
   // Makes this backend's context current (the UI layer calls it before touching GL).
   void MakeCurrent();
   // What the driver reports, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)"; and how the context came.

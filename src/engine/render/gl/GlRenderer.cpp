@@ -111,16 +111,23 @@ LightPick PickLights(const std::vector<FrameLight>& lights, const Bounds& b) {
     if (a.importance != c.importance) return a.importance > c.importance;
     return a.index < c.index;
   });
+  Cand vert[4];
+  int nv = 0;
   for (Cand* c = first; c != last; ++c) {
-    if (c->rank < 2 && pick.pixelCount < 4)
+    if (c->rank < 2 && pick.pixelCount < 4) {
       pick.pixel[pick.pixelCount++] = c->index;
-    else if (c->rank > 0 && pick.vertexCount < 4)
-      pick.vertex[pick.vertexCount++] = c->index;
+    } else if (c->rank > 0 && nv < 4) {
+      // Forced per-vertex lights rank after the automatic ones; inside the vertex slots the
+      // brightest goes first.
+      int at = nv++;
+      while (at > 0 && vert[at - 1].importance < c->importance) {
+        vert[at] = vert[at - 1];
+        --at;
+      }
+      vert[at] = *c;
+    }
   }
-  // Forced per-vertex lights come after the automatic ones in the order; put the brightest first.
-  std::sort(pick.vertex, pick.vertex + pick.vertexCount, [&](int a, int c) {
-    return Importance(lights[a], b) > Importance(lights[c], b);
-  });
+  for (int i = 0; i < nv; ++i) pick.vertex[pick.vertexCount++] = vert[i].index;
   return pick;
 }
 
@@ -565,9 +572,10 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glUseProgram(I.depth.id);
     glUniformMatrix4fv(I.depth.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    static int dbg0 = getenv("FWDBG") ? atoi(getenv("FWDBG")) : 0;
     for (size_t i = 0; i < opaqueEnd; ++i) {
       const Item& it = items[i];
-      if (it.material->shader == ShaderKind::Sky) continue;
+      if (it.material->shader == ShaderKind::Sky || dbg0 == 2) continue;
       setFront(it.flipped);
       glUniformMatrix4fv(I.depth.model, 1, GL_FALSE, glm::value_ptr(it.model));
       glBindVertexArray(it.mesh->vao);
@@ -611,6 +619,8 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
         glUniformMatrix3fv(prog->normalMat, 1, GL_FALSE, glm::value_ptr(nm));
         glUniform3f(prog->emission, m.emission.r, m.emission.g, m.emission.b);
         LightPick pick = PickLights(I.lights, it.bounds);
+        static int dbg3 = getenv("FWDBG") ? atoi(getenv("FWDBG")) : 0;
+        if (dbg3 == 3) pick.pixelCount = pick.vertexCount = 0;
         SetLights(*prog, I.lights, pick.pixel, pick.pixelCount, prog->pPos, prog->pCol, prog->pDir, prog->pixCount);
         SetLights(*prog, I.lights, pick.vertex, pick.vertexCount, prog->vPos, prog->vCol, prog->vDir,
                   prog->vertCount);
@@ -619,6 +629,8 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
       ++stats.drawCalls;
     };
+    static int dbg = getenv("FWDBG") ? atoi(getenv("FWDBG")) : 0;
+    if (dbg != 1)
     for (size_t i = 0; i < opaqueEnd; ++i)
       if (items[i].material->shader != ShaderKind::Sky) draw(items[i]);
 
@@ -676,6 +688,8 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
     glBindFramebuffer(GL_FRAMEBUFFER, I.fbo);
   }
 }
+
+void GlRenderer::Finish() { glFinish(); }
 
 bool GlRenderer::Capture(Image& out) {
   Impl& I = *p_;

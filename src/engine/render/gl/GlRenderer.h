@@ -52,6 +52,7 @@ class GlRenderer {
   // Draws the frame into the frame buffer; `drawableW/H` > 0 also copies it to the window.
   void Render(int screenW, int screenH, const RenderBackend::Overlay& overlay, int drawableW, int drawableH);
   bool Capture(Image& out);
+  void Finish();
 
   GlRenderBackend::FrameStats stats;
   std::string rendererName;

@@ -1,0 +1,143 @@
+// The collision layer's per-frame cost in a city like the game's: cars with a box collider, a
+// sphere trigger and a kinematic body driving over a 600 x 600 terrain among static props, a
+// walker with a dynamic body, and the ticket's 50-unit overlap queries.
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/physics/Terrain.h"
+#include "engine/physics/TerrainCollider.h"
+
+using namespace fw;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr float kHalf = 300;
+
+struct City {
+  std::unique_ptr<World> world;
+  struct Car {
+    Transform* t;
+    float heading;  // radians
+  };
+  std::vector<Car> cars;
+  std::mt19937 rng{12345};
+  int hits = 0;
+
+  explicit City(int carCount) {
+    world = std::make_unique<World>();
+    Scene& s = world->CreateEmptyScene("City");
+    GameObject* ground = s.CreateObject("Terrain");
+    ground->SetTag("Terrain");
+    ground->transform()->SetPosition({-kHalf, 0, -kHalf});
+    ground->AddComponent<Terrain>()->size = {2 * kHalf, 100, 2 * kHalf};
+    ground->AddComponent<TerrainCollider>();
+    std::uniform_real_distribution<float> pos(-kHalf + 20, kHalf - 20), ang(0, 6.2831853f);
+    for (int i = 0; i < 40; ++i) {  // billboards, roadside items, a destination
+      GameObject* prop = s.CreateObject("Prop");
+      prop->transform()->SetPosition({pos(rng), 0, pos(rng)});
+      prop->transform()->SetEulerAngles({0, ang(rng) * 57.3f, 0});
+      auto* b = prop->AddComponent<BoxCollider>();
+      b->size = {4, 6, 1};
+      b->center = {0, 3, 0};
+    }
+    GameObject* walker = s.CreateObject("Walker");
+    walker->SetTag("Passengers");
+    walker->transform()->SetPosition({0, 0, 0});
+    walker->AddComponent<CapsuleCollider>()->center = {0, 1, 0};
+    auto* rb = walker->AddComponent<Rigidbody>();
+    rb->mass = 50;
+    rb->constraints = RigidbodyConstraints::FreezeRotation;
+    for (int i = 0; i < carCount; ++i) {
+      GameObject* car = s.CreateObject("Car");
+      car->SetTag("Cars");
+      float h = ang(rng);
+      car->transform()->SetPosition({pos(rng), 0, pos(rng)});
+      car->transform()->SetEulerAngles({0, h * 57.29578f, 0});
+      auto* body = car->AddComponent<BoxCollider>();
+      body->size = {1.8f, 1.5f, 4.2f};
+      body->center = {0, 0.75f, 0};
+      auto* trig = car->AddComponent<SphereCollider>();
+      trig->isTrigger = true;
+      trig->radius = 3;
+      trig->center = {0, 1, 0};
+      car->AddComponent<Rigidbody>()->isKinematic = true;
+      cars.push_back({car->transform(), h});
+    }
+    world->Step(kDt);
+  }
+
+  // What the path agents would do: drive at 8 units a second, wander, turn back at the edges.
+  void Drive() {
+    std::uniform_real_distribution<float> turn(-0.05f, 0.05f);
+    for (Car& c : cars) {
+      c.heading += turn(rng);
+      Vec3 p = c.t->position();
+      Vec3 dir{std::sin(c.heading), 0, std::cos(c.heading)};
+      p += dir * (8 * kDt);
+      if (std::fabs(p.x) > kHalf - 10 || std::fabs(p.z) > kHalf - 10) c.heading += 3.14159f;
+      c.t->SetPosition(p);
+      c.t->SetEulerAngles({0, c.heading * 57.29578f, 0});
+    }
+  }
+
+  void Queries(int n) {
+    for (int i = 0; i < n; ++i) {
+      const Vec3 at = cars.empty() ? Vec3(0) : cars[i % cars.size()].t->position();
+      hits += int(Physics::OverlapSphere(at, 50).size());
+    }
+  }
+};
+
+void Counters(benchmark::State& state, City& city) {
+  state.counters["colliders"] = PhysicsWorld::Instance().colliderCount();
+  state.counters["contacts"] = PhysicsWorld::Instance().contactCount();
+  state.counters["query_hits"] = benchmark::Counter(city.hits, benchmark::Counter::kAvgIterations);
+}
+
+// One frame: the cars move, 30 overlap queries, then the frame with its physics step.
+void BM_CityFrame(benchmark::State& state) {
+  City city(int(state.range(0)));
+  for (auto _ : state) {
+    city.Drive();
+    city.Queries(30);
+    city.world->Step(kDt);
+  }
+  Counters(state, city);
+}
+BENCHMARK(BM_CityFrame)->Arg(30)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// The physics step alone (driving excluded from the timing).
+void BM_PhysicsStep(benchmark::State& state) {
+  City city(int(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    city.Drive();
+    state.ResumeTiming();
+    PhysicsWorld::Instance().Simulate(kDt);
+  }
+  Counters(state, city);
+}
+BENCHMARK(BM_PhysicsStep)->Arg(30)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// 30 overlap queries of radius 50 on poses already read this frame.
+void BM_Overlap30(benchmark::State& state) {
+  City city(int(state.range(0)));
+  city.Queries(1);
+  for (auto _ : state) city.Queries(30);
+  Counters(state, city);
+}
+BENCHMARK(BM_Overlap30)->Arg(30)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,65 @@
+#include "content/sandbox/SandboxDrivers.h"
+
+#include <cmath>
+
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "game/cameras/FPCameraController.h"
+#include "game/props/AssignTextureController.h"
+#include "game/screens/LocalizationManager.h"
+#include "game/vehicles/TaxiFlag.h"
+
+namespace fw::content {
+
+void SandboxOrbiter::Update() {
+  phase += degreesPerSecond * Time::deltaTime();
+  float a = phase * kDeg2Rad;
+  Vec3 p = center + Vec3(std::sin(a), 0, std::cos(a)) * radius;
+  // Tangent of the circle in the direction of travel.
+  Vec3 dir = degreesPerSecond >= 0 ? Vec3(std::cos(a), 0, -std::sin(a)) : Vec3(-std::cos(a), 0, std::sin(a));
+  transform()->SetPosition(p);
+  transform()->SetRotation(math::LookRotation(dir));
+}
+
+void SandboxFlagCycler::Start() {
+  ShowStep();
+  InvokeRepeating([this] {
+    ++step;
+    ShowStep();
+  }, secondsPerStep, secondsPerStep, "ShowStep");
+}
+
+void SandboxFlagCycler::ShowStep() {
+  if (TaxiFlag* f = flag.get()) {
+    int status = step % 3;
+    int language = (step / 3) % 3;
+    f->SetFlag(static_cast<TaxiFlag::FlagStatus>(status), language);
+  }
+}
+
+void SandboxViewKeys::Update() {
+  if (Input::GetKeyDown(KeyCode::C)) NextView();
+  if (Input::GetKeyDown(KeyCode::B))
+    if (FPCameraController* c = controller.get()) c->ResetAnchor();
+}
+
+void SandboxViewKeys::NextView() {
+  FPCameraController* c = controller.get();
+  if (!c) return;
+  // The base view has no successor: leave it for the follow view first.
+  if (c->IsAnchoredAtBase() || c->GetCurrentView() == FPCameraController::View::Base) {
+    if (GameObject* t = followTarget.get()) c->FollowObject(t);
+  } else {
+    c->ShuffleViews();
+  }
+}
+
+void SandboxTextureStepper::Step() {
+  if (AssignTextureController* c = controller.get()) c->GoNext(false);
+}
+
+void SandboxLanguageLoader::Awake() {
+  if (LocalizationManager* m = LocalizationManager::instance.get()) m->LoadLocalizedText(fileName);
+}
+
+}  // namespace fw::content
