@@ -63,10 +63,13 @@ const NavMeshData& CityMesh() {
   return mesh;
 }
 
+// Args: voxel size in hundredths, tile size in cells, partition.
 void BM_BuildCity(benchmark::State& state) {
   const NavBuildInput in = City();
   NavBuildSettings s = CarSettings();
   s.voxelSize = state.range(0) / 100.0f;
+  s.tileSize = static_cast<int>(state.range(1));
+  s.partition = static_cast<NavPartition>(state.range(2));
   int polys = 0, tiles = 0;
   for (auto _ : state) {
     NavMeshData mesh;
@@ -77,7 +80,14 @@ void BM_BuildCity(benchmark::State& state) {
   state.counters["polys"] = polys;
   state.counters["tiles"] = tiles;
 }
-BENCHMARK(BM_BuildCity)->Arg(50)->Arg(75)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildCity)
+    ->ArgNames({"voxel", "tile", "partition"})
+    ->Args({75, 48, 2})
+    ->Args({75, 64, 2})
+    ->Args({75, 80, 2})
+    ->Args({75, 64, 1})
+    ->Args({100, 64, 2})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SamplePosition(benchmark::State& state) {
   const NavMeshData& mesh = CityMesh();

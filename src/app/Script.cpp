@@ -36,6 +36,28 @@ std::optional<TouchPhase> PhaseFromName(const std::string& s) {
   return std::nullopt;
 }
 
+// Splits off the next word; a word in double quotes may hold spaces ("Next View").
+bool NextToken(const std::string& line, size_t& pos, std::string& out, std::string& why) {
+  while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
+  out.clear();
+  if (pos >= line.size()) return false;
+  if (line[pos] == '"') {
+    size_t end = line.find('"', pos + 1);
+    if (end == std::string::npos) {
+      why = "unclosed quote";
+      return false;
+    }
+    out = line.substr(pos + 1, end - pos - 1);
+    pos = end + 1;
+    return true;
+  }
+  size_t end = line.find_first_of(" \t", pos);
+  if (end == std::string::npos) end = line.size();
+  out = line.substr(pos, end - pos);
+  pos = end;
+  return true;
+}
+
 }  // namespace
 
 std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, const std::string& fileName,
@@ -53,9 +75,11 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, c
     if (!line.empty() && line.back() == '\r') line.pop_back();
     size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] == '#') continue;
-    std::istringstream ls(line);
-    std::string at, when, verb;
-    ls >> at >> when >> verb;
+    size_t pos = 0;
+    std::string at, when, verb, why;
+    NextToken(line, pos, at, why);
+    NextToken(line, pos, when, why);
+    NextToken(line, pos, verb, why);
     double t;
     if (at != "at") return fail("expected 'at SECONDS COMMAND ...'");
     if (!ToDouble(when, t) || t < 0) return fail("bad time '" + when + "'");
@@ -66,15 +90,14 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, c
     c.line = n;
     if (verb == "type") {
       std::string widget;
-      ls >> widget;
-      std::string rest;
-      std::getline(ls, rest);
+      if (!NextToken(line, pos, widget, why) || widget.empty()) return fail(why.empty() ? "type needs WIDGET TEXT" : why);
+      std::string rest = pos < line.size() ? line.substr(pos) : std::string();
       if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
-      if (widget.empty()) return fail("type needs WIDGET TEXT");
       c.args = {widget, rest};
     } else {
       std::string a;
-      while (ls >> a) c.args.push_back(a);
+      while (NextToken(line, pos, a, why)) c.args.push_back(a);
+      if (!why.empty()) return fail(why);
     }
     const auto& g = c.args;
     double d;

@@ -1,7 +1,8 @@
 // Timed input for unattended runs: one command per line, "at SECONDS COMMAND ...", real time
 // since start. Commands: tap X Y | hold X Y SECONDS | move X Y | key NAME | hold-key NAME SECONDS |
 // click WIDGET | type WIDGET TEXT | select WIDGET INDEX | toggle WIDGET on|off |
-// touch X Y PHASE [FINGER] | screenshot FILE | quit. Positions in pixels from the top-left.
+// touch X Y PHASE [FINGER] | screenshot FILE | quit. Positions in pixels from the top-left; a word
+// in double quotes may hold spaces (click "Next View").
 #pragma once
 #include <optional>
 #include <string>

@@ -251,7 +251,6 @@ void BuildSandbox(Scene& s) {
 
   // The main camera on its views, and the radar camera in the top-right corner.
   GameObject* base = s.CreateObject("Camera Base");
-  base->transform()->SetPosition({-150, 0, -150});
   GameObject* camObj = s.CreateObject("Main Camera");
   camObj->SetTag("MainCamera");
   auto* cam = camObj->AddComponent<Camera>();
@@ -259,6 +258,8 @@ void BuildSandbox(Scene& s) {
   camObj->AddComponent<AudioListener>();
   auto* views = camObj->AddComponent<FPCameraController>();
   views->baseObject = base;
+  // Look over the square from the south, a little above the roofs.
+  views->baseView = CameraViewSettings(Vec3(0, 30, -105), Vec3(13, 0, 0), 50);
   auto* keys = camObj->AddComponent<SandboxViewKeys>();
   keys->controller = views;
   keys->followTarget = firstCar;
@@ -268,7 +269,7 @@ void BuildSandbox(Scene& s) {
   radarObj->transform()->SetRotation(math::Euler(90, 0, 0));
   auto* radar = radarObj->AddComponent<Camera>();
   radar->orthographic = true;
-  radar->orthographicSize = 45;
+  radar->orthographicSize = 60;
   radar->depth = 1;
   radar->rect = Rect{0.76f, 0.64f, 0.22f, 0.33f};
   radar->cullingMask = 1u << kLayerRadar;

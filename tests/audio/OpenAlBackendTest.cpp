@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -69,6 +70,7 @@ struct PanCase {
   Vec3 source;
   bool rightLouder;
 };
+void PrintTo(const PanCase& c, std::ostream* os) { *os << c.name; }
 
 class LoopbackPan : public Loopback, public ::testing::WithParamInterface<PanCase> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -78,7 +79,8 @@ TEST_P(SynthClip, SameSamplesEveryTime) {
 }
 
 TEST_P(SynthClip, OneOffsStartAndEndOnSilenceAndLoopsMeetThemselves) {
-  const auto& x = GetParam().make()->samples();
+  const AudioClipPtr clip = GetParam().make();
+  const auto& x = clip->samples();
   const size_t n = x.size();
   ASSERT_GT(n, 4u);
   const float seam = std::fabs(x[n - 1] - x[0]);
@@ -99,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(All, SynthClip, ::testing::ValuesIn(kClips),
 TEST(Synth, EngineLoopIsWholeCyclesOfItsWave) {
   // Played twice in a row, the loop must look like one longer engine sound: the step across
   // the joint is as small as the steps inside.
-  const auto& x = synth::EngineLoop()->samples();
+  const AudioClipPtr clip = synth::EngineLoop();
+  const auto& x = clip->samples();
   float maxStep = 0;
   for (size_t i = 1; i < x.size(); ++i) maxStep = std::max(maxStep, std::fabs(x[i] - x[i - 1]));
   EXPECT_LE(std::fabs(x.front() - x.back()), maxStep);

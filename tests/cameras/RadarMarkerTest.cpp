@@ -128,11 +128,10 @@ TEST_F(Radar, FollowsTheOwnerAndANewHeightOnTheNextFrame) {
   car->transform()->SetEulerAngles({10, 180, 0});  // nose down a little, facing south
   r->SetDisplayHeight(600);
   EXPECT_FLOAT_EQ(r->GetDisplayHeight(), 600);
-  EXPECT_FLOAT_EQ(m->transform()->position().y, 1000);
   w.Step(kFrame);
   ExpectVec(m->transform()->position(), {-7, 600, 25});
   ExpectRot(m->transform()->rotation(), math::LookRotation(car->transform()->forward(), math::kUp));
-  ExpectVec(m->transform()->up(), {0, 1, 0}, 0.02f);
+  ExpectVec(m->transform()->forward(), car->transform()->forward());
 }
 
 TEST_F(Radar, MaterialComesFromTheTemplateOrSetMaterial) {

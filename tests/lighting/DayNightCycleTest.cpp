@@ -127,9 +127,16 @@ TEST_F(DayNightCycleTest, ADayLastsSixtySecondsAndRestartsAtExactlyZero) {
   DayNightCycle* c = MakeCycle();
   std::vector<long long> rollovers;
   int days = 0;
+  bool justRolled = false;
   for (int i = 0; i < 3 * 3601 + 5; ++i) {
     Steps(1);
+    if (justRolled) {
+      // The frame after the rollover starts the new day from zero.
+      EXPECT_NEAR(c->GetFieldSeconds(), 24, 1e-3f);
+      justRolled = false;
+    }
     if (c->GetFieldDays() != days) {
+      justRolled = true;
       days = c->GetFieldDays();
       rollovers.push_back(fw::Time::frameCount());
       EXPECT_EQ(c->GetFieldSeconds(), 0.0f) << "day " << days;
@@ -144,9 +151,6 @@ TEST_F(DayNightCycleTest, ADayLastsSixtySecondsAndRestartsAtExactlyZero) {
     EXPECT_LE(f - prev, 3601);
     prev = f;
   }
-  // The frame after the rollover starts the new day from zero.
-  w.Step(kStep);
-  EXPECT_NEAR(c->GetFieldSeconds(), 24, 1e-3f);
 }
 
 TEST_F(DayNightCycleTest, ClockStopsAtTimeScaleZero) {
@@ -232,6 +236,25 @@ TEST_F(DayNightCycleTest, DaySectionsFollowTheSun) {
   }
 }
 
+TEST_F(DayNightCycleTest, DaySectionThresholds) {
+  DayNightCycle* c = MakeCycle<FixedSun>([](DayNightCycle&) {});
+  auto* fixed = static_cast<FixedSun*>(sun);
+  struct Case {
+    float altitude, hourAngle;
+    Section section;
+  } cases[] = {
+      {-12.01f, -90, Section::Night}, {-12, -90, Section::Dawn}, {-12, 90, Section::Dusk},
+      {0, 0, Section::Dawn},          {0, 0.01f, Section::Dusk}, {12, -90, Section::Dawn},
+      {12, 90, Section::Dusk},        {12.01f, 90, Section::Day}, {-40, 179, Section::Night},
+  };
+  for (const Case& k : cases) {
+    fixed->altitude = k.altitude;
+    fixed->hourAngle = k.hourAngle;
+    Steps(1);
+    EXPECT_EQ(c->GetDaySection(), k.section) << "A " << k.altitude << " H " << k.hourAngle;
+  }
+}
+
 TEST_F(DayNightCycleTest, SectionStartsAsDawnBeforeTheFirstFrame) {
   DayNightCycle* c = MakeCycle([](DayNightCycle& c) { c.timeOfTheDay = 0; });
   EXPECT_EQ(c->GetDaySection(), Section::Dawn);
@@ -274,10 +297,12 @@ TEST_F(DayNightCycleTest, EventConditionsAtTheirBoundaries) {
       {-12, 0, {"DawnStart", "DuskStart", "DuskEnd", "MidDay"}},
       {12, -10, {"SunRise", "DawnStart", "DawnEnd", "MidNight"}},
       {12, 10, {"DuskStart", "MidDay"}},
-      {-12.5f, 10, {"SunSet", "DuskEnd", "MidDay"}},
+      {-12.5f, 10, {"SunSet", "DuskStart", "DuskEnd", "MidDay"}},
       {-50, 180, {}},  // the rollover frame: clamped to 24 h
       {40, 180, {}},
       {-50, -180, {"MidNight"}},
+      {0, 0, {"DawnStart", "DuskStart", "MidDay"}},  // noon exactly: neither rise nor set
+      {-5, 0, {"DawnStart", "DuskStart", "MidDay"}},
   };
   for (const Case& k : cases) {
     fw::Scene& s = w.CreateEmptyScene("Case");
@@ -476,6 +501,7 @@ TEST_F(DayNightCycleTest, AnEmptySkyboxLeavesTheCurrentOne) {
 }
 
 TEST_F(DayNightCycleTest, NoSkyboxAtAllAndNoLightStillRuns) {
+  RenderSettings::SetSkybox(nullptr);
   DayNightCycle* c = MakeCycle([](DayNightCycle&) {}, true, /*withLight=*/false);
   const uint64_t updates = RenderSettings::environmentUpdates();
   Steps(200);

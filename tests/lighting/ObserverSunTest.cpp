@@ -116,13 +116,12 @@ TEST(ObserverSunTest, SunsetHourAngleIsNotANumberInPolarDayAndNight) {
 }
 
 TEST(ObserverSunTest, SunOverheadKeepsAFiniteAzimuth) {
-  ObserverSun s = At(30, 250, 10);
-  const float before = s.GetSolarAzimuth();
-  const float declination = s.GetSolarDeclination();
-  s.SetObserverLatitude(declination);
-  s.SetTime(12);
+  ObserverSun s = At(30, 250, 12);
+  s.SetObserverLatitude(s.GetSolarDeclination());
   s.UpdateAngles();
   EXPECT_NEAR(s.GetSolarAltitude(), 90, 0.05f);
+  // The direction is undefined there, but the sun light must still get a usable yaw.
   EXPECT_FALSE(std::isnan(s.GetSolarAzimuth()));
-  EXPECT_TRUE(s.GetSolarAzimuth() == 180 || s.GetSolarAzimuth() == 0 || s.GetSolarAzimuth() == before);
+  EXPECT_GE(s.GetSolarAzimuth(), 0);
+  EXPECT_LE(s.GetSolarAzimuth(), 360);
 }

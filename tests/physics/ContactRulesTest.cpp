@@ -21,6 +21,10 @@ struct Rule {
 };
 
 const char* BodyName(Body b) { return b == S ? "static" : (b == K ? "kinematic" : "dynamic"); }
+std::string RuleName(const Rule& r) {
+  return std::string(BodyName(r.a)) + (r.aTrigger ? " trigger" : "") + " vs " + BodyName(r.b) +
+         (r.bTrigger ? " trigger" : "");
+}
 
 // Which calls two overlapping colliders produce; every unordered combination once.
 const Rule kRules[] = {
@@ -58,15 +62,15 @@ TEST_P(ContactRules, OverlapReportsByBodiesAndTriggers) {
   Steps(1);
   const int trig = r.calls == Trigger ? 1 : 0, coll = r.calls == Contact ? 1 : 0;
   for (Recorder* side : {a, b}) {
-    SCOPED_TRACE(std::string(BodyName(r.a)) + (r.aTrigger ? " trigger" : "") + " vs " + BodyName(r.b) +
-                 (r.bTrigger ? " trigger" : "") + ", seen from " + side->gameObject()->name());
+    SCOPED_TRACE(RuleName(r) + ", seen from " + side->gameObject()->name());
     EXPECT_EQ(side->triggerEnter, trig);
     EXPECT_EQ(side->collisionEnter, coll);
     EXPECT_EQ(side->triggerExit + side->collisionExit, 0);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Matrix, ContactRules, ::testing::ValuesIn(kRules));
+INSTANTIATE_TEST_SUITE_P(Matrix, ContactRules, ::testing::ValuesIn(kRules),
+    [](const auto& info) { return fwtest::CaseName(RuleName(info.param)); });
 
 TEST_F(PhysicsTest, EnterOnceWhileInsideExitWhenApart) {
   GameObject* zone = Make("Zone", {0, 0, 0});

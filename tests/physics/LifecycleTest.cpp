@@ -22,7 +22,7 @@ struct ZoneAndCar {
 
 class PhysicsLifecycle : public PhysicsTest {
  protected:
-  ZoneAndCar Setup(const Vec3& carAt = {0, 0, 0}) {
+  ZoneAndCar MakeZoneAndCar(const Vec3& carAt = {0, 0, 0}) {
     ZoneAndCar z;
     z.zone = Make("Zone", {0, 0, 0});
     auto* s = z.zone->AddComponent<SphereCollider>();
@@ -67,7 +67,7 @@ TEST_F(PhysicsLifecycle, ObjectsMovedByTheirParentAreTracked) {
 }
 
 TEST_F(PhysicsLifecycle, DestroyedObjectInsideATriggerGivesExitWhileItStillExists) {
-  ZoneAndCar z = Setup();
+  ZoneAndCar z = MakeZoneAndCar();
   Steps(2);
   ASSERT_EQ(z.zoneRec->triggerEnter, 1);
   std::string exitName;
@@ -82,7 +82,7 @@ TEST_F(PhysicsLifecycle, DestroyedObjectInsideATriggerGivesExitWhileItStillExist
 }
 
 TEST_F(PhysicsLifecycle, DestroyedTriggerTellsWhoWasInside) {
-  ZoneAndCar z = Setup();
+  ZoneAndCar z = MakeZoneAndCar();
   Steps(1);
   Component::Destroy(z.zone->GetComponent<SphereCollider>());
   Steps(1);
@@ -91,7 +91,7 @@ TEST_F(PhysicsLifecycle, DestroyedTriggerTellsWhoWasInside) {
 }
 
 TEST_F(PhysicsLifecycle, DisabledColliderExitsAtTheNextStepAndReentersWhenEnabled) {
-  ZoneAndCar z = Setup();
+  ZoneAndCar z = MakeZoneAndCar();
   Steps(1);
   auto* box = z.car->GetComponent<BoxCollider>();
   box->SetEnabled(false);
@@ -110,7 +110,7 @@ TEST_F(PhysicsLifecycle, DisabledColliderExitsAtTheNextStepAndReentersWhenEnable
 
 TEST_F(PhysicsLifecycle, TriggerSwitchedOffInItsEnterHearsNoMoreEnters) {
   // Two cars arrive in the same step; the zone takes the first and switches itself off.
-  ZoneAndCar z = Setup({10, 0, 0});
+  ZoneAndCar z = MakeZoneAndCar({10, 0, 0});
   GameObject* car2 = Make("Car2", {10, 0, 0});
   car2->AddComponent<BoxCollider>();
   car2->AddComponent<Rigidbody>()->isKinematic = true;
@@ -129,14 +129,16 @@ TEST_F(PhysicsLifecycle, TriggerSwitchedOffInItsEnterHearsNoMoreEnters) {
 }
 
 TEST_F(PhysicsLifecycle, HandlerThatDestroysEverythingDoesNotCrash) {
-  ZoneAndCar z = Setup({10, 0, 0});
+  ZoneAndCar z = MakeZoneAndCar({10, 0, 0});
+  int enters = 0;
   z.zoneRec->onTriggerEnter = [&](Collider& other) {
+    ++enters;
     Component::Destroy(other.gameObject());
     Component::Destroy(z.zone);
   };
   z.car->transform()->SetPosition({0, 0, 0});
   Steps(3);
-  EXPECT_EQ(z.zoneRec->triggerEnter, 1);
+  EXPECT_EQ(enters, 1);
   EXPECT_EQ(PhysicsWorld::Instance().colliderCount(), 0);
   EXPECT_EQ(PhysicsWorld::Instance().contactCount(), 0);
 }
@@ -170,7 +172,7 @@ TEST_F(PhysicsLifecycle, RigidBodyAddedAndDestroyedAtRunTime) {
 }
 
 TEST_F(PhysicsLifecycle, SceneUnloadDropsContactsQuietly) {
-  Setup();
+  MakeZoneAndCar();
   Steps(1);
   ASSERT_EQ(PhysicsWorld::Instance().contactCount(), 1);
   Scene& next = w.CreateEmptyScene("Next");
@@ -205,4 +207,24 @@ TEST(PhysicsWorlds, EachNewWorldGetsThePhysicsStep) {
     EXPECT_EQ(PhysicsWorld::Instance().bodyCount(), 0);
     EXPECT_EQ(PhysicsWorld::Instance().contactCount(), 0);
   }
+}
+
+TEST_F(PhysicsTest, InstantiatedCopiesCollideTheTemplateDoesNot) {
+  GameObject* tpl = scene.CreateTemplate("CarTemplate");
+  tpl->AddComponent<BoxCollider>()->size = {2, 1, 4};
+  auto* trig = tpl->AddComponent<SphereCollider>();
+  trig->isTrigger = true;
+  trig->radius = 3;
+  tpl->AddComponent<Rigidbody>()->isKinematic = true;
+  GameObject* zone = Make("Zone", {0, 0, 0});
+  zone->AddComponent<BoxCollider>()->isTrigger = true;
+  auto* zr = zone->AddComponent<Recorder>();
+  EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 0}, 1)), (std::vector<std::string>{"Zone"}));  // not the template
+  for (int i = 0; i < 3; ++i) w.Instantiate(tpl, {i * 20.0f, 0, 0}, math::Identity());
+  EXPECT_EQ(PhysicsWorld::Instance().colliderCount(), 1 + 3 * 2);
+  EXPECT_EQ(PhysicsWorld::Instance().bodyCount(), 3);
+  Steps(1);
+  // The first copy sits on the zone: its box and its trigger both report.
+  EXPECT_EQ(zr->log, (std::vector<std::string>{"TriggerEnter CarTemplate(Clone)", "TriggerEnter CarTemplate(Clone)"}));
+  EXPECT_EQ(Physics::OverlapSphere({20, 0, 0}, 0.5f).size(), 2u);
 }

@@ -110,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"terrain out of reach above", TerrainAround, {10, 1.1f, 20}, 1, false},
         ShapeCase{"terrain edge reached from outside", TerrainAround, {300.5f, 0, 0}, 1, true},
         ShapeCase{"outside the terrain rectangle", TerrainAround, {302, 0, 0}, 1, false},
-        ShapeCase{"outside the terrain near its corner", TerrainAround, {300.8f, 0, 300.8f}, 1, false}));
+        ShapeCase{"outside the terrain near its corner", TerrainAround, {300.8f, 0, 300.8f}, 1, false}),
+    [](const auto& info) { return fwtest::CaseName(info.param.name); });
 
 TEST_F(PhysicsTest, OverlapTriggersFollowTheQueryFlag) {
   Make("trigger", {0, 0, 0})->AddComponent<SphereCollider>()->isTrigger = true;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -50,6 +51,13 @@ class Recorder : public fw::Component {
   }
   int calls() const { return triggerEnter + triggerExit + collisionEnter + collisionExit; }
 };
+
+// A gtest case name from a description ("box face reaches" -> "box_face_reaches").
+inline std::string CaseName(const std::string& text) {
+  std::string out;
+  for (char ch : text) out += (std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_');
+  return out;
+}
 
 // A World with an empty scene, physics settings restored afterwards.
 class PhysicsTest : public ::testing::Test {

@@ -151,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeRay{"turned box face", TurnedBox, {-0.1f, 0, 0}, {0, 0, 1}, true, 10.1f - std::sqrt(2.0f),
                                {-0.70710678f, 0, -0.70710678f}},
                       ShapeRay{"past the turned box", TurnedBox, {1.5f, 0, 0}, {0, 0, 1}, false, 0, {}},
-                      ShapeRay{"from inside the box", PlainBox, {0, 0, 10}, {0, 0, 1}, false, 0, {}}));
+                      ShapeRay{"from inside the box", PlainBox, {0, 0, 10}, {0, 0, 1}, false, 0, {}}),
+    [](const auto& info) { return fwtest::CaseName(info.param.name); });
 
 TEST_F(PhysicsTest, RaycastFindsTheNearestAcrossColliders) {
   MakeTerrain();

@@ -61,7 +61,8 @@ TEST_P(RestOnTerrain, FallsAndRests) {
   EXPECT_NEAR(rec->lastCollision.normal.y, 1, 1e-3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, RestOnTerrain, ::testing::ValuesIn(kRest));
+INSTANTIATE_TEST_SUITE_P(Shapes, RestOnTerrain, ::testing::ValuesIn(kRest),
+    [](const auto& info) { return fwtest::CaseName(info.param.name); });
 
 TEST_F(PhysicsTest, FreeFallFollowsGravity) {
   GameObject* g = Make("Body", {0, 100, 0});

@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
+#include "PhysicsTestUtil.h"
 #include "engine/core/Math.h"
 #include "engine/physics/Shape.h"
 
@@ -89,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"turned box above terrain", BoxAt({0, 1.5f, 0}, {0, 0, 45}, {1, 1, 1}),
                  Shape::Terrain(-10, -10, 0, 20, 20), false, 0, {}},
         PairCase{"sphere beside the terrain rectangle", Shape::Sphere({10.4f, -1, 0}, 0.5f),
-                 Shape::Terrain(-10, -10, 0, 20, 20), true, 0.1f, {1, 0, 0}}));
+                 Shape::Terrain(-10, -10, 0, 20, 20), true, 0.1f, {1, 0, 0}}),
+    [](const auto& info) { return fwtest::CaseName(info.param.name); });
 
 TEST(ShapeMargin, NearlyTouchingCountsWithinTheMargin) {
   Shape a = Shape::Sphere({0, 0, 0}, 1), b = Shape::Sphere({2.005f, 0, 0}, 1);

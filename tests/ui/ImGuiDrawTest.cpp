@@ -79,7 +79,6 @@ TEST_F(ImGuiDrawTest, ChineseAndJapaneseLabelsShowTheirGlyphs) {
   Scene& s = w.CreateEmptyScene();
   const uigl::LabelScene L = uigl::BuildLabelScene(s);
   Image img = Frame();
-  WritePng(img, "/tmp/ui_probe.png");  // PROBE
 
   for (uint32_t cp : {0x4E2Du, 0x6587u, 0x5B57u, 0x65E5u, 0x672Cu, 0x8A9Eu, 0x540Du, 0x524Du})
     EXPECT_TRUE(ui.fonts().Baked(cp)) << std::hex << cp;

@@ -32,29 +32,36 @@ class Rng {
   uint32_t s_;
 };
 
-// Sine by table with linear interpolation; `cycles` is the phase in whole turns.
-class SineTable {
- public:
-  SineTable() {
-    for (int i = 0; i <= kN; ++i) t_[i] = static_cast<float>(std::sin(2 * kPi * i / kN));
-  }
-  float operator()(double cycles) const {
-    double f = cycles - std::floor(cycles);
-    double p = f * kN;
-    int i = static_cast<int>(p);
-    if (i >= kN) i = kN - 1;
-    float fr = static_cast<float>(p - i);
-    return t_[i] + (t_[i + 1] - t_[i]) * fr;
-  }
+// Sine by table with linear interpolation.
+constexpr int kTableBits = 12;
+constexpr int kTableSize = 1 << kTableBits;
 
- private:
-  static constexpr int kN = 4096;
-  std::array<float, kN + 1> t_;
-};
+const float* SinTable() {
+  static const std::array<float, kTableSize + 1> table = [] {
+    std::array<float, kTableSize + 1> t{};
+    for (int i = 0; i <= kTableSize; ++i) t[i] = static_cast<float>(std::sin(2 * kPi * i / kTableSize));
+    return t;
+  }();
+  return table.data();
+}
 
+// Fixed-point phase: a full turn is 2^32, so harmonics are exact multiples and wrap for free.
+uint32_t PhaseStep(double hz, int rate) {
+  double turns = hz / rate;
+  turns -= std::floor(turns);
+  return static_cast<uint32_t>(static_cast<uint64_t>(std::llround(turns * 4294967296.0)));
+}
+
+inline float SinQ(const float* t, uint32_t phase) {
+  const uint32_t i = phase >> (32 - kTableBits);
+  const float fr = static_cast<float>(phase & ((1u << (32 - kTableBits)) - 1)) * (1.0f / (1u << (32 - kTableBits)));
+  return t[i] + (t[i + 1] - t[i]) * fr;
+}
+
+// `cycles` is the phase in whole turns.
 float Sin(double cycles) {
-  static const SineTable table;
-  return table(cycles);
+  const double f = cycles - std::floor(cycles);
+  return SinQ(SinTable(), static_cast<uint32_t>(static_cast<uint64_t>(f * 4294967296.0)));
 }
 
 // One-pole low-pass; high-pass is the input minus it.
@@ -118,14 +125,15 @@ float MidiHz(double midi) { return static_cast<float>(440.0 * std::pow(2.0, (mid
 void HornTone(std::vector<float>& out, double start, double length, float f1, float f2) {
   const size_t b = static_cast<size_t>(start * kRate);
   const size_t e = std::min(out.size(), static_cast<size_t>((start + length) * kRate));
+  const float* tab = SinTable();
+  const uint32_t s1 = PhaseStep(f1, kRate), s2 = PhaseStep(f2, kRate);
+  uint32_t p1 = 0, p2 = 0;
   for (size_t n = b; n < e; ++n) {
-    const double t = Seconds(n - b);
     float v = 0;
-    for (int h = 1; h <= 6; ++h) {
-      const float a = 1.0f / h;
-      v += a * (Sin(f1 * h * t) + 0.8f * Sin(f2 * h * t));
-    }
-    out[n] += std::tanh(0.9f * v) * AttackRelease(t, 0.015, 0.04, length);
+    for (uint32_t h = 1; h <= 6; ++h) v += (SinQ(tab, p1 * h) + 0.8f * SinQ(tab, p2 * h)) / static_cast<float>(h);
+    out[n] += std::tanh(0.9f * v) * AttackRelease(Seconds(n - b), 0.015, 0.04, length);
+    p1 += s1;
+    p2 += s2;
   }
 }
 
@@ -158,24 +166,30 @@ AudioClipPtr EngineLoop() {
   // Every component has a whole number of cycles in the clip, so the end meets the start.
   auto x = Silence(1.0);
   Rng rng(11);
+  const float* tab = SinTable();
   constexpr int kHarm = 10;
   constexpr int kRumble = 24;
-  std::array<float, kHarm + 1> ph{};
-  for (auto& p : ph) p = rng.Unit();
-  std::array<float, kRumble> rf{}, rp{};
+  const uint32_t f0 = PhaseStep(40.0, kRate), firingStep = PhaseStep(20.0, kRate);
+  std::array<uint32_t, kHarm + 1> ph{};
+  for (auto& p : ph) p = rng.Next();
+  std::array<uint32_t, kRumble> rStep{}, rPh{};
   for (int i = 0; i < kRumble; ++i) {
-    rf[i] = static_cast<float>(90 + rng.Below(510));
-    rp[i] = rng.Unit();
+    rStep[i] = PhaseStep(90 + rng.Below(510), kRate);
+    rPh[i] = rng.Next();
   }
-  const float f0 = 40.0f;
+  uint32_t base = 0, firing = 0;
   for (size_t n = 0; n < x.size(); ++n) {
-    const double t = Seconds(n);
     float v = 0;
-    for (int h = 1; h <= kHarm; ++h) v += (h % 2 ? 1.0f : 0.6f) / h * Sin(f0 * h * t + ph[h]);
+    for (int h = 1; h <= kHarm; ++h) v += (h % 2 ? 1.0f : 0.6f) / h * SinQ(tab, base * h + ph[h]);
     float rumble = 0;
-    for (int i = 0; i < kRumble; ++i) rumble += 0.05f * Sin(rf[i] * t + rp[i]);
-    const float firing = 0.75f + 0.25f * Sin(20.0 * t);
-    x[n] = std::tanh(1.2f * (v * firing + rumble));
+    for (int i = 0; i < kRumble; ++i) {
+      rumble += 0.05f * SinQ(tab, rPh[i]);
+      rPh[i] += rStep[i];
+    }
+    const float beat = 0.75f + 0.25f * SinQ(tab, firing);
+    x[n] = std::tanh(1.2f * (v * beat + rumble));
+    base += f0;
+    firing += firingStep;
   }
   return Finish("Engine Loop", std::move(x), 0.6f);
 }
@@ -183,13 +197,14 @@ AudioClipPtr EngineLoop() {
 AudioClipPtr Accelerate() {
   const double len = 1.2;
   auto x = Silence(len);
-  double phase = 0;
+  const float* tab = SinTable();
+  uint32_t phase = 0;
   for (size_t n = 0; n < x.size(); ++n) {
     const double t = Seconds(n);
     const float f0 = 40.0f + 55.0f * Smooth(static_cast<float>(t / 0.9));
-    phase += f0 / kRate;
+    phase += PhaseStep(f0, kRate);
     float v = 0;
-    for (int h = 1; h <= 8; ++h) v += (h % 2 ? 1.0f : 0.5f) / h * Sin(phase * h);
+    for (uint32_t h = 1; h <= 8; ++h) v += (h % 2 ? 1.0f : 0.5f) / h * SinQ(tab, phase * h);
     const float gain = 0.6f + 0.4f * Smooth(static_cast<float>(t / 0.6));
     x[n] = std::tanh(1.4f * v * gain) * AttackRelease(t, 0.05, 0.3, len);
   }
@@ -331,12 +346,16 @@ AudioClipPtr Pain() {
     auto peak = [f](float c, float w) { return std::exp(-((f - c) / w) * ((f - c) / w)); };
     return peak(600, 130) + 0.6f * peak(1000, 150) + 0.2f * peak(2500, 250);
   };
+  constexpr int kHarm = 20;
+  std::array<float, kHarm> weight{};
   for (size_t n = 0; n < x.size(); ++n) {
     const double t = Seconds(n);
     const float f0 = 210.0f + 110.0f * std::exp(static_cast<float>(-t / 0.12)) + 4.0f * Sin(6.0 * t);
     phase += f0 / kRate;
+    if (n % 32 == 0)  // the glide is slow: the harmonics' weights need not follow every sample
+      for (int h = 1; h <= kHarm; ++h) weight[h - 1] = h * f0 < 5000 ? formant(h * f0) + 0.05f / h : 0.0f;
     float v = 0;
-    for (int h = 1; h <= 20 && h * f0 < 5000; ++h) v += (formant(h * f0) + 0.05f / h) * Sin(phase * h);
+    for (int h = 1; h <= kHarm; ++h) v += weight[h - 1] * Sin(phase * h);
     const float env = AttackRelease(t, 0.02, 0.2, len);
     x[n] = v * env;
   }
@@ -368,18 +387,25 @@ AudioClipPtr Whir() {
   // 90 Hz and a 3 Hz wobble: whole cycles in 2 s.
   auto x = Silence(2.0);
   Rng rng(53);
-  std::array<float, 12> af{}, ap{};
-  for (size_t i = 0; i < af.size(); ++i) {
-    af[i] = static_cast<float>(400 + rng.Below(1200));
-    ap[i] = rng.Unit();
+  const float* tab = SinTable();
+  std::array<uint32_t, 12> aStep{}, aPh{};
+  for (size_t i = 0; i < aStep.size(); ++i) {
+    aStep[i] = PhaseStep(400 + rng.Below(1200), kRate);
+    aPh[i] = rng.Next();
   }
+  const uint32_t f0 = PhaseStep(90.0, kRate), wobbleStep = PhaseStep(3.0, kRate);
+  uint32_t base = 0, wobble = 0;
   for (size_t n = 0; n < x.size(); ++n) {
-    const double t = Seconds(n);
     float v = 0;
-    for (int h = 1; h <= 6; ++h) v += Sin(90.0 * h * t) / h;
+    for (int h = 1; h <= 6; ++h) v += SinQ(tab, base * h) / h;
     float air = 0;
-    for (size_t i = 0; i < af.size(); ++i) air += 0.04f * Sin(af[i] * t + ap[i]);
-    x[n] = (v + air) * (1.0f + 0.3f * Sin(3.0 * t));
+    for (size_t i = 0; i < aStep.size(); ++i) {
+      air += 0.04f * SinQ(tab, aPh[i]);
+      aPh[i] += aStep[i];
+    }
+    x[n] = (v + air) * (1.0f + 0.3f * SinQ(tab, wobble));
+    base += f0;
+    wobble += wobbleStep;
   }
   return Finish("Whir", std::move(x), 0.4f);
 }
@@ -389,13 +415,18 @@ AudioClipPtr Arrival() {
   auto x = Silence(len);
   const int notes[] = {72, 76, 79, 84};
   for (int i = 0; i < 4; ++i) {
-    const double at = 0.11 * i;
-    const float f = MidiHz(notes[i]);
-    for (size_t n = static_cast<size_t>(at * kRate); n < x.size(); ++n) {
-      const double t = Seconds(n) - at;
-      const float d = std::exp(static_cast<float>(-t / 0.45));
-      const float v = Sin(f * t) + 0.25f * d * Sin(2 * f * t) + 0.1f * d * d * Sin(3 * f * t);
-      x[n] += v * d * AttackRelease(t, 0.003, 0, 10);
+    const size_t b = static_cast<size_t>(0.11 * i * kRate);
+    const float* tab = SinTable();
+    const uint32_t step = PhaseStep(MidiHz(notes[i]), kRate);
+    const float fall = std::exp(-1.0f / (0.45f * kRate));
+    uint32_t ph = 0;
+    float d = 1;
+    for (size_t n = b; n < x.size(); ++n) {
+      // Upper partials die away faster, as on a bell.
+      const float v = SinQ(tab, ph) + 0.25f * d * SinQ(tab, ph * 2) + 0.1f * d * d * SinQ(tab, ph * 3);
+      x[n] += v * d * AttackRelease(Seconds(n - b), 0.003, 0, 10);
+      ph += step;
+      d *= fall;
     }
   }
   Fade(x, 0.001, 0.1);
@@ -516,18 +547,36 @@ struct Voice {
 
 void AddNote(std::vector<float>& out, double start, double length, float hz, float gain, const Voice& v) {
   const int rate = kMusicRate;
+  const float* tab = SinTable();
   const size_t b = static_cast<size_t>(start * rate);
   const size_t e = std::min(out.size(), static_cast<size_t>((start + length + v.release) * rate));
-  for (size_t n = b; n < e; ++n) {
-    const double t = Seconds(n - b, rate);
-    float env = static_cast<float>(std::min(1.0, t / v.attack));
-    if (v.decay > 0 && t > v.attack)
-      env = v.sustain + (1 - v.sustain) * std::exp(static_cast<float>(-(t - v.attack) / v.decay));
-    if (t > length) env *= static_cast<float>(std::max(0.0, 1 - (t - length) / v.release));
-    const double vib = t > 0.15 ? v.vibrato * Sin(5.0 * t) : 0.0;
-    const double p = hz * t * (1 + vib);
-    const float s = v.h1 * Sin(p) + v.h2 * Sin(2 * p) + v.h3 * Sin(3 * p);
-    out[n] += gain * env * s;
+  const size_t attackN = std::max<size_t>(1, static_cast<size_t>(v.attack * rate));
+  const size_t lengthN = static_cast<size_t>(length * rate);
+  const float releaseN = std::max(1.0f, static_cast<float>(v.release * rate));
+  const size_t vibratoFrom = static_cast<size_t>(0.15 * rate);
+  const float decayK = v.decay > 0 ? std::exp(static_cast<float>(-1.0 / (v.decay * rate))) : 1.0f;
+  const uint32_t step = PhaseStep(hz, rate), vibStep = PhaseStep(5.0, rate);
+  uint32_t ph = 0, vph = 0;
+  float fall = 1;
+  for (size_t k = 0; b + k < e; ++k) {
+    float env = 1;
+    if (k < attackN) {
+      env = static_cast<float>(k) / attackN;
+    } else if (v.decay > 0) {
+      env = v.sustain + (1 - v.sustain) * fall;
+      fall *= decayK;
+    }
+    if (k > lengthN) env *= std::max(0.0f, 1 - (k - lengthN) / releaseN);
+    float s = v.h1 * SinQ(tab, ph);
+    if (v.h2 != 0) s += v.h2 * SinQ(tab, ph * 2);
+    if (v.h3 != 0) s += v.h3 * SinQ(tab, ph * 3);
+    out[b + k] += gain * env * s;
+    if (v.vibrato > 0 && k >= vibratoFrom) {
+      ph += static_cast<uint32_t>(step * (1.0f + v.vibrato * SinQ(tab, vph)));
+      vph += vibStep;
+    } else {
+      ph += step;
+    }
   }
 }
 
@@ -574,10 +623,12 @@ std::vector<float> Render(const Tune& tune) {
     for (int k = 0; k < beats; ++k) {
       LowPass lp(6000, kMusicRate);
       const size_t b = static_cast<size_t>((k + 0.5) * beat * kMusicRate);
+      const float decay = std::exp(-1.0f / (0.025f * kMusicRate));
+      float env = 0.05f;
       for (size_t n = b; n < out.size() && n < b + kMusicRate / 10; ++n) {
         const float noise = rng.Noise();
-        const double t = Seconds(n - b, kMusicRate);
-        out[n] += 0.05f * (noise - lp(noise)) * std::exp(static_cast<float>(-t / 0.025));
+        out[n] += env * (noise - lp(noise));
+        env *= decay;
       }
     }
   }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 
 #include "engine/nav/NavDetour.h"
 
@@ -172,7 +173,7 @@ TileData BuildTile(rcContext& ctx, const rcConfig& base, const NavBuildSettings&
   if (!Rasterize(ctx, solids, tile, *rt.hf, cfg.walkableClimb, scratchTris, scratchAreas)) return out;
 
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *rt.hf);
-  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *rt.hf);
+  if (!getenv("NAV_NOLEDGE")) rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *rt.hf);
   rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *rt.hf);
 
   rt.chf = rcAllocCompactHeightfield();
@@ -190,8 +191,18 @@ TileData BuildTile(rcContext& ctx, const rcConfig& base, const NavBuildSettings&
   }
   // The clearance: everything within the agent's radius of a solid or an edge goes.
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *rt.chf)) return out;
-  if (!rcBuildDistanceField(&ctx, *rt.chf)) return out;
-  if (!rcBuildRegions(&ctx, *rt.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return out;
+  switch (s.partition) {
+    case NavPartition::Watershed:
+      if (!rcBuildDistanceField(&ctx, *rt.chf)) return out;
+      if (!rcBuildRegions(&ctx, *rt.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return out;
+      break;
+    case NavPartition::Monotone:
+      if (!rcBuildRegionsMonotone(&ctx, *rt.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return out;
+      break;
+    default:
+      if (!rcBuildLayerRegions(&ctx, *rt.chf, cfg.borderSize, cfg.minRegionArea)) return out;
+      break;
+  }
 
   rt.cset = rcAllocContourSet();
   if (!rt.cset || !rcBuildContours(&ctx, *rt.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *rt.cset))
@@ -345,13 +356,13 @@ bool NavMeshData::Build(const NavBuildInput& input, const NavBuildSettings& sett
   // One cell more than the radius: simplifying the outlines may cut up to 0.9 cells into the
   // clearance, and the agent's radius must stay clear everywhere.
   cfg.walkableRadius = std::max(0, static_cast<int>(std::ceil(s.agentRadius / cfg.cs))) + 1;
-  cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
+  cfg.maxEdgeLen = getenv("NAV_EDGE") ? atoi(getenv("NAV_EDGE")) : static_cast<int>(12.0f / cfg.cs);
   cfg.maxSimplificationError = 0.9f;
   cfg.minRegionArea = std::max(0, static_cast<int>(s.minRegionArea / (cfg.cs * cfg.cs)));
   cfg.mergeRegionArea = 400;
   cfg.maxVertsPerPoly = 6;
   cfg.tileSize = s.tileSize;
-  cfg.borderSize = cfg.walkableRadius + 3;
+  cfg.borderSize = cfg.walkableRadius + (getenv("NAV_BORDER") ? atoi(getenv("NAV_BORDER")) : 3);
   cfg.width = cfg.tileSize + cfg.borderSize * 2;
   cfg.height = cfg.tileSize + cfg.borderSize * 2;
   cfg.detailSampleDist = s.buildHeightMesh ? cfg.cs * 6 : 0;

@@ -18,6 +18,7 @@ NavBuildSettings NavMeshSurface::BuildSettings() const {
   s.agentSlope = agentSlope;
   s.voxelSize = voxelSize;
   s.tileSize = tileSize;
+  s.partition = partition;
   s.minRegionArea = minRegionArea;
   s.buildHeightMesh = buildHeightMesh;
   return s;

@@ -20,7 +20,8 @@ class NavMeshSurface : public Component {
   float agentClimb = 0.4f;
   float agentSlope = 45.0f;
   float voxelSize = 0.5f;
-  int tileSize = 64;
+  int tileSize = 128;
+  NavPartition partition = NavPartition::Layers;
   float minRegionArea = 2.0f;
   bool buildHeightMesh = true;
   CollectObjects collectObjects = CollectObjects::All;

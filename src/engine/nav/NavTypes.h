@@ -78,6 +78,11 @@ struct NavBuildInput {
   void AddBox(const ObstacleBox& b) { boxes.push_back(b); }
 };
 
+// How walkable ground is split into regions before polygons are made: watershed gives the
+// best-shaped polygons and is slowest, monotone is fastest with long thin polygons, layers sits
+// between.
+enum class NavPartition { Watershed = 0, Monotone = 1, Layers = 2 };
+
 // The agent a mesh is built for and the voxel resolution of the build.
 struct NavBuildSettings {
   int agentTypeID = 0;
@@ -87,7 +92,8 @@ struct NavBuildSettings {
   float agentSlope = 45.0f;  // steepest walkable slope, degrees
   float voxelSize = 0.5f;    // horizontal cell size
   float voxelHeight = 0.2f;  // vertical cell size
-  int tileSize = 64;         // cells along a tile's side
+  int tileSize = 128;        // cells along a tile's side
+  NavPartition partition = NavPartition::Layers;
   float minRegionArea = 2.0f;  // islands smaller than this (square units) are dropped
   bool buildHeightMesh = true; // sample heights inside polygons (uneven ground)
 };

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <unordered_map>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -110,11 +109,6 @@ Vec3 FreeRotation(const Vec3& v, RigidbodyConstraints c) {
                   RigidbodyConstraints::FreezeRotationZ);
 }
 
-Vec3 BodyVelocity(const Rigidbody* b) {
-  if (!b) return Vec3(0);
-  return b->isKinematic ? b->stepVelocity() : b->velocity;
-}
-
 // Calls `fn` on each enabled component of `go`, from a snapshot (calls may add or destroy).
 template <class F>
 void CallComponents(GameObject* go, F&& fn) {
@@ -144,7 +138,9 @@ struct PhysicsWorld::Impl {
   int freshCount = 0;
 
   std::vector<Rigidbody*> bodies;
-  std::unordered_map<const GameObject*, Rigidbody*> bodyOf;
+  physics::HashIndex bodyOf;  // object -> index in `bodies`
+  bool bodyOfDirty = true;
+  float stepDt = 1.0f / 60.0f;
 
   // grid
   physics::HashIndex cellIndex;
@@ -165,6 +161,8 @@ struct PhysicsWorld::Impl {
   uint32_t queryStamp = 0;
 
   // resolution scratch
+  std::vector<Rigidbody*> dynamicBodies;  // this step's, in `solveIndex_` order
+  std::vector<int> solids;                // detected contacts that push
   std::vector<std::vector<int>> bodyProxies;
   std::vector<Vec3> bodyDelta;
   std::vector<int> scratch;
@@ -186,18 +184,34 @@ struct PhysicsWorld::Impl {
     }
   }
 
-  Rigidbody* BodyOf(const GameObject* go) const {
-    auto it = bodyOf.find(go);
-    return it == bodyOf.end() ? nullptr : it->second;
+  void IndexBodies() {
+    bodyOfDirty = false;
+    bodyOf.Reset(bodies.size() + 16);
+    for (int i = 0; i < int(bodies.size()); ++i) {
+      bool inserted = false;
+      int& v = bodyOf.Insert(uint64_t(reinterpret_cast<uintptr_t>(bodies[i]->gameObject())), inserted);
+      if (inserted) v = i;  // the first body on an object counts
+    }
+  }
+  Rigidbody* BodyOf(const GameObject* go) {
+    int* i = bodyOf.Find(uint64_t(reinterpret_cast<uintptr_t>(go)));
+    return i ? bodies[*i] : nullptr;
+  }
+  // A kinematic body's velocity is how far it was moved since the last step.
+  Vec3 VelocityOf(const Rigidbody* b) const {
+    if (!b) return Vec3(0);
+    if (!b->isKinematic) return b->velocity;
+    return b->hasLast_ ? (b->transform()->position() - b->lastPosition_) / stepDt : Vec3(0);
   }
 
   void SyncProxy(Proxy& p) {
     const Transform* t = p.col->transform();
     Mat4 m = LocalMatrix(t);
-    Rigidbody* body = bodyOf.empty() ? nullptr : BodyOf(t->gameObject());
+    const bool anyBody = !bodies.empty();
+    Rigidbody* body = anyBody ? BodyOf(t->gameObject()) : nullptr;
     for (const Transform* q = t->parent(); q; q = q->parent()) {
       m = LocalMatrix(q) * m;
-      if (!body && !bodyOf.empty()) body = BodyOf(q->gameObject());
+      if (!body && anyBody) body = BodyOf(q->gameObject());
     }
     p.shape = p.col->BuildShape(m);
     p.fat = p.shape.Bounds().Expanded(Physics::defaultContactOffset * 0.5f);
@@ -211,6 +225,7 @@ struct PhysicsWorld::Impl {
   }
 
   void SyncAll() {
+    if (bodyOfDirty) IndexBodies();
     for (Proxy& p : proxies)
       if (p.col) SyncProxy(p);
     freshCount = 0;
@@ -258,6 +273,7 @@ struct PhysicsWorld::Impl {
     if (Physics::autoSyncTransforms || !synced || syncFrame != Time::frameCount()) {
       SyncAll();
     } else if (freshCount > 0) {
+      if (bodyOfDirty) IndexBodies();
       for (Proxy& p : proxies)
         if (p.col && p.fresh) SyncProxy(p);
       freshCount = 0;
@@ -279,7 +295,7 @@ struct PhysicsWorld::Impl {
     const Proxy& b = proxies[ib];
     ContactInfo ci;
     if (!physics::Intersect(a.shape, b.shape, Physics::defaultContactOffset, &ci)) return;
-    Vec3 relVel = kind == kCollision ? BodyVelocity(b.body) - BodyVelocity(a.body) : Vec3(0);
+    Vec3 relVel = kind == kCollision ? VelocityOf(b.body) - VelocityOf(a.body) : Vec3(0);
     if (a.serial > b.serial) {
       ci.normal = -ci.normal;
       relVel = -relVel;
@@ -322,8 +338,8 @@ struct PhysicsWorld::Impl {
   }
 
   void MoveBody(Rigidbody* b, const Vec3& d) {
-    bodyDelta[b->index_] += d;
-    for (int s : bodyProxies[b->index_]) {
+    bodyDelta[b->solveIndex_] += d;
+    for (int s : bodyProxies[b->solveIndex_]) {
       proxies[s].shape.Translate(d);
       proxies[s].fat.min += d;
       proxies[s].fat.max += d;
@@ -332,21 +348,18 @@ struct PhysicsWorld::Impl {
 
   // Dynamic bodies leave what they sink into and lose the velocity that drove them in.
   void Resolve() {
-    bool any = false;
-    for (const Detected& d : detected)
-      if (d.kind == kCollision) {
-        any = true;
-        break;
-      }
-    if (!any) return;
-    if (bodyProxies.size() < bodies.size()) bodyProxies.resize(bodies.size());
-    for (auto& v : bodyProxies) v.clear();
-    bodyDelta.assign(bodies.size(), Vec3(0));
+    solids.clear();
+    for (int i = 0; i < int(detected.size()); ++i)
+      if (detected[i].kind == kCollision) solids.push_back(i);
+    if (solids.empty()) return;
+    if (bodyProxies.size() < dynamicBodies.size()) bodyProxies.resize(dynamicBodies.size());
+    for (size_t i = 0; i < dynamicBodies.size(); ++i) bodyProxies[i].clear();
+    bodyDelta.assign(dynamicBodies.size(), Vec3(0));
     for (int i = 0; i < int(proxies.size()); ++i)
-      if (proxies[i].col && proxies[i].motion == kDynamic) bodyProxies[proxies[i].body->index_].push_back(i);
+      if (proxies[i].col && proxies[i].motion == kDynamic) bodyProxies[proxies[i].body->solveIndex_].push_back(i);
     for (int pass = 0; pass < 2; ++pass) {
-      for (const Detected& d : detected) {
-        if (d.kind != kCollision) continue;
+      for (int di : solids) {
+        const Detected& d = detected[di];
         Proxy& a = proxies[d.a];
         Proxy& b = proxies[d.b];
         ContactInfo ci;
@@ -368,10 +381,10 @@ struct PhysicsWorld::Impl {
         }
       }
     }
-    for (Rigidbody* b : bodies) {
-      Vec3 d = bodyDelta[b->index_];
+    for (size_t i = 0; i < dynamicBodies.size(); ++i) {
+      Vec3 d = bodyDelta[i];
       if (d == Vec3(0)) continue;
-      Transform* t = b->transform();
+      Transform* t = dynamicBodies[i]->transform();
       t->SetPosition(t->position() + d);
     }
   }
@@ -418,20 +431,24 @@ struct PhysicsWorld::Impl {
       ++proxies[d.b].contacts;
       enters.push_back(int(contacts.size()) - 1);
     }
-    keep.clear();
+    size_t ended = 0;
     for (const Contact& c : contacts) {
-      if (c.seen == stamp) {
-        keep.push_back(c);
-        continue;
-      }
+      if (c.seen == stamp) continue;
       Queue(ExitOf(c.kind), c);
       --proxies[c.a].contacts;
       --proxies[c.b].contacts;
+      ++ended;
     }
     std::sort(enters.begin(), enters.end(), [&](int x, int y) { return contacts[x].key < contacts[y].key; });
     for (int i : enters) Queue(EnterOf(contacts[i].kind), contacts[i]);
-    if (keep.size() != contacts.size()) {
-      contacts.swap(keep);
+    if (ended > 0) {
+      size_t w = 0;
+      for (size_t i = 0; i < contacts.size(); ++i)
+        if (contacts[i].seen == stamp) {
+          if (w != i) contacts[w] = contacts[i];
+          ++w;
+        }
+      contacts.resize(w);
       ReindexContacts();
     }
   }
@@ -456,14 +473,17 @@ struct PhysicsWorld::Impl {
   }
 
   void Integrate(float dt) {
+    stepDt = dt;
+    dynamicBodies.clear();
     for (Rigidbody* b : bodies) {
-      Transform* t = b->transform();
-      Vec3 pos = t->position();
       if (b->isKinematic) {
-        b->stepVelocity_ = b->hasLast_ ? (pos - b->lastPosition_) / dt : Vec3(0);
         b->accel_ = b->deltaV_ = Vec3(0);
         continue;
       }
+      b->solveIndex_ = int(dynamicBodies.size());
+      dynamicBodies.push_back(b);
+      Transform* t = b->transform();
+      Vec3 pos = t->position();
       Vec3 v = b->velocity + b->deltaV_ + (b->accel_ + (b->useGravity ? Physics::gravity : Vec3(0))) * dt;
       b->accel_ = b->deltaV_ = Vec3(0);
       if (b->drag > 0) v *= std::max(0.0f, 1.0f - b->drag * dt);
@@ -481,9 +501,11 @@ struct PhysicsWorld::Impl {
 
   void RememberPositions() {
     for (Rigidbody* b : bodies) {
-      b->lastPosition_ = b->transform()->position();
+      Vec3 pos = b->transform()->position();
+      if (b->isKinematic) b->stepVelocity_ = b->hasLast_ ? (pos - b->lastPosition_) / stepDt : Vec3(0);
+      else b->stepVelocity_ = b->velocity;
+      b->lastPosition_ = pos;
       b->hasLast_ = true;
-      if (!b->isKinematic) b->stepVelocity_ = b->velocity;
     }
   }
 
@@ -683,7 +705,7 @@ void PhysicsWorld::Add(Rigidbody* b) {
   if (!b || b->index_ >= 0) return;
   b->index_ = int(m.bodies.size());
   m.bodies.push_back(b);
-  m.bodyOf.emplace(b->gameObject(), b);
+  m.bodyOfDirty = true;
   b->hasLast_ = false;
   m.synced = false;  // colliders below it now belong to it
 }
@@ -696,20 +718,8 @@ void PhysicsWorld::Remove(Rigidbody* b) {
   m.bodies[i]->index_ = i;
   m.bodies.pop_back();
   b->index_ = -1;
-  auto it = m.bodyOf.find(b->gameObject());
-  if (it != m.bodyOf.end() && it->second == b) {
-    m.bodyOf.erase(it);
-    for (Rigidbody* other : m.bodies)  // another body on the same object takes over
-      if (other->gameObject() == b->gameObject()) {
-        m.bodyOf.emplace(other->gameObject(), other);
-        break;
-      }
-  }
-  for (Proxy& p : m.proxies)
-    if (p.body == b) {
-      p.body = nullptr;
-      p.motion = kStatic;
-    }
+  m.bodyOfDirty = true;
+  // Proxies may still name the body: nothing reads them before the next full sync.
   m.synced = false;
 }
 

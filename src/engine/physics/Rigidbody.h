@@ -61,6 +61,7 @@ class Rigidbody : public Component {
  private:
   friend class PhysicsWorld;
   int index_ = -1;          // place in the physics world while enabled
+  int solveIndex_ = -1;     // place among the step's dynamic bodies
   Vec3 accel_{0, 0, 0};     // pending forces / mass, for the next step
   Vec3 deltaV_{0, 0, 0};    // pending impulses / mass
   Vec3 lastPosition_{0, 0, 0};

@@ -19,14 +19,8 @@ namespace {
 // Focused fields on shown canvases; every other focus is dropped by a press.
 std::vector<InputField*> FocusedFields() {
   std::vector<InputField*> out;
-  std::vector<GameObject*> objs;
-  for (Canvas* c : uitree::RootCanvases()) {
-    objs.clear();
-    uitree::Collect(c, objs);
-    for (GameObject* g : objs)
-      for (auto* f : g->GetComponents<InputField>())
-        if (f->focused && f->isActiveAndEnabled()) out.push_back(f);
-  }
+  for (InputField* f : uitree::LiveInputFields())
+    if (f->focused && f->isActiveAndEnabled() && uitree::OnShownCanvas(f->gameObject())) out.push_back(f);
   return out;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/ui/Widgets.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -17,6 +18,30 @@ uint64_t g_canvasSeq = 0;
 std::vector<Canvas*>& EnabledCanvases() {
   static std::vector<Canvas*> v;
   return v;
+}
+
+template <class T>
+std::vector<T*>& Live() {
+  static std::vector<T*> v;
+  return v;
+}
+template <class T>
+void AddLive(T* t) {
+  auto& v = Live<T>();
+  if (std::find(v.begin(), v.end(), t) == v.end()) v.push_back(t);
+}
+template <class T>
+void RemoveLive(T* t) {
+  auto& v = Live<T>();
+  v.erase(std::remove(v.begin(), v.end(), t), v.end());
+}
+
+// Exact-type look-up: much cheaper than dynamic_cast in the per-frame walks of the UI tree.
+template <class T>
+T* Exact(const GameObject* go) {
+  for (auto& c : go->components())
+    if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+  return nullptr;
 }
 
 Rect ScreenRect() { return {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}; }
@@ -86,7 +111,10 @@ Rect RectTransform::screenRect() const {
   const RectTransform* parent = ParentRectTransform(this);
   // A top-level canvas covers the screen whatever its own numbers say.
   if (!parent && GetComponent<Canvas>()) return ScreenRect();
-  const Rect p = parent ? parent->screenRect() : ScreenRect();
+  return RectIn(parent ? parent->screenRect() : ScreenRect());
+}
+
+Rect RectTransform::RectIn(const Rect& p) const {
   const Vec2 pmin{p.x, p.y}, psize{p.width, p.height};
   const Vec2 amin = pmin + anchorMin * psize;
   const Vec2 amax = pmin + anchorMax * psize;
@@ -141,6 +169,13 @@ void Toggle::SetIsOnWithoutNotify(bool v) {
   ShowGraphics();
 }
 
+Dropdown::~Dropdown() { RemoveLive(this); }
+void Dropdown::OnEnable() { AddLive(this); }
+void Dropdown::OnDisable() {
+  expanded = false;
+  RemoveLive(this);
+}
+
 void Dropdown::SetValue(int v) {
   if (v < 0 || v >= static_cast<int>(options.size()) || v == value_) return;
   value_ = v;
@@ -184,6 +219,13 @@ std::string Truncated(const std::string& t, int limit) {
 }
 }  // namespace
 
+InputField::~InputField() { RemoveLive(this); }
+void InputField::OnEnable() { AddLive(this); }
+void InputField::OnDisable() {
+  focused = false;
+  RemoveLive(this);
+}
+
 void InputField::SetText(const std::string& t) {
   std::string cut = Truncated(t, characterLimit);
   if (cut == text_) return;
@@ -213,6 +255,19 @@ void InputField::EndEdit() {
 
 namespace uitree {
 
+const std::vector<Dropdown*>& LiveDropdowns() { return Live<Dropdown>(); }
+const std::vector<InputField*>& LiveInputFields() { return Live<InputField>(); }
+
+bool OnShownCanvas(const GameObject* go) {
+  if (!go || !go->activeInHierarchy()) return false;
+  for (const Transform* t = go->transform(); t; t = t->parent())
+    if (auto* c = t->gameObject()->GetComponent<Canvas>()) {
+      if (!c->enabled()) return false;
+      if (!HasCanvasAbove(t->gameObject())) return true;
+    }
+  return false;
+}
+
 std::vector<Canvas*> RootCanvases() {
   std::vector<Canvas*> out;
   for (Canvas* c : Canvas::shown())
@@ -221,22 +276,26 @@ std::vector<Canvas*> RootCanvases() {
 }
 
 namespace {
-void CollectBelow(GameObject* go, std::vector<GameObject*>& out) {
+void CollectBelow(GameObject* go, const Rect& rect, std::vector<Node>& out) {
   for (Transform* ch : go->transform()->children()) {
     GameObject* g = ch->gameObject();
     if (!g->activeInHierarchy()) continue;
-    if (auto* nested = g->GetComponent<Canvas>(); nested && !nested->enabled()) continue;
-    out.push_back(g);
-    CollectBelow(g, out);
+    if (auto* nested = Exact<Canvas>(g); nested && !nested->enabled()) continue;
+    const auto* rt = Exact<RectTransform>(g);
+    const Rect r = rt ? rt->RectIn(rect) : rect;
+    out.push_back({g, rt, r});
+    CollectBelow(g, r, out);
   }
 }
 }  // namespace
 
-void Collect(const Canvas* c, std::vector<GameObject*>& out) {
+void Collect(const Canvas* c, std::vector<Node>& out) {
   GameObject* root = c->gameObject();
   if (!root || !root->activeInHierarchy()) return;
-  out.push_back(root);
-  CollectBelow(root, out);
+  const auto* rt = Exact<RectTransform>(root);
+  const Rect r = ScreenRect();
+  out.push_back({root, rt, r});
+  CollectBelow(root, r, out);
 }
 
 Selectable* SelectableOf(GameObject* go) {
@@ -253,29 +312,22 @@ Selectable* SelectableOf(GameObject* go) {
 // ------------------------------------------------------------------ EventSystem
 
 Dropdown* EventSystem::ExpandedDropdown() {
-  std::vector<GameObject*> objs;
-  for (Canvas* c : uitree::RootCanvases()) {
-    objs.clear();
-    uitree::Collect(c, objs);
-    for (GameObject* g : objs)
-      for (auto* d : g->GetComponents<Dropdown>())
-        if (d->expanded && d->isActiveAndEnabled()) return d;
-  }
+  for (Dropdown* d : Live<Dropdown>())
+    if (d->expanded && d->isActiveAndEnabled() && uitree::OnShownCanvas(d->gameObject())) return d;
   return nullptr;
 }
 
 GameObject* EventSystem::WidgetAt(const Vec2& p) {
   if (Dropdown* d = ExpandedDropdown()) return d->gameObject();
   std::vector<Canvas*> canvases = uitree::RootCanvases();
-  std::vector<GameObject*> objs;
+  std::vector<uitree::Node> nodes;
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-    objs.clear();
-    uitree::Collect(*it, objs);
-    for (auto o = objs.rbegin(); o != objs.rend(); ++o) {
-      const auto* rt = (*o)->GetComponent<RectTransform>();
-      if (!rt) continue;
-      for (auto* g : (*o)->GetComponents<Graphic>())
-        if (g->raycastTarget && g->isActiveAndEnabled() && rt->screenRect().Contains(p)) return *o;
+    nodes.clear();
+    uitree::Collect(*it, nodes);
+    for (auto n = nodes.rbegin(); n != nodes.rend(); ++n) {
+      if (!n->rt || !n->rect.Contains(p)) continue;
+      for (auto& c : n->go->components())
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget && g->isActiveAndEnabled()) return n->go;
     }
   }
   return nullptr;

@@ -52,6 +52,8 @@ class RectTransform : public Component {
   Rect rect() const;
   // The rectangle this one is placed in: the nearest parent RectTransform's, else the screen.
   Rect parentRect() const;
+  // Where this rectangle lies inside a given parent rectangle.
+  Rect RectIn(const Rect& parent) const;
 };
 
 class Graphic : public Component {
@@ -133,7 +135,11 @@ class Dropdown : public Selectable {
   Color textColor{0.1f, 0.1f, 0.1f, 1};
   void Show() { expanded = !options.empty(); }
   void Hide() { expanded = false; }
-  void OnDisable() override { expanded = false; }
+  Dropdown() = default;
+  Dropdown(const Dropdown&) = default;
+  ~Dropdown() override;
+  void OnEnable() override;
+  void OnDisable() override;
   // The open list: one row per option, below the drop-down (above it when there is no room).
   Rect optionRect(int index) const;
   Rect listRect() const;
@@ -164,7 +170,11 @@ class InputField : public Selectable {
   void Append(const std::string& utf8);
   // Removes the last character (not byte).
   void Backspace();
-  void OnDisable() override { focused = false; }
+  InputField() = default;
+  InputField(const InputField&) = default;
+  ~InputField() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   std::string text_;

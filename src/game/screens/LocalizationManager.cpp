@@ -27,9 +27,8 @@ bool ReadLocalizationData(const std::string& text, const std::string& source, co
   try {
     doc = json::parse(text);
   } catch (const json::parse_error& e) {
-    if (!requestError.empty())
-      std::fprintf(stderr, "fareway: %s: download failed (%s); no texts loaded\n", source.c_str(), requestError.c_str());
-    else
+    // A failed download has been reported by the web request already.
+    if (requestError.empty())
       std::fprintf(stderr, "fareway: %s: not valid JSON (at byte %zu); no texts loaded\n", source.c_str(), e.byte);
     return false;
   }

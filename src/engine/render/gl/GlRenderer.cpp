@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include <epoxy/gl.h>
@@ -135,6 +136,8 @@ LightPick PickLights(const std::vector<FrameLight>& lights, const Bounds& b) {
 
 namespace {
 
+constexpr GLuint kLightBinding = 0;
+
 struct GpuMesh {
   std::weak_ptr<Mesh> owner;
   uint64_t version = 0;
@@ -158,10 +161,7 @@ bool SameOwner(const std::weak_ptr<T>& w, const std::shared_ptr<U>& s) {
 
 struct Program {
   GLuint id = 0;
-  GLint model = -1, viewProj = -1, normalMat = -1, mainST = -1, color = -1, emission = -1, tex = -1;
-  GLint ambient = -1, sunDir = -1, sunCol = -1;
-  GLint pixCount = -1, pPos = -1, pCol = -1, pDir = -1;
-  GLint vertCount = -1, vPos = -1, vCol = -1, vDir = -1;
+  GLint viewProj = -1, tex = -1, ambient = -1, sunDir = -1, sunCol = -1;
   // sky
   GLint invViewProj = -1, tint = -1, ground = -1, thickness = -1, exposure = -1, sunSize = -1, toSun = -1,
         hasSun = -1;
@@ -209,24 +209,11 @@ bool Link(Program& prog, const std::string& vs, const std::string& fs, std::stri
   }
   prog.id = p;
   auto U = [p](const char* n) { return glGetUniformLocation(p, n); };
-  prog.model = U("uModel");
   prog.viewProj = U("uViewProj");
-  prog.normalMat = U("uNormalMat");
-  prog.mainST = U("uMainST");
-  prog.color = U("uColor");
-  prog.emission = U("uEmission");
   prog.tex = U("uTex");
   prog.ambient = U("uAmbient");
   prog.sunDir = U("uSunDir");
   prog.sunCol = U("uSunCol");
-  prog.pixCount = U("uPixCount");
-  prog.pPos = U("uPPos");
-  prog.pCol = U("uPCol");
-  prog.pDir = U("uPDir");
-  prog.vertCount = U("uVertCount");
-  prog.vPos = U("uVPos");
-  prog.vCol = U("uVCol");
-  prog.vDir = U("uVDir");
   prog.invViewProj = U("uInvViewProj");
   prog.tint = U("uTint");
   prog.ground = U("uGround");
@@ -235,6 +222,8 @@ bool Link(Program& prog, const std::string& vs, const std::string& fs, std::stri
   prog.sunSize = U("uSunSize");
   prog.toSun = U("uToSun");
   prog.hasSun = U("uHasSun");
+  GLuint block = glGetUniformBlockIndex(p, "FrameLights");
+  if (block != GL_INVALID_INDEX) glUniformBlockBinding(p, block, kLightBinding);
   glUseProgram(p);
   if (prog.tex >= 0) glUniform1i(prog.tex, 0);
   glUseProgram(0);
@@ -250,9 +239,26 @@ struct Item {
   Mat4 model;
   Bounds bounds;
   float viewDepth;
+  int program;  // 0 lit, 1 unlit
   bool blended;
   bool flipped;  // negative scale turns the winding round
 };
+
+// What each instance hands its shaders (attribute locations 3 to 11).
+struct Instance {
+  float model[16];
+  float color[4];
+  float emission[4];
+  float mainST[4];
+  int32_t pixel[4];
+  int32_t vertex[4];
+};
+static_assert(sizeof(Instance) == 144, "instance layout");
+
+// Items that one instanced draw covers.
+bool SameRun(const Item& a, const Item& b) {
+  return a.mesh == b.mesh && a.texture == b.texture && a.program == b.program && a.flipped == b.flipped;
+}
 
 }  // namespace
 
@@ -266,7 +272,9 @@ struct GlRenderer::Impl {
   std::unordered_map<const Texture*, GpuTexture> textures;
   uint64_t frame = 0;
   std::vector<Item> items;  // reused between cameras and frames
+  std::vector<Instance> instances;
   std::vector<FrameLight> lights;
+  GLuint lightUbo = 0, instanceVbo = 0;
 
   ~Impl() {
     for (auto& [k, m] : meshes) Free(m);
@@ -275,6 +283,8 @@ struct GlRenderer::Impl {
     for (Program* p : {&depth, &lit, &unlit, &sky})
       if (p->id) glDeleteProgram(p->id);
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
+    if (lightUbo) glDeleteBuffers(1, &lightUbo);
+    if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
     if (fbo) glDeleteFramebuffers(1, &fbo);
     if (colorRb) glDeleteRenderbuffers(1, &colorRb);
     if (depthRb) glDeleteRenderbuffers(1, &depthRb);
@@ -347,6 +357,11 @@ struct GlRenderer::Impl {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(12));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(24));
+    // The per-instance attributes are pointed into the instance buffer before each draw.
+    for (GLuint loc = 3; loc <= 11; ++loc) {
+      glEnableVertexAttribArray(loc);
+      glVertexAttribDivisor(loc, 1);
+    }
     glBindVertexArray(0);
     g.count = GLsizei(idx.size());
     g.version = mesh->version;
@@ -430,10 +445,16 @@ bool GlRenderer::Init(std::string* error) {
   rendererName = r ? r : "?";
   using namespace glsl;
   std::string h = kHeader;
-  if (!Link(p_->depth, h + kDepthVs, h + kDepthFs, error)) return false;
-  if (!Link(p_->lit, h + kLightTerm + kLitVs, h + kLightTerm + kLitFs, error)) return false;
-  if (!Link(p_->unlit, h + kUnlitVs, h + kUnlitFs, error)) return false;
+  std::string objVs = h + kInstanceInputs;
+  if (!Link(p_->depth, objVs + kDepthVs, h + kDepthFs, error)) return false;
+  if (!Link(p_->lit, h + kLightBlock + kInstanceInputs + kLitVs, h + kLightBlock + kLitFs, error)) return false;
+  if (!Link(p_->unlit, objVs + kUnlitVs, h + kUnlitFs, error)) return false;
   if (!Link(p_->sky, h + kSkyVs, h + kSkyFs, error)) return false;
+  glGenBuffers(1, &p_->lightUbo);
+  glBindBuffer(GL_UNIFORM_BUFFER, p_->lightUbo);
+  glBufferData(GL_UNIFORM_BUFFER, GLsizeiptr(3 * kMaxLights * 16), nullptr, GL_DYNAMIC_DRAW);
+  glBindBufferBase(GL_UNIFORM_BUFFER, kLightBinding, p_->lightUbo);
+  glGenBuffers(1, &p_->instanceVbo);
   glGenVertexArrays(1, &p_->emptyVao);
   Texture white(1, 1);
   white.Fill({1, 1, 1, 1});
@@ -445,24 +466,38 @@ namespace {
 
 Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
-void SetLights(const Program& prog, const std::vector<FrameLight>& lights, const int* which, int count, GLint pos,
-               GLint col, GLint dir, GLint countLoc) {
-  float P[16], C[16], D[16];
-  for (int i = 0; i < count; ++i) {
-    const FrameLight& l = lights[which[i]];
+// The frame's lights in the uniform block's layout: positions, colours, directions.
+void UploadLights(GLuint ubo, const std::vector<FrameLight>& lights) {
+  size_t n = std::min(lights.size(), size_t(glsl::kMaxLights));
+  std::vector<float> data(size_t(3) * glsl::kMaxLights * 4, 0.0f);
+  float* P = data.data();
+  float* C = P + glsl::kMaxLights * 4;
+  float* D = C + glsl::kMaxLights * 4;
+  for (size_t i = 0; i < n; ++i) {
+    const FrameLight& l = lights[i];
     float kind = l.type == LightType::Point ? 0.0f : l.type == LightType::Spot ? 1.0f : 2.0f;
-    P[i * 4 + 0] = l.position.x, P[i * 4 + 1] = l.position.y, P[i * 4 + 2] = l.position.z, P[i * 4 + 3] = kind;
-    C[i * 4 + 0] = l.color.x, C[i * 4 + 1] = l.color.y, C[i * 4 + 2] = l.color.z, C[i * 4 + 3] = l.range;
-    D[i * 4 + 0] = l.direction.x, D[i * 4 + 1] = l.direction.y, D[i * 4 + 2] = l.direction.z,
-              D[i * 4 + 3] = l.cosHalf;
+    float p[4] = {l.position.x, l.position.y, l.position.z, kind};
+    float c[4] = {l.color.x, l.color.y, l.color.z, l.range};
+    float d[4] = {l.direction.x, l.direction.y, l.direction.z, l.cosHalf};
+    std::memcpy(P + i * 4, p, sizeof p);
+    std::memcpy(C + i * 4, c, sizeof c);
+    std::memcpy(D + i * 4, d, sizeof d);
   }
-  (void)prog;
-  glUniform1i(countLoc, count);
-  if (count > 0) {
-    glUniform4fv(pos, count, P);
-    glUniform4fv(col, count, C);
-    glUniform4fv(dir, count, D);
-  }
+  glBindBuffer(GL_UNIFORM_BUFFER, ubo);
+  glBufferSubData(GL_UNIFORM_BUFFER, 0, GLsizeiptr(data.size() * sizeof(float)), data.data());
+}
+
+// Points the instance attributes of the bound vertex array at instance `first`.
+void PointInstances(size_t first, bool all) {
+  const GLsizei stride = sizeof(Instance);
+  auto at = [&](size_t offset) { return reinterpret_cast<void*>(first * sizeof(Instance) + offset); };
+  for (int c = 0; c < 4; ++c) glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, model) + c * 16));
+  if (!all) return;
+  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, emission)));
+  glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, mainST)));
+  glVertexAttribIPointer(10, 4, GL_INT, stride, at(offsetof(Instance, pixel)));
+  glVertexAttribIPointer(11, 4, GL_INT, stride, at(offsetof(Instance, vertex)));
 }
 
 }  // namespace
@@ -495,11 +530,14 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
   const auto& allLights = Light::all();
   const Light* sun = FindSun(allLights);
   I.lights = GatherLights(allLights, sun);
+  if (I.lights.size() > size_t(glsl::kMaxLights)) I.lights.resize(glsl::kMaxLights);
+  UploadLights(I.lightUbo, I.lights);
+  glBindBufferBase(GL_UNIFORM_BUFFER, kLightBinding, I.lightUbo);
   Vec3 sunDir = sun ? sun->transform()->forward() : Vec3(0, -1, 0);
   Vec3 sunCol = sun ? Rgb(sun->color) * std::max(sun->intensity, 0.0f) : Vec3(0);
-  Color amb = RenderSettings::ambientSkyColor();
-  Vec3 ambient = Rgb(amb) * RenderSettings::ambientIntensity();
+  Vec3 ambient = Rgb(RenderSettings::ambientSkyColor()) * RenderSettings::ambientIntensity();
   MaterialPtr skyMat = RenderSettings::skybox();
+  static const Material kDefaultMaterial("Default");
 
   for (Camera* cam : Camera::allCameras()) {
     Rect pr = cam->pixelRect(W, H);
@@ -512,7 +550,6 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    bool drawSky = cam->clearFlags == CameraClear::Skybox && skyMat;
     if (cam->clearFlags == CameraClear::DepthOnly) {
       glClear(GL_DEPTH_BUFFER_BIT);
     } else {
@@ -540,30 +577,80 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       Bounds b = mr->worldBounds();
       if (!Camera::PlanesSee(planes, b)) continue;
       const Material* mat = mr->sharedMaterial().get();
-      static const Material kDefault("Default");
-      if (!mat) mat = &kDefault;
+      if (!mat) mat = &kDefaultMaterial;
+      if (mat->shader == ShaderKind::Sky) continue;  // a sky material only paints the sky
       GpuMesh* gm = I.MeshFor(mr->mesh, stats);
       if (!gm) continue;
       GpuTexture* gt = I.TextureFor(mat->mainTexture, stats);
       Mat4 model = mr->transform()->localToWorldMatrix();
-      Vec4 vp = view * Vec4(b.center, 1);
-      bool blended = mat->shader != ShaderKind::Sky && (mat->color.a < 0.999f || gt->hasAlpha);
+      float depth = (view * Vec4(b.center, 1)).z;
+      bool blended = mat->color.a < 0.999f || gt->hasAlpha;
       bool flipped = glm::determinant(glm::mat3(model)) < 0;
-      items.push_back({mr, mat, gm, gt, model, b, vp.z, blended, flipped});
+      int program = mat->shader == ShaderKind::Standard ? 0 : 1;
+      items.push_back({mr, mat, gm, gt, model, b, depth, program, blended, flipped});
     }
-    // Opaque front to back (helps the depth test), blended back to front.
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    // Opaque ones grouped into runs of one mesh and texture, each run front to back; blended ones
+    // back to front.
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
       if (a.blended != b.blended) return !a.blended;
-      return a.blended ? a.viewDepth > b.viewDepth : a.viewDepth < b.viewDepth;
+      if (a.blended) return a.viewDepth > b.viewDepth;
+      if (a.program != b.program) return a.program < b.program;
+      if (a.flipped != b.flipped) return !a.flipped;
+      if (a.mesh != b.mesh) return a.mesh < b.mesh;
+      if (a.texture != b.texture) return a.texture < b.texture;
+      return a.viewDepth < b.viewDepth;
     });
     size_t opaqueEnd = 0;
     while (opaqueEnd < items.size() && !items[opaqueEnd].blended) ++opaqueEnd;
     stats.objectsDrawn += int(items.size());
 
-    auto setFront = [flippedNow = false](bool flipped) mutable {
+    // Instance data for every item, lights chosen per object.
+    auto& inst = I.instances;
+    inst.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+      const Item& it = items[i];
+      const Material& m = *it.material;
+      Instance& d = inst[i];
+      std::memcpy(d.model, glm::value_ptr(it.model), sizeof d.model);
+      float color[4] = {m.color.r, m.color.g, m.color.b, m.color.a};
+      float emission[4] = {m.emission.r, m.emission.g, m.emission.b, 0};
+      Vec2 off = m.mainTextureOffset();
+      float st[4] = {m.mainTextureScale.x, m.mainTextureScale.y, off.x, off.y};
+      std::memcpy(d.color, color, sizeof color);
+      std::memcpy(d.emission, emission, sizeof emission);
+      std::memcpy(d.mainST, st, sizeof st);
+      for (int k = 0; k < 4; ++k) d.pixel[k] = d.vertex[k] = -1;
+      if (it.program == 0) {
+        LightPick pick = PickLights(I.lights, it.bounds);
+        for (int k = 0; k < pick.pixelCount; ++k) d.pixel[k] = pick.pixel[k];
+        for (int k = 0; k < pick.vertexCount; ++k) d.vertex[k] = pick.vertex[k];
+      }
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, I.instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(inst.size() * sizeof(Instance)), inst.data(), GL_STREAM_DRAW);
+
+    bool flippedNow = false;
+    auto setFront = [&](bool flipped) {
       if (flipped == flippedNow) return;
       glFrontFace(flipped ? GL_CCW : GL_CW);
       flippedNow = flipped;
+    };
+    // Runs [first, end) of items that one instanced draw covers.
+    auto forRuns = [&](size_t begin, size_t end, auto&& fn) {
+      for (size_t first = begin; first < end;) {
+        size_t last = first + 1;
+        while (last < end && SameRun(items[first], items[last])) ++last;
+        fn(first, last);
+        first = last;
+      }
+    };
+    auto drawRun = [&](size_t first, size_t last, bool all) {
+      const Item& it = items[first];
+      setFront(it.flipped);
+      glBindVertexArray(it.mesh->vao);
+      PointInstances(first, all);
+      glDrawElementsInstanced(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr, GLsizei(last - first));
+      ++stats.drawCalls;
     };
 
     // Depth pre-pass of the opaque objects.
@@ -572,73 +659,48 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glUseProgram(I.depth.id);
     glUniformMatrix4fv(I.depth.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    static int dbg0 = getenv("FWDBG") ? atoi(getenv("FWDBG")) : 0;
-    for (size_t i = 0; i < opaqueEnd; ++i) {
-      const Item& it = items[i];
-      if (it.material->shader == ShaderKind::Sky || dbg0 == 2) continue;
-      setFront(it.flipped);
-      glUniformMatrix4fv(I.depth.model, 1, GL_FALSE, glm::value_ptr(it.model));
-      glBindVertexArray(it.mesh->vao);
-      glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
-      ++stats.drawCalls;
+    // Runs by mesh only here: the texture and shader do not matter for depth.
+    for (size_t first = 0; first < opaqueEnd;) {
+      size_t last = first + 1;
+      while (last < opaqueEnd && items[last].mesh == items[first].mesh && items[last].flipped == items[first].flipped &&
+             items[last].program == items[first].program)
+        ++last;
+      drawRun(first, last, false);
+      first = last;
     }
 
     // Colour passes: opaque on the laid depth, then the sky behind, then the blended ones.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_FALSE);
     glDepthFunc(GL_LEQUAL);
-    for (const Program* prog : {&I.lit, &I.unlit}) {
-      glUseProgram(prog->id);
-      glUniformMatrix4fv(prog->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-      if (prog == &I.lit) {
-        glUniform3fv(prog->ambient, 1, glm::value_ptr(ambient));
-        glUniform3fv(prog->sunDir, 1, glm::value_ptr(sunDir));
-        glUniform3fv(prog->sunCol, 1, glm::value_ptr(sunCol));
-      }
-    }
-    const Program* current = nullptr;
+    glUseProgram(I.unlit.id);
+    glUniformMatrix4fv(I.unlit.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUseProgram(I.lit.id);
+    glUniformMatrix4fv(I.lit.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(I.lit.ambient, 1, glm::value_ptr(ambient));
+    glUniform3fv(I.lit.sunDir, 1, glm::value_ptr(sunDir));
+    glUniform3fv(I.lit.sunCol, 1, glm::value_ptr(sunCol));
+    int currentProgram = 0;
     GLuint boundTex = 0;
-    auto draw = [&](const Item& it) {
-      const Material& m = *it.material;
-      const Program* prog = m.shader == ShaderKind::Standard ? &I.lit : &I.unlit;
-      if (prog != current) {
-        glUseProgram(prog->id);
-        current = prog;
+    auto colourRun = [&](size_t first, size_t last) {
+      const Item& it = items[first];
+      if (it.program != currentProgram) {
+        glUseProgram(it.program == 0 ? I.lit.id : I.unlit.id);
+        currentProgram = it.program;
       }
-      setFront(it.flipped);
-      glUniformMatrix4fv(prog->model, 1, GL_FALSE, glm::value_ptr(it.model));
-      Vec2 off = m.mainTextureOffset();
-      glUniform4f(prog->mainST, m.mainTextureScale.x, m.mainTextureScale.y, off.x, off.y);
-      glUniform4f(prog->color, m.color.r, m.color.g, m.color.b, m.color.a);
       if (it.texture->id != boundTex) {
         glBindTexture(GL_TEXTURE_2D, it.texture->id);
         boundTex = it.texture->id;
       }
-      if (prog == &I.lit) {
-        glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
-        glUniformMatrix3fv(prog->normalMat, 1, GL_FALSE, glm::value_ptr(nm));
-        glUniform3f(prog->emission, m.emission.r, m.emission.g, m.emission.b);
-        LightPick pick = PickLights(I.lights, it.bounds);
-        static int dbg3 = getenv("FWDBG") ? atoi(getenv("FWDBG")) : 0;
-        if (dbg3 == 3) pick.pixelCount = pick.vertexCount = 0;
-        SetLights(*prog, I.lights, pick.pixel, pick.pixelCount, prog->pPos, prog->pCol, prog->pDir, prog->pixCount);
-        SetLights(*prog, I.lights, pick.vertex, pick.vertexCount, prog->vPos, prog->vCol, prog->vDir,
-                  prog->vertCount);
-      }
-      glBindVertexArray(it.mesh->vao);
-      glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
-      ++stats.drawCalls;
+      drawRun(first, last, true);
     };
-    static int dbg = getenv("FWDBG") ? atoi(getenv("FWDBG")) : 0;
-    if (dbg != 1)
-    for (size_t i = 0; i < opaqueEnd; ++i)
-      if (items[i].material->shader != ShaderKind::Sky) draw(items[i]);
+    forRuns(0, opaqueEnd, colourRun);
 
-    if (drawSky) {
+    if (cam->clearFlags == CameraClear::Skybox && skyMat) {
       const Material& m = *skyMat;
       const Program& s = I.sky;
       glUseProgram(s.id);
-      current = &s;
+      currentProgram = -1;
       Mat4 inv = glm::inverse(viewProj);
       glUniformMatrix4fv(s.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
       glUniform3fv(s.tint, 1, glm::value_ptr(Rgb(m.color)));
@@ -661,7 +723,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
     if (opaqueEnd < items.size()) {
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      for (size_t i = opaqueEnd; i < items.size(); ++i) draw(items[i]);
+      forRuns(opaqueEnd, items.size(), colourRun);
       glDisable(GL_BLEND);
     }
     setFront(false);

@@ -64,7 +64,7 @@ struct ImGuiUi::Impl {
   ImTextureID TextureFor(const TexturePtr& t);
   void PurgeTextures();
   void DrawText(ImDrawList* dl, const std::string& s, const Box& b, float size, TextAnchor a, ImU32 col, bool wrap);
-  void DrawObject(ImDrawList* dl, GameObject* go);
+  void DrawObject(ImDrawList* dl, const uitree::Node& n);
   void DrawDropdownList(ImDrawList* dl, const Dropdown& d);
   void NoteStrings(GameObject* go);
 };
@@ -164,10 +164,10 @@ void ImGuiUi::Impl::NoteStrings(GameObject* go) {
   }
 }
 
-void ImGuiUi::Impl::DrawObject(ImDrawList* dl, GameObject* go) {
-  const auto* rt = go->GetComponent<RectTransform>();
-  if (!rt) return;
-  const Rect r = rt->screenRect();
+void ImGuiUi::Impl::DrawObject(ImDrawList* dl, const uitree::Node& n) {
+  if (!n.rt) return;
+  GameObject* go = n.go;
+  const Rect r = n.rect;
   const Box b = ToBox(r);
   if (b.w() <= 0 || b.h() <= 0) return;
 
@@ -354,11 +354,11 @@ void ImGuiUi::Draw(int screenW, int screenH) {
   m.pointer = {mp.x, mp.y};
   m.pointerHeld = Input::GetButton("Fire1");
 
-  std::vector<std::vector<GameObject*>> trees;
+  std::vector<std::vector<uitree::Node>> trees;
   for (Canvas* c : uitree::RootCanvases()) {
     trees.emplace_back();
     uitree::Collect(c, trees.back());
-    for (GameObject* g : trees.back()) m.NoteStrings(g);
+    for (auto& n : trees.back()) m.NoteStrings(n.go);
   }
   if (m.fonts.dirty()) {
     // Everything the scenes may show, so that switching screens does not rebuild again.
@@ -381,7 +381,7 @@ void ImGuiUi::Draw(int screenW, int screenH) {
   ImGui::NewFrame();
   ImDrawList* dl = ImGui::GetBackgroundDrawList();
   for (auto& tree : trees)
-    for (GameObject* g : tree) m.DrawObject(dl, g);
+    for (auto& n : tree) m.DrawObject(dl, n);
   if (Dropdown* d = EventSystem::ExpandedDropdown()) m.DrawDropdownList(dl, *d);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -97,7 +97,7 @@ void UiFonts::Build(ImFontAtlas& atlas) {
     return;
   }
   ImFontGlyphRangesBuilder b;
-  b.AddRanges(atlas.GetGlyphRangesDefault());  // printable Latin-1 (the fallback '?' among them)
+  for (ImWchar c = 0x20; c < 0x7F; ++c) b.AddChar(c);  // printable ASCII (the fallback '?' among them)
   for (uint32_t cp = 0x20; cp < 0x10000; ++cp)
     if (wanted_[cp]) b.AddChar(static_cast<ImWchar>(cp));
   ImVector<ImWchar> r;
