@@ -1,6 +1,7 @@
 // The main camera's preset views, the orthographic size fit and the frame-rate label.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
 

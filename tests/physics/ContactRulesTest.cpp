@@ -200,6 +200,7 @@ TEST_F(PhysicsTest, NoNewContactsWhileTimeStands) {
   car->transform()->SetPosition({0, 0, 0});
   Steps(3);
   EXPECT_EQ(zr->triggerEnter, 0);
+  EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 0.1f).size(), 2u);  // queries still see the move
   Time::SetTimeScale(1);
   Steps(1);
   EXPECT_EQ(zr->triggerEnter, 1);

@@ -144,7 +144,7 @@ TEST_F(PhysicsTest, OverlapHonoursLayerMask) {
   EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 0}, 1, 1 << kLayerRadar)), (std::vector<std::string>{"radar"}));
 }
 
-TEST_F(PhysicsTest, OverlapSeesMovedAndDisabledCollidersNextFrame) {
+TEST_F(PhysicsTest, OverlapSeesMovesAfterTheStepAndSwitchedCollidersAtOnce) {
   GameObject* g = Make("mover", {0, 0, 0});
   auto* s = g->AddComponent<SphereCollider>();
   EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 1).size(), 1u);

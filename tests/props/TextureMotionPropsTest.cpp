@@ -1,6 +1,8 @@
 // Texture stepping and wipes, the spinner and the periodic action.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <vector>
 

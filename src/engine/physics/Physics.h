@@ -20,8 +20,8 @@ class Physics {
   static inline Vec3 gravity{0, -9.81f, 0};
   // Whether queries with UseGlobal see trigger colliders.
   static inline bool queriesHitTriggers = true;
-  // Queries see the poses of the last step or of their frame's first query; with this set every
-  // query first reads all transforms again.
+  // Queries see the poses read by the last physics step (and colliders enabled since, as they are
+  // now); with this set every query first reads all transforms again.
   static inline bool autoSyncTransforms = false;
   // Colliders closer than this are in contact (keeps resting contacts steady).
   static inline float defaultContactOffset = 0.01f;

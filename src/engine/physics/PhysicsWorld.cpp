@@ -149,7 +149,6 @@ struct PhysicsWorld::Impl {
   std::vector<int> large;
   bool gridDirty = true;
   bool synced = false;
-  long long syncFrame = -1;
 
   // contacts
   std::vector<Detected> detected;
@@ -173,8 +172,7 @@ struct PhysicsWorld::Impl {
 
   // A collider switched off by a call in this delivery hears no more of its pending enters, and
   // those contacts end silently.
-  template <class Pred>
-  void CancelPendingEnters(Collider* c, Pred& silent) {
+  void CancelPendingEnters(Collider* c, std::vector<std::pair<Collider*, Collider*>>& silent) {
     for (size_t i = delivering + 1; i < events.size(); ++i) {
       Report& e = events[i];
       if (e.cancelled || (e.type != kTriggerEnter && e.type != kCollisionEnter)) continue;
@@ -230,7 +228,6 @@ struct PhysicsWorld::Impl {
       if (p.col) SyncProxy(p);
     freshCount = 0;
     synced = true;
-    syncFrame = Time::frameCount();
     gridDirty = true;
   }
 
@@ -270,7 +267,7 @@ struct PhysicsWorld::Impl {
   }
 
   void EnsureQueryable() {
-    if (Physics::autoSyncTransforms || !synced || syncFrame != Time::frameCount()) {
+    if (Physics::autoSyncTransforms || !synced) {
       SyncAll();
     } else if (freshCount > 0) {
       if (bodyOfDirty) IndexBodies();
@@ -623,6 +620,9 @@ void PhysicsWorld::OnSceneUnloading(Scene& s) {
 void PhysicsWorld::Simulate(float dt) {
   Impl& m = *impl_;
   if (dt <= 0) {
+    // Time stands: nothing moves or meets, but queries see where things are.
+    m.SyncAll();
+    m.RebuildGrid();
     m.Flush();
     return;
   }
@@ -694,9 +694,8 @@ void PhysicsWorld::Remove(Collider* c, bool reportExits) {
   }
   if (m.proxies[slot].fresh) --m.freshCount;
   m.proxies[slot] = Proxy{};
-  m.freeSlots.push_back(slot);
+  m.freeSlots.push_back(slot);  // the grid skips the empty slot until it is rebuilt
   --m.liveColliders;
-  m.gridDirty = true;
   c->slot_ = -1;
 }
 

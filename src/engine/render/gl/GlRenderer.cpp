@@ -136,8 +136,6 @@ LightPick PickLights(const std::vector<FrameLight>& lights, const Bounds& b) {
 
 namespace {
 
-constexpr GLuint kLightBinding = 0;
-
 struct GpuMesh {
   std::weak_ptr<Mesh> owner;
   uint64_t version = 0;
@@ -162,9 +160,11 @@ bool SameOwner(const std::weak_ptr<T>& w, const std::shared_ptr<U>& s) {
 struct Program {
   GLuint id = 0;
   GLint viewProj = -1, tex = -1, ambient = -1, sunDir = -1, sunCol = -1;
+  GLint pixCount = -1, pPos = -1, pCol = -1, pDir = -1;
+  GLint vertCount = -1, vPos = -1, vCol = -1, vDir = -1;
   // sky
-  GLint invViewProj = -1, tint = -1, ground = -1, thickness = -1, exposure = -1, sunSize = -1, toSun = -1,
-        hasSun = -1;
+  GLint rayBasis = -1, zenith = -1, horizon = -1, ground = -1, glowCol = -1, bandPow = -1, toSun = -1,
+        discCos = -1, exposure = -1;
 };
 
 GLuint Compile(GLenum type, const std::string& src, std::string* error) {
@@ -214,16 +214,23 @@ bool Link(Program& prog, const std::string& vs, const std::string& fs, std::stri
   prog.ambient = U("uAmbient");
   prog.sunDir = U("uSunDir");
   prog.sunCol = U("uSunCol");
-  prog.invViewProj = U("uInvViewProj");
-  prog.tint = U("uTint");
+  prog.pixCount = U("uPixCount");
+  prog.pPos = U("uPPos");
+  prog.pCol = U("uPCol");
+  prog.pDir = U("uPDir");
+  prog.vertCount = U("uVertCount");
+  prog.vPos = U("uVPos");
+  prog.vCol = U("uVCol");
+  prog.vDir = U("uVDir");
+  prog.rayBasis = U("uRayBasis");
+  prog.zenith = U("uZenith");
+  prog.horizon = U("uHorizon");
   prog.ground = U("uGround");
-  prog.thickness = U("uThickness");
-  prog.exposure = U("uExposure");
-  prog.sunSize = U("uSunSize");
+  prog.glowCol = U("uGlowCol");
+  prog.bandPow = U("uBandPow");
   prog.toSun = U("uToSun");
-  prog.hasSun = U("uHasSun");
-  GLuint block = glGetUniformBlockIndex(p, "FrameLights");
-  if (block != GL_INVALID_INDEX) glUniformBlockBinding(p, block, kLightBinding);
+  prog.discCos = U("uDiscCos");
+  prog.exposure = U("uExposure");
   glUseProgram(p);
   if (prog.tex >= 0) glUniform1i(prog.tex, 0);
   glUseProgram(0);
@@ -240,6 +247,7 @@ struct Item {
   Bounds bounds;
   float viewDepth;
   int program;  // 0 lit, 1 unlit
+  LightPick lights;
   bool blended;
   bool flipped;  // negative scale turns the winding round
 };
@@ -250,14 +258,32 @@ struct Instance {
   float color[4];
   float emission[4];
   float mainST[4];
-  int32_t pixel[4];
-  int32_t vertex[4];
 };
-static_assert(sizeof(Instance) == 144, "instance layout");
+static_assert(sizeof(Instance) == 112, "instance layout");
 
-// Items that one instanced draw covers.
+bool SameLights(const LightPick& a, const LightPick& b) {
+  if (a.pixelCount != b.pixelCount || a.vertexCount != b.vertexCount) return false;
+  for (int i = 0; i < a.pixelCount; ++i)
+    if (a.pixel[i] != b.pixel[i]) return false;
+  for (int i = 0; i < a.vertexCount; ++i)
+    if (a.vertex[i] != b.vertex[i]) return false;
+  return true;
+}
+
+bool LightsBefore(const LightPick& a, const LightPick& b) {
+  if (a.pixelCount != b.pixelCount) return a.pixelCount < b.pixelCount;
+  if (a.vertexCount != b.vertexCount) return a.vertexCount < b.vertexCount;
+  for (int i = 0; i < a.pixelCount; ++i)
+    if (a.pixel[i] != b.pixel[i]) return a.pixel[i] < b.pixel[i];
+  for (int i = 0; i < a.vertexCount; ++i)
+    if (a.vertex[i] != b.vertex[i]) return a.vertex[i] < b.vertex[i];
+  return false;
+}
+
+// Items that one instanced draw covers: one mesh, texture, shader, winding and choice of lights.
 bool SameRun(const Item& a, const Item& b) {
-  return a.mesh == b.mesh && a.texture == b.texture && a.program == b.program && a.flipped == b.flipped;
+  return a.mesh == b.mesh && a.texture == b.texture && a.program == b.program && a.flipped == b.flipped &&
+         SameLights(a.lights, b.lights);
 }
 
 }  // namespace
@@ -274,7 +300,7 @@ struct GlRenderer::Impl {
   std::vector<Item> items;  // reused between cameras and frames
   std::vector<Instance> instances;
   std::vector<FrameLight> lights;
-  GLuint lightUbo = 0, instanceVbo = 0;
+  GLuint instanceVbo = 0;
 
   ~Impl() {
     for (auto& [k, m] : meshes) Free(m);
@@ -283,7 +309,6 @@ struct GlRenderer::Impl {
     for (Program* p : {&depth, &lit, &unlit, &sky})
       if (p->id) glDeleteProgram(p->id);
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
-    if (lightUbo) glDeleteBuffers(1, &lightUbo);
     if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
     if (fbo) glDeleteFramebuffers(1, &fbo);
     if (colorRb) glDeleteRenderbuffers(1, &colorRb);
@@ -358,7 +383,7 @@ struct GlRenderer::Impl {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(24));
     // The per-instance attributes are pointed into the instance buffer before each draw.
-    for (GLuint loc = 3; loc <= 11; ++loc) {
+    for (GLuint loc = 3; loc <= 9; ++loc) {
       glEnableVertexAttribArray(loc);
       glVertexAttribDivisor(loc, 1);
     }
@@ -447,13 +472,9 @@ bool GlRenderer::Init(std::string* error) {
   std::string h = kHeader;
   std::string objVs = h + kInstanceInputs;
   if (!Link(p_->depth, objVs + kDepthVs, h + kDepthFs, error)) return false;
-  if (!Link(p_->lit, h + kLightBlock + kInstanceInputs + kLitVs, h + kLightBlock + kLitFs, error)) return false;
+  if (!Link(p_->lit, h + kLightTerm + kInstanceInputs + kLitVs, h + kLightTerm + kLitFs, error)) return false;
   if (!Link(p_->unlit, objVs + kUnlitVs, h + kUnlitFs, error)) return false;
   if (!Link(p_->sky, h + kSkyVs, h + kSkyFs, error)) return false;
-  glGenBuffers(1, &p_->lightUbo);
-  glBindBuffer(GL_UNIFORM_BUFFER, p_->lightUbo);
-  glBufferData(GL_UNIFORM_BUFFER, GLsizeiptr(3 * kMaxLights * 16), nullptr, GL_DYNAMIC_DRAW);
-  glBindBufferBase(GL_UNIFORM_BUFFER, kLightBinding, p_->lightUbo);
   glGenBuffers(1, &p_->instanceVbo);
   glGenVertexArrays(1, &p_->emptyVao);
   Texture white(1, 1);
@@ -466,15 +487,12 @@ namespace {
 
 Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
-// The frame's lights in the uniform block's layout: positions, colours, directions.
-void UploadLights(GLuint ubo, const std::vector<FrameLight>& lights) {
-  size_t n = std::min(lights.size(), size_t(glsl::kMaxLights));
-  std::vector<float> data(size_t(3) * glsl::kMaxLights * 4, 0.0f);
-  float* P = data.data();
-  float* C = P + glsl::kMaxLights * 4;
-  float* D = C + glsl::kMaxLights * 4;
-  for (size_t i = 0; i < n; ++i) {
-    const FrameLight& l = lights[i];
+// Hands the chosen lights (indexes into `lights`) to the bound program.
+void SetLights(const std::vector<FrameLight>& lights, const int* which, int count, GLint pos, GLint col, GLint dir,
+               GLint countLoc) {
+  float P[16], C[16], D[16];
+  for (int i = 0; i < count; ++i) {
+    const FrameLight& l = lights[which[i]];
     float kind = l.type == LightType::Point ? 0.0f : l.type == LightType::Spot ? 1.0f : 2.0f;
     float p[4] = {l.position.x, l.position.y, l.position.z, kind};
     float c[4] = {l.color.x, l.color.y, l.color.z, l.range};
@@ -483,8 +501,43 @@ void UploadLights(GLuint ubo, const std::vector<FrameLight>& lights) {
     std::memcpy(C + i * 4, c, sizeof c);
     std::memcpy(D + i * 4, d, sizeof d);
   }
-  glBindBuffer(GL_UNIFORM_BUFFER, ubo);
-  glBufferSubData(GL_UNIFORM_BUFFER, 0, GLsizeiptr(data.size() * sizeof(float)), data.data());
+  glUniform1i(countLoc, count);
+  if (count > 0) {
+    glUniform4fv(pos, count, P);
+    glUniform4fv(col, count, C);
+    glUniform4fv(dir, count, D);
+  }
+}
+
+// The sky's colours for one frame, from the sky material and the sun.
+struct SkyLook {
+  Vec3 zenith, horizon, ground, glow, toSun, sunColor;
+  Vec2 discCos;
+  float bandPow, exposure;
+};
+
+SkyLook WorkOutSky(const Material& m, const Light* sun) {
+  SkyLook k;
+  Vec3 tint = Rgb(m.color) * 2.0f;
+  float thick = std::max(m.GetFloat("_AtmosphereThickness", 1), 0.0f);
+  bool hasSun = sun && sun->intensity > 0;
+  k.toSun = sun ? -sun->transform()->forward() : Vec3(0, 1, 0);
+  // Daylight follows the sun's height; without a sun the sky stays lit.
+  float h = hasSun ? k.toSun.y : 1.0f;
+  float s = std::clamp((h + 0.3f) / 0.55f, 0.0f, 1.0f);
+  float day = 0.06f + 0.94f * s * s * (3 - 2 * s);
+  // Thicker air: a redder, wider horizon band and a darker zenith.
+  float red = std::clamp((thick - 1) / 3, 0.0f, 1.0f);
+  k.zenith = Vec3(0.20f, 0.38f, 0.80f) * tint / (1 + 0.2f * std::max(thick - 1, 0.0f)) * day;
+  k.horizon = glm::mix(Vec3(0.78f, 0.84f, 0.92f) * tint, Vec3(1.0f, 0.40f, 0.14f), red) * day;
+  k.ground = Rgb(m.GetColor("_GroundColor", {0.37f, 0.35f, 0.34f, 1})) * day;
+  k.glow = glm::mix(Vec3(0.3f), Vec3(1.0f, 0.5f, 0.2f), red) * (hasSun ? 0.6f * day : 0.0f);
+  k.bandPow = 8 / (1 + 1.5f * thick);
+  k.sunColor = hasSun ? Rgb(sun->color) * sun->intensity : Vec3(0);
+  float r = std::max(m.GetFloat("_SunSize", 0.04f), 0.005f);
+  k.discCos = {std::cos(r * 1.3f), std::cos(r)};
+  k.exposure = m.GetFloat("_Exposure", 1);
+  return k;
 }
 
 // Points the instance attributes of the bound vertex array at instance `first`.
@@ -496,8 +549,6 @@ void PointInstances(size_t first, bool all) {
   glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
   glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, emission)));
   glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, mainST)));
-  glVertexAttribIPointer(10, 4, GL_INT, stride, at(offsetof(Instance, pixel)));
-  glVertexAttribIPointer(11, 4, GL_INT, stride, at(offsetof(Instance, vertex)));
 }
 
 }  // namespace
@@ -530,9 +581,6 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
   const auto& allLights = Light::all();
   const Light* sun = FindSun(allLights);
   I.lights = GatherLights(allLights, sun);
-  if (I.lights.size() > size_t(glsl::kMaxLights)) I.lights.resize(glsl::kMaxLights);
-  UploadLights(I.lightUbo, I.lights);
-  glBindBufferBase(GL_UNIFORM_BUFFER, kLightBinding, I.lightUbo);
   Vec3 sunDir = sun ? sun->transform()->forward() : Vec3(0, -1, 0);
   Vec3 sunCol = sun ? Rgb(sun->color) * std::max(sun->intensity, 0.0f) : Vec3(0);
   Vec3 ambient = Rgb(RenderSettings::ambientSkyColor()) * RenderSettings::ambientIntensity();
@@ -587,7 +635,10 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       bool blended = mat->color.a < 0.999f || gt->hasAlpha;
       bool flipped = glm::determinant(glm::mat3(model)) < 0;
       int program = mat->shader == ShaderKind::Standard ? 0 : 1;
-      items.push_back({mr, mat, gm, gt, model, b, depth, program, blended, flipped});
+      LightPick pick;
+      static int dbg3 = getenv("FWDBG") ? atoi(getenv("FWDBG")) : 0;
+      if (program == 0 && dbg3 != 3) pick = PickLights(I.lights, b);
+      items.push_back({mr, mat, gm, gt, model, b, depth, program, pick, blended, flipped});
     }
     // Opaque ones grouped into runs of one mesh and texture, each run front to back; blended ones
     // back to front.
@@ -598,13 +649,14 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       if (a.flipped != b.flipped) return !a.flipped;
       if (a.mesh != b.mesh) return a.mesh < b.mesh;
       if (a.texture != b.texture) return a.texture < b.texture;
+      if (!SameLights(a.lights, b.lights)) return LightsBefore(a.lights, b.lights);
       return a.viewDepth < b.viewDepth;
     });
     size_t opaqueEnd = 0;
     while (opaqueEnd < items.size() && !items[opaqueEnd].blended) ++opaqueEnd;
     stats.objectsDrawn += int(items.size());
 
-    // Instance data for every item, lights chosen per object.
+    // Instance data for every item.
     auto& inst = I.instances;
     inst.resize(items.size());
     for (size_t i = 0; i < items.size(); ++i) {
@@ -619,12 +671,6 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       std::memcpy(d.color, color, sizeof color);
       std::memcpy(d.emission, emission, sizeof emission);
       std::memcpy(d.mainST, st, sizeof st);
-      for (int k = 0; k < 4; ++k) d.pixel[k] = d.vertex[k] = -1;
-      if (it.program == 0) {
-        LightPick pick = PickLights(I.lights, it.bounds);
-        for (int k = 0; k < pick.pixelCount; ++k) d.pixel[k] = pick.pixel[k];
-        for (int k = 0; k < pick.vertexCount; ++k) d.vertex[k] = pick.vertex[k];
-      }
     }
     glBindBuffer(GL_ARRAY_BUFFER, I.instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(inst.size() * sizeof(Instance)), inst.data(), GL_STREAM_DRAW);
@@ -665,7 +711,8 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       while (last < opaqueEnd && items[last].mesh == items[first].mesh && items[last].flipped == items[first].flipped &&
              items[last].program == items[first].program)
         ++last;
-      drawRun(first, last, false);
+      static int dbg2 = getenv("FWDBG") ? atoi(getenv("FWDBG")) : 0;
+      if (dbg2 != 2 && dbg2 != 6) drawRun(first, last, false);
       first = last;
     }
 
@@ -682,11 +729,18 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
     glUniform3fv(I.lit.sunCol, 1, glm::value_ptr(sunCol));
     int currentProgram = 0;
     GLuint boundTex = 0;
+    const LightPick* lightsNow = nullptr;
     auto colourRun = [&](size_t first, size_t last) {
       const Item& it = items[first];
       if (it.program != currentProgram) {
         glUseProgram(it.program == 0 ? I.lit.id : I.unlit.id);
         currentProgram = it.program;
+      }
+      if (it.program == 0 && (!lightsNow || !SameLights(*lightsNow, it.lights))) {
+        const Program& L = I.lit;
+        SetLights(I.lights, it.lights.pixel, it.lights.pixelCount, L.pPos, L.pCol, L.pDir, L.pixCount);
+        SetLights(I.lights, it.lights.vertex, it.lights.vertexCount, L.vPos, L.vCol, L.vDir, L.vertCount);
+        lightsNow = &it.lights;
       }
       if (it.texture->id != boundTex) {
         glBindTexture(GL_TEXTURE_2D, it.texture->id);
@@ -694,25 +748,29 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       }
       drawRun(first, last, true);
     };
-    forRuns(0, opaqueEnd, colourRun);
+    static int dbg = getenv("FWDBG") ? atoi(getenv("FWDBG")) : 0;
+    if (dbg != 1 && dbg != 6) forRuns(0, opaqueEnd, colourRun);
 
-    if (cam->clearFlags == CameraClear::Skybox && skyMat) {
+    static int dbg5 = getenv("FWDBG") ? atoi(getenv("FWDBG")) : 0;
+    if (cam->clearFlags == CameraClear::Skybox && skyMat && dbg5 < 5) {
       const Material& m = *skyMat;
       const Program& s = I.sky;
       glUseProgram(s.id);
       currentProgram = -1;
-      Mat4 inv = glm::inverse(viewProj);
-      glUniformMatrix4fv(s.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
-      glUniform3fv(s.tint, 1, glm::value_ptr(Rgb(m.color)));
-      Vec3 ground = Rgb(m.GetColor("_GroundColor", {0.37f, 0.35f, 0.34f, 1}));
-      glUniform3fv(s.ground, 1, glm::value_ptr(ground));
-      glUniform1f(s.thickness, m.GetFloat("_AtmosphereThickness", 1));
-      glUniform1f(s.exposure, m.GetFloat("_Exposure", 1));
-      glUniform1f(s.sunSize, m.GetFloat("_SunSize", 0.04f));
-      Vec3 toSun = sun ? -sunDir : Vec3(0, 1, 0);
-      glUniform3fv(s.toSun, 1, glm::value_ptr(toSun));
-      glUniform3fv(s.sunCol, 1, glm::value_ptr(sunCol));
-      glUniform1f(s.hasSun, sun && sun->intensity > 0 ? 1.0f : 0.0f);
+      const Transform* ct = cam->transform();
+      float ty = cam->orthographic ? 0.0f : std::tan(cam->fieldOfView * 0.5f * kDeg2Rad), tx = ty * aspect;
+      glm::mat3 basis(ct->right() * tx, ct->up() * ty, ct->forward());
+      glUniformMatrix3fv(s.rayBasis, 1, GL_FALSE, glm::value_ptr(basis));
+      SkyLook look = WorkOutSky(m, sun);
+      glUniform3fv(s.zenith, 1, glm::value_ptr(look.zenith));
+      glUniform3fv(s.horizon, 1, glm::value_ptr(look.horizon));
+      glUniform3fv(s.ground, 1, glm::value_ptr(look.ground));
+      glUniform3fv(s.glowCol, 1, glm::value_ptr(look.glow));
+      glUniform1f(s.bandPow, look.bandPow);
+      glUniform3fv(s.toSun, 1, glm::value_ptr(look.toSun));
+      glUniform3fv(s.sunCol, 1, glm::value_ptr(look.sunColor));
+      glUniform2f(s.discCos, look.discCos.x, look.discCos.y);
+      glUniform1f(s.exposure, look.exposure);
       glDisable(GL_CULL_FACE);
       glBindVertexArray(I.emptyVao);
       glDrawArrays(GL_TRIANGLES, 0, 3);

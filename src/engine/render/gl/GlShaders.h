@@ -160,9 +160,8 @@ void main() {
   float t8 = t2 * t2 * t2 * t2;
   vec3 sky = mix(uZenith, uHorizon, band) + uGlowCol * (t8 * band);
   vec3 ground = mix(uHorizon, uGround, smoothstep(0.0, 0.08, -up));
-  vec3 col = up >= 0.0 ? sky : ground;
   float disc = smoothstep(uDiscCos.x, uDiscCos.y, cosSun);
-  col += uSunCol * disc * 4.0;
+  vec3 col = up >= 0.0 ? sky + uSunCol * (disc * 4.0) : ground;
   fragColor = vec4(clamp(col * uExposure, 0.0, 1.0), 1.0);
 }
 )";
