@@ -63,13 +63,14 @@ const NavMeshData& CityMesh() {
   return mesh;
 }
 
-// Args: voxel size in hundredths, tile size in cells, partition.
+// Args: voxel size in hundredths, tile size in cells, partition, threads.
 void BM_BuildCity(benchmark::State& state) {
   const NavBuildInput in = City();
   NavBuildSettings s = CarSettings();
   s.voxelSize = state.range(0) / 100.0f;
   s.tileSize = static_cast<int>(state.range(1));
   s.partition = static_cast<NavPartition>(state.range(2));
+  s.threads = static_cast<int>(state.range(3));
   int polys = 0, tiles = 0;
   for (auto _ : state) {
     NavMeshData mesh;
@@ -81,12 +82,15 @@ void BM_BuildCity(benchmark::State& state) {
   state.counters["tiles"] = tiles;
 }
 BENCHMARK(BM_BuildCity)
-    ->ArgNames({"voxel", "tile", "partition"})
-    ->Args({75, 48, 2})
-    ->Args({75, 64, 2})
-    ->Args({75, 80, 2})
-    ->Args({75, 64, 1})
-    ->Args({100, 64, 2})
+    ->ArgNames({"voxel", "tile", "partition", "threads"})
+    ->Args({50, 64, 2, 1})
+    ->Args({75, 64, 2, 1})
+    ->Args({100, 64, 2, 1})
+    ->Args({75, 64, 0, 1})
+    ->Args({75, 64, 1, 1})
+    ->Args({75, 64, 2, 2})
+    ->Args({50, 64, 2, 4})
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 void BM_SamplePosition(benchmark::State& state) {

@@ -17,6 +17,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInput.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Paths.h"
@@ -115,6 +117,9 @@ int Run(const Options& o, const SceneRegistrar& registerScenes) {
     }
   }
 
+  // Agents move first, then physics sees where they went.
+  NavMesh::Install(world);
+  PhysicsWorld::Install(world);
   InputSystem inputSystem(world);
   UiSystem uiSystem(world);
   GlRenderBackend* glRaw = gl.get();

@@ -205,3 +205,33 @@ TEST_F(PhysicsTest, NoNewContactsWhileTimeStands) {
   Steps(1);
   EXPECT_EQ(zr->triggerEnter, 1);
 }
+
+TEST_F(PhysicsTest, ContactsDoNotDependOnTheCellSize) {
+  // A row of touching trigger spheres straddling cell borders, all inside one large trigger box.
+  for (float cell : {0.7f, 4.0f, 16.0f, 1000.0f}) {
+    SCOPED_TRACE("cell size " + std::to_string(cell));
+    PhysicsWorld::Instance().SetCellSize(cell);
+    Scene& s = w.CreateEmptyScene("Row");
+    GameObject* hall = s.CreateObject("Hall");
+    hall->AddComponent<BoxCollider>()->size = {200, 10, 10};
+    hall->GetComponent<BoxCollider>()->isTrigger = true;
+    auto* hallRec = hall->AddComponent<Recorder>();
+    std::vector<Recorder*> row;
+    for (int i = 0; i < 40; ++i) {
+      GameObject* g = s.CreateObject("S" + std::to_string(i));
+      g->transform()->SetPosition({-20 + i * 0.9f, 0.1f * (i % 3), 0});
+      auto* sc = g->AddComponent<SphereCollider>();
+      sc->isTrigger = true;
+      g->AddComponent<Rigidbody>()->isKinematic = true;
+      row.push_back(g->AddComponent<Recorder>());
+    }
+    Steps(2);
+    EXPECT_EQ(hallRec->triggerEnter, 40);
+    for (int i = 0; i < 40; ++i) {
+      // the hall, and each neighbour whose centre is within 1 (two neighbours apart are 1.8 away)
+      int neighbours = (i > 0) + (i < 39);
+      EXPECT_EQ(row[i]->triggerEnter, 1 + neighbours) << i;
+      EXPECT_EQ(row[i]->triggerExit, 0) << i;
+    }
+  }
+}

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdlib>
 #include <limits>
 
 #include "engine/nav/NavDetour.h"
@@ -142,7 +143,7 @@ void NavCrowd::ApplyParams(Slot& s) {
   p.height = a.height;
   p.maxAcceleration = std::max(0.0f, a.acceleration);
   p.maxSpeed = std::max(0.0f, a.speed);
-  p.collisionQueryRange = a.radius * 12.0f;
+  p.collisionQueryRange = a.radius * (getenv("NAV_QR") ? atof(getenv("NAV_QR")) : 12.0f);
   p.pathOptimizationRange = a.radius * 30.0f;
   p.separationWeight = 0;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;

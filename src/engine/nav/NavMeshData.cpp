@@ -5,11 +5,12 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <cstdlib>
+#include <thread>
 
 #include "engine/nav/NavDetour.h"
 
@@ -172,8 +173,9 @@ TileData BuildTile(rcContext& ctx, const rcConfig& base, const NavBuildSettings&
   if (!Rasterize(ctx, ground, tile, *rt.hf, cfg.walkableClimb, scratchTris, scratchAreas)) return out;
   if (!Rasterize(ctx, solids, tile, *rt.hf, cfg.walkableClimb, scratchTris, scratchAreas)) return out;
 
+  // No ledge filter: ground is slope-filtered already, and a drop leaves its spans unconnected,
+  // which the erosion below treats as an edge (it is a tenth of the build time).
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *rt.hf);
-  if (!getenv("NAV_NOLEDGE")) rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *rt.hf);
   rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *rt.hf);
 
   rt.chf = rcAllocCompactHeightfield();
@@ -356,13 +358,13 @@ bool NavMeshData::Build(const NavBuildInput& input, const NavBuildSettings& sett
   // One cell more than the radius: simplifying the outlines may cut up to 0.9 cells into the
   // clearance, and the agent's radius must stay clear everywhere.
   cfg.walkableRadius = std::max(0, static_cast<int>(std::ceil(s.agentRadius / cfg.cs))) + 1;
-  cfg.maxEdgeLen = getenv("NAV_EDGE") ? atoi(getenv("NAV_EDGE")) : static_cast<int>(12.0f / cfg.cs);
+  cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
   cfg.maxSimplificationError = 0.9f;
   cfg.minRegionArea = std::max(0, static_cast<int>(s.minRegionArea / (cfg.cs * cfg.cs)));
   cfg.mergeRegionArea = 400;
   cfg.maxVertsPerPoly = 6;
   cfg.tileSize = s.tileSize;
-  cfg.borderSize = cfg.walkableRadius + (getenv("NAV_BORDER") ? atoi(getenv("NAV_BORDER")) : 3);
+  cfg.borderSize = cfg.walkableRadius + 2;
   cfg.width = cfg.tileSize + cfg.borderSize * 2;
   cfg.height = cfg.tileSize + cfg.borderSize * 2;
   cfg.detailSampleDist = s.buildHeightMesh ? cfg.cs * 6 : 0;
@@ -382,18 +384,32 @@ bool NavMeshData::Build(const NavBuildInput& input, const NavBuildSettings& sett
   Bucket(ground, ntris, cfg.bmin, tileWorld, border, tw, th);
   Bucket(solids, static_cast<int>(solids.areas.size()), cfg.bmin, tileWorld, border, tw, th);
 
-  rcContext ctx(false);
+  // Tiles are independent: with several threads each takes the next tile not yet built.
+  std::vector<TileData> byTile(static_cast<size_t>(tw) * th);
+  std::atomic<int> next{0};
+  auto worker = [&] {
+    rcContext ctx(false);
+    std::vector<int> scratchTris;
+    std::vector<unsigned char> scratchAreas;
+    for (int t = next++; t < tw * th; t = next++)
+      byTile[t] = BuildTile(ctx, cfg, s, t % tw, t / tw, ground, solids, footprints, tw, scratchTris, scratchAreas);
+  };
+  int threads = s.threads > 0 ? s.threads : static_cast<int>(std::thread::hardware_concurrency());
+  threads = std::clamp(threads, 1, std::max(1, tw * th));
+  if (threads == 1) {
+    worker();
+  } else {
+    std::vector<std::thread> pool;
+    for (int i = 0; i < threads; ++i) pool.emplace_back(worker);
+    for (std::thread& t : pool) t.join();
+  }
   std::vector<TileData> built;
-  std::vector<int> scratchTris;
-  std::vector<unsigned char> scratchAreas;
   int maxTilePolys = 0;
-  for (int ty = 0; ty < th; ++ty)
-    for (int tx = 0; tx < tw; ++tx) {
-      TileData d = BuildTile(ctx, cfg, s, tx, ty, ground, solids, footprints, tw, scratchTris, scratchAreas);
-      if (!d.data) continue;
-      maxTilePolys = std::max(maxTilePolys, d.polys);
-      built.push_back(d);
-    }
+  for (TileData& d : byTile) {
+    if (!d.data) continue;
+    maxTilePolys = std::max(maxTilePolys, d.polys);
+    built.push_back(d);
+  }
   auto freeBuilt = [&] {
     for (TileData& d : built) dtFree(d.data);
     built.clear();

@@ -21,6 +21,7 @@ NavBuildSettings NavMeshSurface::BuildSettings() const {
   s.partition = partition;
   s.minRegionArea = minRegionArea;
   s.buildHeightMesh = buildHeightMesh;
+  s.threads = buildThreads;
   return s;
 }
 

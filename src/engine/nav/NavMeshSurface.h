@@ -19,11 +19,12 @@ class NavMeshSurface : public Component {
   float agentHeight = 2.0f;
   float agentClimb = 0.4f;
   float agentSlope = 45.0f;
-  float voxelSize = 0.5f;
-  int tileSize = 128;
+  float voxelSize = 0.75f;  // see NavBuildSettings for the cost
+  int tileSize = 64;
   NavPartition partition = NavPartition::Layers;
   float minRegionArea = 2.0f;
   bool buildHeightMesh = true;
+  int buildThreads = 1;
   CollectObjects collectObjects = CollectObjects::All;
   int layerMask = -1;
 

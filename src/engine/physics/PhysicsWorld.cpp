@@ -95,9 +95,9 @@ Mat4 LocalMatrix(const Transform* t) {
 
 Vec3 Unfrozen(Vec3 v, RigidbodyConstraints c, RigidbodyConstraints fx, RigidbodyConstraints fy,
               RigidbodyConstraints fz) {
-  if (Has(c, fx)) v.x = 0;
-  if (Has(c, fy)) v.y = 0;
-  if (Has(c, fz)) v.z = 0;
+  if (HasConstraint(c, fx)) v.x = 0;
+  if (HasConstraint(c, fy)) v.y = 0;
+  if (HasConstraint(c, fz)) v.z = 0;
   return v;
 }
 Vec3 FreePosition(const Vec3& v, RigidbodyConstraints c) {

@@ -25,7 +25,7 @@ constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstr
 constexpr RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstraints b) {
   return static_cast<RigidbodyConstraints>(static_cast<int>(a) & static_cast<int>(b));
 }
-constexpr bool Has(RigidbodyConstraints set, RigidbodyConstraints flag) {
+constexpr bool HasConstraint(RigidbodyConstraints set, RigidbodyConstraints flag) {
   return (static_cast<int>(set) & static_cast<int>(flag)) == static_cast<int>(flag);
 }
 

@@ -98,6 +98,9 @@ class Passenger : public ManagedActor {
   Routine TimedTurnFlashOn(bool tgtstatus, float delay);
   Routine EndWalkAround(float delay);
 
+  // Seconds between accepted taps (no limit when commandsPerSecond is not positive).
+  float CommandInterval() const;
+
   Ref<Rigidbody> rigidbdy;  // none until the first ride ends
   Ref<NavMeshAgent> agent;
 
@@ -109,6 +112,7 @@ class Passenger : public ManagedActor {
   Ref<Car> carBoarded;
   Ref<RadarItem> radarItemObject;
   float timeSinceLastCommand = 0;
+  RoutineId walkRoutine = 0;  // the arrival wait of the walk under way
 };
 
 }  // namespace fw::game

@@ -246,11 +246,15 @@ struct Item {
   Mat4 model;
   Bounds bounds;
   float viewDepth;
-  int program;  // 0 lit, 1 unlit
+  int program;  // kLit + variant bits, or kUnlit + variant bits
   LightPick lights;
   bool blended;
   bool flipped;  // negative scale turns the winding round
 };
+
+// Shader variants: lit ones at kLit + bits, unlit ones at kUnlit + kHasTex or not.
+constexpr int kHasTex = 1, kPixelLights = 2, kVertexLights = 4;
+constexpr int kLit = 0, kUnlit = 8, kPrograms = 10;
 
 // What each instance hands its shaders (attribute locations 3 to 11).
 struct Instance {
@@ -289,7 +293,8 @@ bool SameRun(const Item& a, const Item& b) {
 }  // namespace
 
 struct GlRenderer::Impl {
-  Program depth, lit, unlit, sky;
+  Program depth, sky;
+  Program programs[kPrograms];
   GLuint fbo = 0, colorRb = 0, depthRb = 0, emptyVao = 0;
   int fbW = 0, fbH = 0;
   bool haveFrame = false;
@@ -306,8 +311,10 @@ struct GlRenderer::Impl {
     for (auto& [k, m] : meshes) Free(m);
     for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
     if (white.id) glDeleteTextures(1, &white.id);
-    for (Program* p : {&depth, &lit, &unlit, &sky})
+    for (Program* p : {&depth, &sky})
       if (p->id) glDeleteProgram(p->id);
+    for (Program& p : programs)
+      if (p.id) glDeleteProgram(p.id);
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
     if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
     if (fbo) glDeleteFramebuffers(1, &fbo);
@@ -472,8 +479,17 @@ bool GlRenderer::Init(std::string* error) {
   std::string h = kHeader;
   std::string objVs = h + kInstanceInputs;
   if (!Link(p_->depth, objVs + kDepthVs, h + kDepthFs, error)) return false;
-  if (!Link(p_->lit, h + kLightTerm + kInstanceInputs + kLitVs, h + kLightTerm + kLitFs, error)) return false;
-  if (!Link(p_->unlit, objVs + kUnlitVs, h + kUnlitFs, error)) return false;
+  for (int v = 0; v < kPrograms; ++v) {
+    bool lit = v < kUnlit;
+    int bits = lit ? v - kLit : v - kUnlit;
+    std::string defs;
+    if (bits & kHasTex) defs += "#define HAS_TEX\n";
+    if (bits & kPixelLights) defs += "#define PIXEL_LIGHTS\n";
+    if (bits & kVertexLights) defs += "#define VERTEX_LIGHTS\n";
+    std::string vs = h + defs + (lit ? kLightTerm : "") + kInstanceInputs + (lit ? kLitVs : kUnlitVs);
+    std::string fs = h + defs + (lit ? kLightTerm : "") + (lit ? kLitFs : kUnlitFs);
+    if (!Link(p_->programs[v], vs, fs, error)) return false;
+  }
   if (!Link(p_->sky, h + kSkyVs, h + kSkyFs, error)) return false;
   glGenBuffers(1, &p_->instanceVbo);
   glGenVertexArrays(1, &p_->emptyVao);
@@ -634,10 +650,14 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       float depth = (view * Vec4(b.center, 1)).z;
       bool blended = mat->color.a < 0.999f || gt->hasAlpha;
       bool flipped = glm::determinant(glm::mat3(model)) < 0;
-      int program = mat->shader == ShaderKind::Standard ? 0 : 1;
+      int program = mat->mainTexture ? kHasTex : 0;
       LightPick pick;
-      static int dbg3 = getenv("FWDBG") ? atoi(getenv("FWDBG")) : 0;
-      if (program == 0 && dbg3 != 3) pick = PickLights(I.lights, b);
+      if (mat->shader == ShaderKind::Standard) {
+        pick = PickLights(I.lights, b);
+        program += kLit + (pick.pixelCount ? kPixelLights : 0) + (pick.vertexCount ? kVertexLights : 0);
+      } else {
+        program += kUnlit;
+      }
       items.push_back({mr, mat, gm, gt, model, b, depth, program, pick, blended, flipped});
     }
     // Opaque ones grouped into runs of one mesh and texture, each run front to back; blended ones
@@ -708,11 +728,9 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
     // Runs by mesh only here: the texture and shader do not matter for depth.
     for (size_t first = 0; first < opaqueEnd;) {
       size_t last = first + 1;
-      while (last < opaqueEnd && items[last].mesh == items[first].mesh && items[last].flipped == items[first].flipped &&
-             items[last].program == items[first].program)
+      while (last < opaqueEnd && items[last].mesh == items[first].mesh && items[last].flipped == items[first].flipped)
         ++last;
-      static int dbg2 = getenv("FWDBG") ? atoi(getenv("FWDBG")) : 0;
-      if (dbg2 != 2 && dbg2 != 6) drawRun(first, last, false);
+      drawRun(first, last, false);
       first = last;
     }
 
@@ -720,24 +738,31 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_FALSE);
     glDepthFunc(GL_LEQUAL);
-    glUseProgram(I.unlit.id);
-    glUniformMatrix4fv(I.unlit.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUseProgram(I.lit.id);
-    glUniformMatrix4fv(I.lit.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(I.lit.ambient, 1, glm::value_ptr(ambient));
-    glUniform3fv(I.lit.sunDir, 1, glm::value_ptr(sunDir));
-    glUniform3fv(I.lit.sunCol, 1, glm::value_ptr(sunCol));
-    int currentProgram = 0;
+    bool used[kPrograms] = {};
+    for (const Item& it : items) used[it.program] = true;
+    for (int v = 0; v < kPrograms; ++v) {
+      if (!used[v]) continue;
+      const Program& P = I.programs[v];
+      glUseProgram(P.id);
+      glUniformMatrix4fv(P.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+      if (v < kUnlit) {
+        glUniform3fv(P.ambient, 1, glm::value_ptr(ambient));
+        glUniform3fv(P.sunDir, 1, glm::value_ptr(sunDir));
+        glUniform3fv(P.sunCol, 1, glm::value_ptr(sunCol));
+      }
+    }
+    int currentProgram = -1;
     GLuint boundTex = 0;
     const LightPick* lightsNow = nullptr;
     auto colourRun = [&](size_t first, size_t last) {
       const Item& it = items[first];
       if (it.program != currentProgram) {
-        glUseProgram(it.program == 0 ? I.lit.id : I.unlit.id);
+        glUseProgram(I.programs[it.program].id);
         currentProgram = it.program;
+        lightsNow = nullptr;  // uniforms belong to each program
       }
-      if (it.program == 0 && (!lightsNow || !SameLights(*lightsNow, it.lights))) {
-        const Program& L = I.lit;
+      if (it.program < kUnlit && (!lightsNow || !SameLights(*lightsNow, it.lights))) {
+        const Program& L = I.programs[it.program];
         SetLights(I.lights, it.lights.pixel, it.lights.pixelCount, L.pPos, L.pCol, L.pDir, L.pixCount);
         SetLights(I.lights, it.lights.vertex, it.lights.vertexCount, L.vPos, L.vCol, L.vDir, L.vertCount);
         lightsNow = &it.lights;
@@ -748,11 +773,9 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       }
       drawRun(first, last, true);
     };
-    static int dbg = getenv("FWDBG") ? atoi(getenv("FWDBG")) : 0;
-    if (dbg != 1 && dbg != 6) forRuns(0, opaqueEnd, colourRun);
+    forRuns(0, opaqueEnd, colourRun);
 
-    static int dbg5 = getenv("FWDBG") ? atoi(getenv("FWDBG")) : 0;
-    if (cam->clearFlags == CameraClear::Skybox && skyMat && dbg5 < 5) {
+    if (cam->clearFlags == CameraClear::Skybox && skyMat) {
       const Material& m = *skyMat;
       const Program& s = I.sky;
       glUseProgram(s.id);

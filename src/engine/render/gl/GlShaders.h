@@ -55,76 +55,113 @@ out vec4 fragColor;
 void main() { fragColor = vec4(0.0); }
 )";
 
+// The lit and unlit shaders come in variants picked per draw: HAS_TEX (a main texture),
+// PIXEL_LIGHTS and VERTEX_LIGHTS (some lights of that kind). On a software rasteriser each
+// varying and texture look-up costs at every pixel, so a variant leaves out what it does not use.
 inline constexpr const char* kLitVs = R"(
+uniform vec3 uAmbient;
+#ifdef VERTEX_LIGHTS
 uniform int uVertCount;
 uniform vec4 uVPos[4];
 uniform vec4 uVCol[4];
 uniform vec4 uVDir[4];
+#endif
+#ifdef PIXEL_LIGHTS
 out vec3 vWorld;
+#endif
 out vec3 vNormal;
+#ifdef HAS_TEX
 out vec2 vUv;
-out vec3 vVertLight;
-out vec4 vColor;
-out vec3 vEmission;
+#endif
+out vec3 vBaseLight;  // ambient plus the per-vertex lights
+flat out vec4 vColor;
+flat out vec3 vEmission;
 void main() {
   vec4 w = iModel * vec4(aPos, 1.0);
   gl_Position = uViewProj * w;
+#ifdef PIXEL_LIGHTS
   vWorld = w.xyz;
+#endif
   // The cofactor matrix turns normals like the inverse transpose, up to scale and sign.
   mat3 m = mat3(iModel);
   mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
   float s = dot(m[0], cof[0]) < 0.0 ? -1.0 : 1.0;
   vNormal = normalize(cof * aNormal) * s;
+#ifdef HAS_TEX
   vUv = aUv * iMainST.xy + iMainST.zw;
+#endif
   vColor = iColor;
   vEmission = iEmission.rgb;
-  vec3 acc = vec3(0.0);
+  vec3 acc = uAmbient;
+#ifdef VERTEX_LIGHTS
   for (int i = 0; i < uVertCount; ++i) acc += LightTerm(uVPos[i], uVCol[i], uVDir[i], w.xyz, vNormal);
-  vVertLight = acc;
+#endif
+  vBaseLight = acc;
 }
 )";
 
 inline constexpr const char* kLitFs = R"(
+#ifdef PIXEL_LIGHTS
 in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec3 vVertLight;
-in vec4 vColor;
-in vec3 vEmission;
-uniform sampler2D uTex;
-uniform vec3 uAmbient;
-uniform vec3 uSunDir;
-uniform vec3 uSunCol;
 uniform int uPixCount;
 uniform vec4 uPPos[4];
 uniform vec4 uPCol[4];
 uniform vec4 uPDir[4];
+#endif
+in vec3 vNormal;
+#ifdef HAS_TEX
+in vec2 vUv;
+uniform sampler2D uTex;
+#endif
+in vec3 vBaseLight;
+flat in vec4 vColor;
+flat in vec3 vEmission;
+uniform vec3 uSunDir;
+uniform vec3 uSunCol;
 out vec4 fragColor;
 void main() {
   vec3 n = normalize(vNormal);
+#ifdef HAS_TEX
   vec4 albedo = vColor * texture(uTex, vUv);
-  vec3 light = uAmbient + vVertLight + uSunCol * max(dot(n, -uSunDir), 0.0);
+#else
+  vec4 albedo = vColor;
+#endif
+  vec3 light = vBaseLight + uSunCol * max(dot(n, -uSunDir), 0.0);
+#ifdef PIXEL_LIGHTS
   for (int i = 0; i < uPixCount; ++i) light += LightTerm(uPPos[i], uPCol[i], uPDir[i], vWorld, n);
+#endif
   fragColor = vec4(albedo.rgb * light + vEmission, albedo.a);
 }
 )";
 
 inline constexpr const char* kUnlitVs = R"(
+#ifdef HAS_TEX
 out vec2 vUv;
-out vec4 vColor;
+#endif
+flat out vec4 vColor;
 void main() {
   gl_Position = uViewProj * (iModel * vec4(aPos, 1.0));
+#ifdef HAS_TEX
   vUv = aUv * iMainST.xy + iMainST.zw;
+#endif
   vColor = iColor;
 }
 )";
 
 inline constexpr const char* kUnlitFs = R"(
+#ifdef HAS_TEX
 in vec2 vUv;
-in vec4 vColor;
 uniform sampler2D uTex;
+#endif
+flat in vec4 vColor;
 out vec4 fragColor;
-void main() { fragColor = vColor * texture(uTex, vUv); }
+void main() {
+#ifdef HAS_TEX
+  fragColor = vColor * texture(uTex, vUv);
+#else
+  fragColor = vColor;
+#endif
+}
 )";
 
 // The sky: one triangle over the viewport at the far plane, coloured along each view ray.

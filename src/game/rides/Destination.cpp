@@ -1,0 +1,57 @@
+#include "game/rides/Destination.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+
+namespace fw::game {
+
+void Destination::Awake() {
+  RadarItem* tmpl = radarItem.get();
+  if (!tmpl) return;
+  Vec3 p = transform()->position();
+  GameObject* marker =
+      World::Get().Instantiate(tmpl->gameObject(), Vec3{p.x, tmpl->GetDisplayHeight(), p.z}, Quat{1, 0, 0, 0});
+  if (!marker) return;
+  marker->transform()->SetParent(transform(), true);
+  radarItemObject = marker->GetComponent<RadarItem>();
+}
+
+void Destination::Start() { DestinationStart(); }
+
+void Destination::DestinationStart() {
+  audsrc = GetComponent<AudioSource>();
+  FollowGameManagerAtStart();
+  if (AudioSource* src = audsrc.get(); src && destinationBackgroundSound) {
+    src->clip = destinationBackgroundSound;
+    src->loop = true;
+    src->Play();
+  }
+}
+
+Vec3 Destination::GetArrivalPosition() const {
+  Transform* t = arrivalPosition.get();
+  return t ? t->position() : transform()->position();
+}
+
+Transform* Destination::GetPhotoTakingTransform() const {
+  if (photoTakingPoints.empty()) return transform();
+  const int i = Random::Range(0, static_cast<int>(photoTakingPoints.size()));
+  Transform* t = photoTakingPoints[i].get();
+  return t ? t : transform();
+}
+
+void Destination::PlayArrivalSound() {
+  if (AudioSource* src = audsrc.get(); src && destinationArrivalSound) src->PlayOneShot(destinationArrivalSound);
+}
+
+void Destination::WriteState(nlohmann::json& state) const {
+  Vec3 p = GetArrivalPosition();
+  state["destination"] = {{"name", gameObject()->name()}, {"arrival", {p.x, p.y, p.z}}, {"lightsOn", lightsOn}};
+}
+
+}  // namespace fw::game
