@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "engine/core/World.h"
 #include "engine/platform/Screen.h"
@@ -18,6 +19,13 @@
 using namespace fw;
 
 namespace {
+
+// CPU time of the whole process (the rasteriser's threads included), in ms.
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 void BuildCity(Scene& s, bool tiledGround) {
   GameObject* cam = s.CreateObject("Main Camera");
@@ -102,10 +110,13 @@ void BM_CityFrame(benchmark::State& state) {
   BuildCity(s, tiled);
   w.Step(1.0f / 60.0f);  // uploads
   gl->Finish();
+  double cpu0 = ProcessCpuMs();
   for (auto _ : state) {
     w.Step(1.0f / 60.0f);
     gl->Finish();
   }
+  // Summed over every thread: steadier than the wall time on a busy machine.
+  state.counters["cpu_ms_all_threads"] = (ProcessCpuMs() - cpu0) / double(state.iterations());
   const auto& st = gl->lastFrameStats();
   state.counters["draws"] = st.drawCalls;
   state.counters["objects"] = st.objectsDrawn;

@@ -48,6 +48,12 @@ TEST_F(EnergyTest, Defaults) {
   EXPECT_EQ(static_cast<int>(Energy::Status::Consuming), 0);
   EXPECT_EQ(static_cast<int>(Energy::Status::Injecting), 1);
   EXPECT_EQ(static_cast<int>(Energy::Status::Idling), 2);
+  // The trace shows events by these names.
+  EXPECT_EQ(store->EnergyFull.name(), "EnergyFull");
+  EXPECT_EQ(store->EnergyNormal.name(), "EnergyNormal");
+  EXPECT_EQ(store->EnergyLow.name(), "EnergyLow");
+  EXPECT_EQ(store->EnergyDepleted.name(), "EnergyDepleted");
+  EXPECT_EQ(store->EnergyLow.owner(), store);
 }
 
 TEST_F(EnergyTest, LevelAfterAChangeRaisesExactlyOneEvent) {

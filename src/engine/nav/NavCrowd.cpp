@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <cstdlib>
 #include <limits>
 
 #include "engine/nav/NavDetour.h"
@@ -143,10 +142,14 @@ void NavCrowd::ApplyParams(Slot& s) {
   p.height = a.height;
   p.maxAcceleration = std::max(0.0f, a.acceleration);
   p.maxSpeed = std::max(0.0f, a.speed);
-  p.collisionQueryRange = a.radius * (getenv("NAV_QR") ? atof(getenv("NAV_QR")) : 12.0f);
+  // Neighbours and walls within four radii; wider ranges cost more in dense crowds than they
+  // gain (only the six nearest neighbours are avoided anyway).
+  p.collisionQueryRange = std::max(a.radius * 4.0f, 2.0f);
   p.pathOptimizationRange = a.radius * 30.0f;
   p.separationWeight = 0;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+  // No per-frame visibility shortcuts: the corridor's corners are string-pulled already, and the
+  // raycasts were a fifth of the update.
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
   // A standing agent plans no velocity of its own: it brakes straight to zero.
   const int quality = static_cast<int>(a.avoidance);
   if (quality > 0 && !s.stopped && !s.arrived) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;

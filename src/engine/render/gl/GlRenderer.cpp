@@ -141,6 +141,7 @@ struct GpuMesh {
   uint64_t version = 0;
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei count = 0;
+  bool flat = false;  // a plane or quad
 };
 
 struct GpuTexture {
@@ -248,9 +249,14 @@ struct Item {
   float viewDepth;
   int program;  // kLit + variant bits, or kUnlit + variant bits
   LightPick lights;
-  bool blended;
+  int pass;  // kOccluder, kFlat or kBlended
   bool flipped;  // negative scale turns the winding round
 };
+
+// Opaque objects lay their depth first so that each pixel is shaded once; flat ones (ground
+// tiles, posters) hide little but cover much, so they skip that and are shaded after the others,
+// writing depth then, which still spares the pixels the others cover. Blended ones come last.
+constexpr int kOccluder = 0, kFlat = 1, kBlended = 2;
 
 // Shader variants: lit ones at kLit + bits, unlit ones at kUnlit + kHasTex or not.
 constexpr int kHasTex = 1, kPixelLights = 2, kVertexLights = 4;
@@ -397,6 +403,8 @@ struct GlRenderer::Impl {
     glBindVertexArray(0);
     g.count = GLsizei(idx.size());
     g.version = mesh->version;
+    Vec3 e = mesh->bounds.extents;
+    g.flat = std::min({e.x, e.y, e.z}) <= 1e-4f * std::max({e.x, e.y, e.z});
     ++st.meshUploads;
     return g.count > 0 ? &g : nullptr;
   }
@@ -658,13 +666,14 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       } else {
         program += kUnlit;
       }
-      items.push_back({mr, mat, gm, gt, model, b, depth, program, pick, blended, flipped});
+      int pass = blended ? kBlended : gm->flat ? kFlat : kOccluder;
+      items.push_back({mr, mat, gm, gt, model, b, depth, program, pick, pass, flipped});
     }
     // Opaque ones grouped into runs of one mesh and texture, each run front to back; blended ones
     // back to front.
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-      if (a.blended != b.blended) return !a.blended;
-      if (a.blended) return a.viewDepth > b.viewDepth;
+      if (a.pass != b.pass) return a.pass < b.pass;
+      if (a.pass == kBlended) return a.viewDepth > b.viewDepth;
       if (a.program != b.program) return a.program < b.program;
       if (a.flipped != b.flipped) return !a.flipped;
       if (a.mesh != b.mesh) return a.mesh < b.mesh;
@@ -672,8 +681,10 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       if (!SameLights(a.lights, b.lights)) return LightsBefore(a.lights, b.lights);
       return a.viewDepth < b.viewDepth;
     });
-    size_t opaqueEnd = 0;
-    while (opaqueEnd < items.size() && !items[opaqueEnd].blended) ++opaqueEnd;
+    size_t occludersEnd = 0, opaqueEnd = 0;
+    while (occludersEnd < items.size() && items[occludersEnd].pass == kOccluder) ++occludersEnd;
+    opaqueEnd = occludersEnd;
+    while (opaqueEnd < items.size() && items[opaqueEnd].pass == kFlat) ++opaqueEnd;
     stats.objectsDrawn += int(items.size());
 
     // Instance data for every item.
@@ -719,22 +730,22 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       ++stats.drawCalls;
     };
 
-    // Depth pre-pass of the opaque objects.
+    // Depth pre-pass of the occluders.
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glUseProgram(I.depth.id);
     glUniformMatrix4fv(I.depth.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     // Runs by mesh only here: the texture and shader do not matter for depth.
-    for (size_t first = 0; first < opaqueEnd;) {
+    for (size_t first = 0; first < occludersEnd;) {
       size_t last = first + 1;
-      while (last < opaqueEnd && items[last].mesh == items[first].mesh && items[last].flipped == items[first].flipped)
+      while (last < occludersEnd && items[last].mesh == items[first].mesh && items[last].flipped == items[first].flipped)
         ++last;
       drawRun(first, last, false);
       first = last;
     }
 
-    // Colour passes: opaque on the laid depth, then the sky behind, then the blended ones.
+    // Colour passes: occluders on the laid depth, the flat ones, the sky behind, the blended ones.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_FALSE);
     glDepthFunc(GL_LEQUAL);
@@ -773,7 +784,10 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       }
       drawRun(first, last, true);
     };
-    forRuns(0, opaqueEnd, colourRun);
+    forRuns(0, occludersEnd, colourRun);
+    glDepthMask(GL_TRUE);
+    forRuns(occludersEnd, opaqueEnd, colourRun);
+    glDepthMask(GL_FALSE);
 
     if (cam->clearFlags == CameraClear::Skybox && skyMat) {
       const Material& m = *skyMat;
