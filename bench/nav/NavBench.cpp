@@ -145,12 +145,14 @@ void BM_CrowdUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_CrowdUpdate)->Arg(30)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// One crowd per worker, all stepped at once; the frame waits for the slowest.
+// Several crowds (each with its share of the agents) stepped by a few workers, each worker taking
+// every n-th crowd; the frame waits for the slowest. Small crowds keep their agents in cache.
 class CrowdPool {
  public:
-  CrowdPool(const NavMeshData& mesh, int agents, int workers) {
-    for (int i = 0; i < workers; ++i) parts_.push_back(std::make_unique<Wanderers>(mesh, agents / workers, 100 + i));
-    for (int i = 0; i < workers; ++i) threads_.emplace_back([this, i] { Run(i); });
+  CrowdPool(const NavMeshData& mesh, int agents, int crowds, int workers) {
+    for (int i = 0; i < crowds; ++i) parts_.push_back(std::make_unique<Wanderers>(mesh, agents / crowds, 100 + i));
+    for (int i = 0; i < workers; ++i) threads_.emplace_back([this, i, workers] { Run(i, workers); });
+    workers_ = workers;
   }
   ~CrowdPool() {
     {
@@ -164,7 +166,7 @@ class CrowdPool {
   void Step() {
     {
       std::lock_guard<std::mutex> l(m_);
-      pending_ = static_cast<int>(parts_.size());
+      pending_ = workers_;
       ++gen_;
     }
     cv_.notify_all();
@@ -173,7 +175,7 @@ class CrowdPool {
   }
 
  private:
-  void Run(int i) {
+  void Run(int first, int stride) {
     uint64_t seen = 0;
     for (;;) {
       {
@@ -182,7 +184,7 @@ class CrowdPool {
         seen = gen_;
         if (quit_) return;
       }
-      parts_[i]->Step();
+      for (size_t i = first; i < parts_.size(); i += stride) parts_[i]->Step();
       std::lock_guard<std::mutex> l(m_);
       if (--pending_ == 0) done_.notify_one();
     }
@@ -193,18 +195,25 @@ class CrowdPool {
   std::condition_variable cv_, done_;
   uint64_t gen_ = 0;
   int pending_ = 0;
+  int workers_ = 1;
   bool quit_ = false;
 };
 
+// Args: agents, crowds, worker threads.
 void BM_ParallelCrowds(benchmark::State& state) {
-  CrowdPool pool(CityMesh(), static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  CrowdPool pool(CityMesh(), static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                 static_cast<int>(state.range(2)));
   for (auto _ : state) pool.Step();
 }
 BENCHMARK(BM_ParallelCrowds)
-    ->Args({10000, 2})
-    ->Args({10000, 4})
-    ->Args({10000, 8})
-    ->Args({1000, 2})
+    ->ArgNames({"agents", "crowds", "threads"})
+    ->Args({10000, 2, 2})
+    ->Args({10000, 16, 2})
+    ->Args({10000, 16, 4})
+    ->Args({10000, 8, 8})
+    ->Args({10000, 16, 8})
+    ->Args({1000, 2, 2})
+    ->Args({1000, 4, 1})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

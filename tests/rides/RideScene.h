@@ -135,7 +135,7 @@ class RideScene : public ::testing::Test {
     a->radius = 1;
     a->SetEnabled(false);  // so the crowd takes the settings above
     a->SetEnabled(true);
-    g->AddComponent<fw::Energy>();
+    g->AddComponent<fw::game::Energy>();
     g->AddComponent<fw::AudioSource>();
     auto* box = g->AddComponent<fw::BoxCollider>();
     box->size = {2, 1.5f, 4};

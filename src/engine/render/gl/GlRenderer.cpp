@@ -666,7 +666,9 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       } else {
         program += kUnlit;
       }
-      int pass = blended ? kBlended : gm->flat ? kFlat : kOccluder;
+      static bool noflat = getenv("FW_NOFLAT");
+      static bool nopre = getenv("FW_NOPRE");
+      int pass = blended ? kBlended : ((gm->flat && !noflat) || nopre) ? kFlat : kOccluder;
       items.push_back({mr, mat, gm, gt, model, b, depth, program, pick, pass, flipped});
     }
     // Opaque ones grouped into runs of one mesh and texture, each run front to back; blended ones
