@@ -94,7 +94,7 @@ void BuildSandbox(Scene& s) {
   auto grass = Material::Create("Ground", Color(0.36f, 0.45f, 0.3f));
   auto paving = Material::Create("Paving", Color(0.55f, 0.55f, 0.52f));
   GameObject* ground = s.CreateObject("Ground");
-  const int tiles = 8;
+  const int tiles = 14;
   const float tile = 25;
   for (int i = 0; i < tiles; ++i)
     for (int j = 0; j < tiles; ++j) {
@@ -259,7 +259,7 @@ void BuildSandbox(Scene& s) {
   auto* views = camObj->AddComponent<FPCameraController>();
   views->baseObject = base;
   // Look over the square from the south, a little above the roofs.
-  views->baseView = CameraViewSettings(Vec3(0, 30, -105), Vec3(13, 0, 0), 50);
+  views->baseView = CameraViewSettings(Vec3(0, 48, -150), Vec3(16, 0, 0), 45);
   auto* keys = camObj->AddComponent<SandboxViewKeys>();
   keys->controller = views;
   keys->followTarget = firstCar;

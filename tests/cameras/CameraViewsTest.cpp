@@ -127,8 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Views, TheSideAndFrontViewsFaceTheAnchor) {
   w.Step(kFrame);
-  for (auto op : {&FPCameraController::FollowObject, &FPCameraController::LeftSideViewObject,
-                  &FPCameraController::RightSideViewObject, &FPCameraController::FrontViewObject}) {
+  using Op = void (FPCameraController::*)(GameObject*);
+  const Op ops[] = {&FPCameraController::FollowObject, &FPCameraController::LeftSideViewObject,
+                    &FPCameraController::RightSideViewObject, &FPCameraController::FrontViewObject};
+  for (Op op : ops) {
     (ctl->*op)(passenger);
     Vec3 toAnchor = passenger->transform()->position() - camObj->transform()->position();
     toAnchor.y = 0;

@@ -5,11 +5,12 @@
 using namespace fw;
 using fwtest::UiFixture;
 
-namespace {
+namespace fw {
+// Readable rectangles in failure messages.
+void PrintTo(const Rect& r, std::ostream* o) { *o << "(" << r.x << ", " << r.y << ", " << r.width << ", " << r.height << ")"; }
+}  // namespace fw
 
-std::ostream& operator<<(std::ostream& o, const Rect& r) {
-  return o << "(" << r.x << ", " << r.y << ", " << r.width << ", " << r.height << ")";
-}
+namespace {
 
 // ---------------------------------------------------------------- rectangles
 

@@ -39,8 +39,10 @@ void RemoveLive(T* t) {
 // Exact-type look-up: much cheaper than dynamic_cast in the per-frame walks of the UI tree.
 template <class T>
 T* Exact(const GameObject* go) {
-  for (auto& c : go->components())
-    if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+  for (auto& c : go->components()) {
+    const Component& comp = *c;
+    if (typeid(comp) == typeid(T)) return static_cast<T*>(c.get());
+  }
   return nullptr;
 }
 

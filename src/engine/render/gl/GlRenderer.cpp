@@ -635,6 +635,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
     Mat4 viewProj = cam->projectionMatrix(aspect) * view;
     Vec4 planes[6];
     Camera::FrustumPlanes(viewProj, planes);
+    const float tanHalf = std::tan(cam->fieldOfView * 0.5f * kDeg2Rad);
 
     // What this camera sees.
     auto& items = I.items;
@@ -668,7 +669,12 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       }
       static bool noflat = getenv("FW_NOFLAT");
       static bool nopre = getenv("FW_NOPRE");
-      int pass = blended ? kBlended : ((gm->flat && !noflat) || nopre) ? kFlat : kOccluder;
+      static float thr = getenv("FW_THR") ? atof(getenv("FW_THR")) : 0;
+      float radius = glm::length(b.extents);
+      float screenSize = cam->orthographic ? radius / std::max(cam->orthographicSize, 1e-3f)
+                                           : radius / (std::max(depth, 1e-3f) * tanHalf);
+      bool small = screenSize < thr && depth > radius;
+      int pass = blended ? kBlended : ((gm->flat && !noflat) || nopre || small) ? kFlat : kOccluder;
       items.push_back({mr, mat, gm, gt, model, b, depth, program, pick, pass, flipped});
     }
     // Opaque ones grouped into runs of one mesh and texture, each run front to back; blended ones
