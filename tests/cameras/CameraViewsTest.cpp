@@ -81,10 +81,15 @@ TEST_F(Views, TheFollowViewSitsBehindTheAnchorInItsOwnFrame) {
   EXPECT_NEAR(fwd.z, 0, 1e-4f);
 }
 
+// Operations as plain functions: GCC 12 with -fsanitize=vptr miscompiles calls through member
+// function pointers.
+using ViewOp = void (*)(FPCameraController&, GameObject*);
+using SettingsOf = const CameraViewSettings& (*)(const FPCameraController&);
+
 struct OpCase {
   const char* name;
-  void (FPCameraController::*op)(GameObject*);
-  CameraViewSettings FPCameraController::*settings;
+  ViewOp op;
+  SettingsOf settings;
   View view;
   bool atBase;
 };
@@ -95,8 +100,8 @@ TEST_P(ViewOps, EachOperationAppliesItsSettingsOnTheAnchor) {
   const OpCase& p = GetParam();
   w.Step(kFrame);
   ctl->tpFollowView.FOV = 41;  // the scene may override; the current values apply
-  (ctl->*p.op)(passenger);
-  const CameraViewSettings& want = ctl->*p.settings;
+  p.op(*ctl, passenger);
+  const CameraViewSettings& want = p.settings(*ctl);
   EXPECT_EQ(camObj->transform()->parent(), passenger->transform());
   ExpectVec(camObj->transform()->localPosition(), want.positionalOffset);
   const Quat q = camObj->transform()->localRotation();
@@ -110,28 +115,33 @@ TEST_P(ViewOps, EachOperationAppliesItsSettingsOnTheAnchor) {
   EXPECT_EQ(state["cameraView"], p.name);
 }
 
+#define FW_VIEW_CASE(label, method, field, view, atBase)                                              \
+  OpCase {                                                                                            \
+    label, [](FPCameraController& c, GameObject* o) { c.method(o); },                                 \
+        [](const FPCameraController& c) -> const CameraViewSettings& { return c.field; }, view, atBase \
+  }
+
 INSTANTIATE_TEST_SUITE_P(
     Table, ViewOps,
-    ::testing::Values(
-        OpCase{"Base", &FPCameraController::BaseViewObject, &FPCameraController::baseView, View::Base, true},
-        OpCase{"Follow", &FPCameraController::FollowObject, &FPCameraController::tpFollowView, View::Follow, false},
-        OpCase{"LeftSide", &FPCameraController::LeftSideViewObject, &FPCameraController::tpLeftSideView, View::LeftSide, false},
-        OpCase{"RightSide", &FPCameraController::RightSideViewObject, &FPCameraController::tpRightSideView, View::RightSide, false},
-        OpCase{"Front", &FPCameraController::FrontViewObject, &FPCameraController::tpFrontView, View::Front, false},
-        OpCase{"Eye", &FPCameraController::EyeViewObject, &FPCameraController::fpEyeView, View::Eye, false},
-        OpCase{"Ground", &FPCameraController::GroundViewObject, &FPCameraController::fpGroundView, View::Ground, false},
-        OpCase{"TouristPhoto", &FPCameraController::TouristPhotoViewObject, &FPCameraController::tpTouristPhotoView,
-               View::TouristPhoto, false},
-        OpCase{"Eye", &FPCameraController::AnchorAtObject, &FPCameraController::fpEyeView, View::Eye, false}),
+    ::testing::Values(FW_VIEW_CASE("Base", BaseViewObject, baseView, View::Base, true),
+                      FW_VIEW_CASE("Follow", FollowObject, tpFollowView, View::Follow, false),
+                      FW_VIEW_CASE("LeftSide", LeftSideViewObject, tpLeftSideView, View::LeftSide, false),
+                      FW_VIEW_CASE("RightSide", RightSideViewObject, tpRightSideView, View::RightSide, false),
+                      FW_VIEW_CASE("Front", FrontViewObject, tpFrontView, View::Front, false),
+                      FW_VIEW_CASE("Eye", EyeViewObject, fpEyeView, View::Eye, false),
+                      FW_VIEW_CASE("Ground", GroundViewObject, fpGroundView, View::Ground, false),
+                      FW_VIEW_CASE("TouristPhoto", TouristPhotoViewObject, tpTouristPhotoView, View::TouristPhoto, false),
+                      FW_VIEW_CASE("Eye", AnchorAtObject, fpEyeView, View::Eye, false)),
     [](const auto& info) { return std::string(info.param.name) + std::to_string(info.index); });
 
 TEST_F(Views, TheSideAndFrontViewsFaceTheAnchor) {
   w.Step(kFrame);
-  using Op = void (FPCameraController::*)(GameObject*);
-  const Op ops[] = {&FPCameraController::FollowObject, &FPCameraController::LeftSideViewObject,
-                    &FPCameraController::RightSideViewObject, &FPCameraController::FrontViewObject};
-  for (Op op : ops) {
-    (ctl->*op)(passenger);
+  const ViewOp ops[] = {[](FPCameraController& c, GameObject* o) { c.FollowObject(o); },
+                        [](FPCameraController& c, GameObject* o) { c.LeftSideViewObject(o); },
+                        [](FPCameraController& c, GameObject* o) { c.RightSideViewObject(o); },
+                        [](FPCameraController& c, GameObject* o) { c.FrontViewObject(o); }};
+  for (ViewOp op : ops) {
+    op(*ctl, passenger);
     Vec3 toAnchor = passenger->transform()->position() - camObj->transform()->position();
     toAnchor.y = 0;
     Vec3 fwd = camObj->transform()->forward();

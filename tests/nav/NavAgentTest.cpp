@@ -198,6 +198,20 @@ TEST_F(AgentWorld, MovingTheObjectWarpsTheAgent) {
   EXPECT_NEAR(FlatDistance(a->transform()->position(), {70, 0, 80}), 0, 1e-3);
 }
 
+TEST_F(AgentWorld, APushOnTheWayKeepsThePathAndTheSpeed) {
+  NavMeshAgent* a = Agent({10, 0, 20});
+  GetGoing(a);
+  // Nudged sideways every frame, as a body resting on the ground would be corrected.
+  for (int i = 0; i < 30; ++i) {
+    a->transform()->SetPosition(a->transform()->position() + Vec3(0, -0.1f, 0.05f));
+    w_.Step(kDt);
+    ASSERT_GT(Flat(a->velocity()), a->speed * 0.8f) << "frame " << i;
+  }
+  EXPECT_GT(a->transform()->position().z, 20.5f) << "the pushes moved it";
+  EXPECT_TRUE(a->hasPath());
+  EXPECT_TRUE(StepUntil(w_, 20, [&] { return FlatDistance(a->transform()->position(), {90, 0, 20}) < 0.1f; }));
+}
+
 TEST_F(AgentWorld, SpeedChangesTakeEffectOnTheWay) {
   NavMeshAgent* a = Agent({10, 0, 20});
   GetGoing(a);

@@ -248,6 +248,21 @@ bool NavCrowd::Warp(AgentId id, const Vec3& position) {
   return Place(*s, position, s->params.PlacementRange());
 }
 
+bool NavCrowd::Move(AgentId id, const Vec3& position) {
+  Slot* s = Get(id);
+  if (!s || !impl_->crowd) return false;
+  if (s->idx < 0) return Warp(id, position);
+  dtCrowdAgent* ag = impl_->crowd->getEditableAgent(s->idx);
+  float p[3];
+  ToDt(position, p);
+  if (ag->state != DT_CROWDAGENT_STATE_WALKING || dtVdist(p, ag->npos) > s->params.PlacementRange())
+    return Warp(id, position);
+  ag->corridor.movePosition(p, impl_->query, &impl_->filter);
+  dtVcopy(ag->npos, ag->corridor.getPos());
+  s->pos = FromDt(ag->npos);
+  return true;
+}
+
 bool NavCrowd::SetDestination(AgentId id, const Vec3& target) {
   Slot* s = Get(id);
   if (!s || s->idx < 0) return false;

@@ -47,7 +47,8 @@ class NavCrowd {
   NavCrowd& operator=(const NavCrowd&) = delete;
 
   // Binds the crowd to a mesh (null: none). Every agent is re-added where it stands, keeping its
-  // velocity, destination and stopped flag; the mesh must outlive the binding.
+  // velocity, destination and stopped flag. The mesh must outlive the binding and not be rebuilt
+  // in place while bound: build a new one and bind that.
   void SetMesh(const NavMeshData* mesh);
   const NavMeshData* mesh() const { return mesh_; }
 
@@ -59,6 +60,9 @@ class NavCrowd {
   const NavAgentParams& params(AgentId id) const;
 
   bool Warp(AgentId id, const Vec3& position);
+  // Follows a small outside move (a push, a physics correction) along the surface, keeping the
+  // path and velocity; a move farther than the placement range is a Warp.
+  bool Move(AgentId id, const Vec3& position);
   bool SetDestination(AgentId id, const Vec3& target);
   void ResetPath(AgentId id);
   // Stopping brakes at the agent's acceleration until it stands (velocity exactly zero); resuming

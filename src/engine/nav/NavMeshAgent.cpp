@@ -73,9 +73,10 @@ void NavMeshAgent::SyncBeforeStep(NavSystem& sys) {
   }
   NavCrowd& crowd = *binding_.crowd;
   crowd.SetParams(binding_.id, Params());
-  // Someone moved the object: the agent follows (or stays, when the new place is off the mesh).
+  // Someone moved the object (code, a push, a rigid body settling): the agent follows along the
+  // surface, or jumps there when it is far; it stays when the new place is off the mesh.
   if (binding_.hasWritten && math::Distance(transform()->position(), binding_.written) > kMovedEpsilon) {
-    crowd.Warp(binding_.id, AgentPointOfObject());
+    crowd.Move(binding_.id, AgentPointOfObject());
     binding_.hasWritten = false;
   }
 }

@@ -42,7 +42,8 @@ class NavMeshAgent : public Component {
   // --- Motion ---
   bool isStopped() const { return stopped_; }
   // Stopping brakes at `acceleration` until the agent stands (velocity exactly zero); resuming
-  // heads for the destination again. Has no effect on an agent that is not on the mesh.
+  // heads for the destination again. Has no effect on an agent that is not on the mesh. The flag
+  // is kept while the agent is disabled; the destination is not.
   void SetIsStopped(bool stopped);
   Vec3 velocity() const;
   void SetVelocity(const Vec3& v);

@@ -48,10 +48,10 @@ void RenderSystem::Step(Phase phase) {
 void RenderSystem::UpdateVisibility() {
   int sw = Screen::width(), sh = Screen::height();
   // Renderers disabled while seen since the last pass.
-  std::vector<RefBase> gone;
+  std::vector<std::shared_ptr<ObjectHandle>> gone;
   gone.swap(Renderer::PendingInvisible());
-  for (RefBase& r : gone)
-    if (auto* go = static_cast<GameObject*>(r.raw())) TellObject(go, false);
+  for (auto& h : gone)
+    if (auto* go = static_cast<GameObject*>(h->ptr)) TellObject(go, false);
 
   std::vector<Camera*> cams = Camera::allCameras();
   std::vector<std::array<Vec4, 6>> planes(cams.size());
@@ -59,7 +59,7 @@ void RenderSystem::UpdateVisibility() {
     Camera::FrustumPlanes(cams[i]->projectionMatrix(cams[i]->aspect(sw, sh)) * cams[i]->viewMatrix(), planes[i].data());
 
   // Decide every renderer first, then call out: handlers may change the registry.
-  std::vector<std::pair<RefBase, bool>> changes;
+  std::vector<std::pair<std::shared_ptr<ObjectHandle>, bool>> changes;
   for (Renderer* r : Renderer::all()) {
     GameObject* go = r->gameObject();
     if (!go || !r->enabled() || !go->activeInHierarchy()) continue;
@@ -70,11 +70,11 @@ void RenderSystem::UpdateVisibility() {
       seen = (cams[i]->cullingMask & bit) && Camera::PlanesSee(planes[i].data(), b);
     if (seen != r->visible_) {
       r->visible_ = seen;
-      changes.emplace_back(RefBase(go), seen);
+      changes.emplace_back(go->handle(), seen);
     }
   }
-  for (auto& [ref, seen] : changes)
-    if (auto* go = static_cast<GameObject*>(ref.raw())) TellObject(go, seen);
+  for (auto& [h, seen] : changes)
+    if (auto* go = static_cast<GameObject*>(h->ptr)) TellObject(go, seen);
 }
 
 }  // namespace fw

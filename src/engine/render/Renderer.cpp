@@ -16,8 +16,8 @@ std::vector<Renderer*>& Registry() {
 uint64_t g_nextSerial = 1;
 }  // namespace
 
-std::vector<RefBase>& Renderer::PendingInvisible() {
-  static std::vector<RefBase> p;
+std::vector<std::shared_ptr<ObjectHandle>>& Renderer::PendingInvisible() {
+  static std::vector<std::shared_ptr<ObjectHandle>> p;
   return p;
 }
 
@@ -64,7 +64,7 @@ void Renderer::OnEnable() {
 
 void Renderer::OnDisable() {
   // A renderer that goes away while seen tells its object so at the next visibility pass.
-  if (visible_ && gameObject()) PendingInvisible().emplace_back(gameObject());
+  if (visible_ && gameObject()) PendingInvisible().push_back(gameObject()->handle());
   visible_ = false;
   Unregister();
 }

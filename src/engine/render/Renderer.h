@@ -1,6 +1,7 @@
 // Components that draw: MeshRenderer (a mesh with its material). Each renderer knows whether any
 // enabled camera sees it; the object's components get OnBecameVisible/OnBecameInvisible.
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -9,6 +10,7 @@
 
 namespace fw {
 
+// Subclasses that override OnEnable/OnDisable call these too: they keep the registry.
 class Renderer : public Component {
  public:
   Renderer();
@@ -38,7 +40,7 @@ class Renderer : public Component {
   friend class RenderSystem;
   void Unregister();
   // Objects whose renderer was disabled while seen; told at the next visibility pass.
-  static std::vector<RefBase>& PendingInvisible();
+  static std::vector<std::shared_ptr<ObjectHandle>>& PendingInvisible();
   MaterialPtr material_;
   bool ownMaterial_ = false;
   bool visible_ = false;

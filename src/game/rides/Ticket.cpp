@@ -201,10 +201,15 @@ void Ticket::GetPassengerOffCar() {
   alightingCar = false;
 }
 
-void Ticket::GetOffEnergyDepletedCar() { StartRoutine(DelayedExpelFromEnergyDepletedCar(delayForExpelFromEnergyDepletedCar, car)); }
+void Ticket::GetOffEnergyDepletedCar() {
+  if (expelPending) return;
+  expelPending = true;
+  StartRoutine(DelayedExpelFromEnergyDepletedCar(delayForExpelFromEnergyDepletedCar, car));
+}
 
 Routine Ticket::DelayedExpelFromEnergyDepletedCar(float delay, Ref<Car> depleted) {
   co_await WaitRealSeconds(delay);
+  expelPending = false;
   // Only the car that ran dry: the passenger may have changed cars in the meantime.
   if (depleted && car == depleted.get()) AlightCar();
 }

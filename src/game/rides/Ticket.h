@@ -86,6 +86,7 @@ class Ticket : public Component {
   bool cancelWaiting = false;
   bool pullingOver = false;  // the alighting under way is at a destination (trace only)
   Ref<Car> energyWatched;    // the car whose EnergyDepleted we listen to
+  bool expelPending = false;  // a drained store reports every frame: one expel at a time
 };
 
 }  // namespace fw::game

@@ -249,14 +249,18 @@ struct Item {
   float viewDepth;
   int program;  // kLit + variant bits, or kUnlit + variant bits
   LightPick lights;
-  int pass;  // kOccluder, kFlat or kBlended
+  int pass;  // kOccluder, kLate or kBlended
   bool flipped;  // negative scale turns the winding round
 };
 
-// Opaque objects lay their depth first so that each pixel is shaded once; flat ones (ground
-// tiles, posters) hide little but cover much, so they skip that and are shaded after the others,
-// writing depth then, which still spares the pixels the others cover. Blended ones come last.
-constexpr int kOccluder = 0, kFlat = 1, kBlended = 2;
+// Opaque objects that can hide much lay their depth first so that each pixel is shaded once.
+// The rest skip that (each pre-pass object costs its vertices twice, which is what limits a
+// software rasteriser with many threads) and are shaded after them front to back, writing depth
+// then, which still spares the pixels the others cover: flat ones (ground tiles, posters) that
+// hide little but cover much, and those smaller on screen than kSmallOnScreen of the half
+// height. Blended ones come last.
+constexpr int kOccluder = 0, kLate = 1, kBlended = 2;
+constexpr float kSmallOnScreen = 0.1f;
 
 // Shader variants: lit ones at kLit + bits, unlit ones at kUnlit + kHasTex or not.
 constexpr int kHasTex = 1, kPixelLights = 2, kVertexLights = 4;
@@ -591,7 +595,6 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);
-  glClearDepth(1.0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   // Our meshes wind clockwise seen from the front, and the projection keeps that on screen.
@@ -667,14 +670,11 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       } else {
         program += kUnlit;
       }
-      static bool noflat = getenv("FW_NOFLAT");
-      static bool nopre = getenv("FW_NOPRE");
-      static float thr = getenv("FW_THR") ? atof(getenv("FW_THR")) : 0;
       float radius = glm::length(b.extents);
       float screenSize = cam->orthographic ? radius / std::max(cam->orthographicSize, 1e-3f)
                                            : radius / (std::max(depth, 1e-3f) * tanHalf);
-      bool small = screenSize < thr && depth > radius;
-      int pass = blended ? kBlended : ((gm->flat && !noflat) || nopre || small) ? kFlat : kOccluder;
+      bool small = screenSize < kSmallOnScreen && depth > radius;
+      int pass = blended ? kBlended : (gm->flat || small) ? kLate : kOccluder;
       items.push_back({mr, mat, gm, gt, model, b, depth, program, pick, pass, flipped});
     }
     // Opaque ones grouped into runs of one mesh and texture, each run front to back; blended ones
@@ -692,7 +692,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
     size_t occludersEnd = 0, opaqueEnd = 0;
     while (occludersEnd < items.size() && items[occludersEnd].pass == kOccluder) ++occludersEnd;
     opaqueEnd = occludersEnd;
-    while (opaqueEnd < items.size() && items[opaqueEnd].pass == kFlat) ++opaqueEnd;
+    while (opaqueEnd < items.size() && items[opaqueEnd].pass == kLate) ++opaqueEnd;
     stats.objectsDrawn += int(items.size());
 
     // Instance data for every item.
@@ -753,7 +753,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       first = last;
     }
 
-    // Colour passes: occluders on the laid depth, the flat ones, the sky behind, the blended ones.
+    // Colour passes: occluders on the laid depth, the late ones, the sky behind, the blended ones.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_FALSE);
     glDepthFunc(GL_LEQUAL);
