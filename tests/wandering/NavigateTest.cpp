@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -178,7 +179,9 @@ TEST_F(NavigateTest, TargetsLieAheadWithinTheAngleAndLeaveTheHeadingAlone) {
     Vec3 d = nav->GetCurrentTarget() - pos;
     d.y = 0;
     EXPECT_NEAR(glm::length(d), 100, 1.0f);
-    float angle = std::atan2(d.x, d.z) * kRad2Deg;  // positive: to the right (east)
+    // Signed angle from the heading, positive to the right.
+    Vec3 local = glm::inverse(heading) * d;
+    float angle = std::atan2(local.x, local.z) * kRad2Deg;
     EXPECT_LE(std::fabs(angle), 60.5f);
     minAngle = std::min(minAngle, angle);
     maxAngle = std::max(maxAngle, angle);

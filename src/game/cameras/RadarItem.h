@@ -27,7 +27,7 @@ class RadarItem : public Component {
   void Update() override;
 
  protected:
-  // Shape-specific turn applied after each frame's placement.
+  // The turn a shape adds after each frame's placement.
   virtual void AfterPlacement() {}
 };
 

@@ -179,8 +179,8 @@ Routine Passenger::SettleDownAtLocation(float settlingDuration, bool isDestinati
   arrivalRotation = transform()->rotation();
   FreezeAllRotations();
   if (isDestination) {
-    ArrivedDestination.Invoke();
     currentStatus = Status::ArrivedDestination;
+    ArrivedDestination.Invoke();
   } else {
     ArrivedWaitingPoint.Invoke();
   }
