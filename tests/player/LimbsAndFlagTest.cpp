@@ -60,7 +60,9 @@ TEST_F(LimbsTest, WalkingChangesPoseFourTimesASecondAlternating) {
     const bool a = Near(poses[i], kLeftUp), b = Near(poses[i], kLeftDown);
     EXPECT_TRUE(a || b) << "pose " << i << ": " << poses[i].ls << " " << poses[i].rs << " " << poses[i].lh << " "
                         << poses[i].rh;
-    if (i > 0) EXPECT_FALSE(Near(poses[i], poses[i - 1])) << "poses alternate";
+    if (i > 0) {
+      EXPECT_FALSE(Near(poses[i], poses[i - 1])) << "poses alternate";
+    }
   }
   EXPECT_TRUE(Near(poses[0], kLeftDown)) << "the first step takes the leftLimbsUp-false column";
 }

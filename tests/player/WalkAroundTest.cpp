@@ -297,7 +297,9 @@ TEST_P(SwipeTest, AddsSmallOrLargeAngles) {
   // What was applied in the frame plus what is still to come.
   EXPECT_NEAR(Signed(Yaw(p) - yaw0) + p->GetTurnTargetOffset(), c.turn, 1e-3);
   EXPECT_NEAR(CameraPitch() - pitch0 + p->GetTiltTargetOffset(), c.tilt, 1e-3);
-  if (c.tilt != 0) EXPECT_NEAR(p->GetTiltTargetOffset(), c.tilt * (1 - kDt / 0.5f), 1e-3);
+  if (c.tilt != 0) {
+    EXPECT_NEAR(p->GetTiltTargetOffset(), c.tilt * (1 - kDt / 0.5f), 1e-3);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Swipes, SwipeTest,
