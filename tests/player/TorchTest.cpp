@@ -106,6 +106,7 @@ struct RideCase {
   bool torchWhileRiding;
   bool torchAfterGettingOff;
 };
+void PrintTo(const RideCase& c, std::ostream* os) { *os << c.name; }
 
 class TorchRideTest : public PlayerScene, public ::testing::WithParamInterface<RideCase> {};
 

@@ -89,7 +89,6 @@ TEST_F(EditorWalkAroundTest, ClickOnTheGroundWalksThereAndLooksAroundAgain) {
   Click(300, kH - 300);
   EXPECT_LT(DistanceXZ(Agent(p)->destination(), target), 0.6f);
   // Keys neither.
-  const float yaw = Yaw(p);
   fw::Input::FeedKey(fw::KeyCode::A, true);
   Step(10);
   fw::Input::FeedKey(fw::KeyCode::A, false);
@@ -99,7 +98,6 @@ TEST_F(EditorWalkAroundTest, ClickOnTheGroundWalksThereAndLooksAroundAgain) {
   EXPECT_EQ(p->GetStatus(), Status::LookingAround);
   EXPECT_FALSE(p->IsMovingToLocation());
   EXPECT_LE(DistanceXZ(p->transform()->position(), target), Passenger::POSITIONMARGIN + 0.01f);
-  (void)yaw;
 
   // Gestures work again.
   fw::Input::FeedKey(fw::KeyCode::D, true);
@@ -278,6 +276,7 @@ struct SwipeCase {
   float dx, dy;
   float turn, tilt;
 };
+void PrintTo(const SwipeCase& c, std::ostream* os) { *os << "swipe (" << c.dx << ", " << c.dy << ")"; }
 
 class SwipeTest : public PlayerScene, public ::testing::WithParamInterface<SwipeCase> {
  protected:

@@ -301,6 +301,42 @@ TEST_F(GlFrame, OverlayDrawsAfterTheSceneAndFrameFollowsScreenSize) {
   EXPECT_GT(At(img, 50, 25).r, 200);
 }
 
+TEST(GlBackend, EglSurfacelessDrawsTheSameFrame) {
+  // Both offscreen ways give the same pixels for a plain unlit box.
+  auto render = [](Image& img) {
+    World w;
+    Scene& s = w.CreateEmptyScene();
+    Screen::SetSize(64, 48);
+    std::string error;
+    auto b = GlRenderBackend::CreateOffscreen(64, 48, &error);
+    if (!b) return std::string("none: ") + error;
+    std::string kind = b->contextKind();
+    RenderSystem rs(w, std::move(b));
+    GameObject* cam = s.CreateObject("Camera");
+    cam->AddComponent<Camera>()->clearFlags = CameraClear::SolidColor;
+    GameObject* box = s.CreateObject("Box");
+    box->transform()->SetPosition({0, 0, 4});
+    auto* r = box->AddComponent<MeshRenderer>();
+    r->mesh = Mesh::Box();
+    r->SetSharedMaterial(Material::Create("Red", {1, 0, 0, 1}, ShaderKind::Unlit));
+    w.Step(1.0f / 60.0f);
+    rs.CaptureFrame(img);
+    return kind;
+  };
+  Image viaDefault, viaEgl;
+  std::string first = render(viaDefault);
+  if (first.rfind("none", 0) == 0) GTEST_SKIP() << first;
+  setenv("FAREWAY_GL_OFFSCREEN", "egl", 1);
+  std::string second = render(viaEgl);
+  unsetenv("FAREWAY_GL_OFFSCREEN");
+  Screen::ResetForTesting();
+  if (second.rfind("none", 0) == 0) GTEST_SKIP() << "EGL surfaceless not available: " << second;
+  EXPECT_NE(second.find("EGL"), std::string::npos) << second;
+  ASSERT_EQ(viaEgl.rgb.size(), viaDefault.rgb.size());
+  EXPECT_EQ(viaEgl.rgb, viaDefault.rgb);
+  EXPECT_GT(At(viaEgl, 32, 24).r, 200);
+}
+
 TEST(GlBackend, OffscreenWithoutCamerasDrawsBlackAndNullBackendCapturesNothing) {
   std::string error;
   auto b = GlRenderBackend::CreateOffscreen(32, 16, &error);

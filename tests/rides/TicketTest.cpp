@@ -61,9 +61,16 @@ TEST_F(TicketTest, DefaultsAndRadiusSettersTakeTheAbsoluteValue) {
   EXPECT_FLOAT_EQ(Trigger()->radius, 30) << "the new radius is used at the next call";
 }
 
-TEST_F(TicketTest, TheNearerOfTwoCarsForHireIsAskedAndTheOtherNever) {
-  ExposedCar* far = Standing("C0002", {0, 0, 40});
-  ExposedCar* near = Standing("C0001", {0, 0, 20});
+class NearerFirst : public TicketTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NearerFirst, TheNearerOfTwoCarsForHireIsAskedAndTheOtherNever) {
+  // Made in either order, so that the query's own order cannot decide.
+  const bool nearMadeFirst = GetParam();
+  ExposedCar* near = nullptr;
+  ExposedCar* far = nullptr;
+  if (nearMadeFirst) near = Standing("C0001", {0, 0, 20});
+  far = Standing("C0002", {0, 0, 40});
+  if (!nearMadeFirst) near = Standing("C0001", {0, 0, 20});
   Call();
   EXPECT_EQ(ticket->GetCar(), near);
   EXPECT_EQ(OneShotNames(Src(near)).front(), "hornAvailable");
@@ -74,6 +81,8 @@ TEST_F(TicketTest, TheNearerOfTwoCarsForHireIsAskedAndTheOtherNever) {
   EXPECT_EQ(p->GetStatus(), PStatus::Walking);
   EXPECT_EQ(far->GetStatus(), CStatus::Available);
 }
+
+INSTANTIATE_TEST_SUITE_P(EitherOrder, NearerFirst, ::testing::Bool());
 
 struct RefusalCase {
   CStatus nearStatus;

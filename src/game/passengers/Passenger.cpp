@@ -179,8 +179,8 @@ Routine Passenger::SettleDownAtLocation(float settlingDuration, bool isDestinati
   arrivalRotation = transform()->rotation();
   FreezeAllRotations();
   if (isDestination) {
-    currentStatus = Status::ArrivedDestination;
     ArrivedDestination.Invoke();
+    currentStatus = Status::ArrivedDestination;
   } else {
     ArrivedWaitingPoint.Invoke();
   }

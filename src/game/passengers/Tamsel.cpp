@@ -149,8 +149,11 @@ void Tamsel::ApplyTiltAndTurn() {
     Transform* ct = cam->transform();
     const float pitch = PitchOf(ct);
     const float lo = std::min(-maxTiltAngle, pitch), hi = std::max(maxTiltAngle, pitch);
-    const float applied = math::Clamp(pitch + a, lo, hi) - pitch;
-    if (applied != a) tiltTargetOffset = 0;  // pushing against the limit stores nothing up
+    float applied = a;
+    if (pitch + a > hi || pitch + a < lo) {
+      applied = (pitch + a > hi ? hi : lo) - pitch;
+      tiltTargetOffset = 0;  // pushing against the limit stores nothing up
+    }
     if (applied != 0) ct->Rotate(math::kRight, applied, Space::Self);
   } else {
     tiltTargetOffset = 0;

@@ -26,7 +26,7 @@ std::vector<T*> NearbyByDistance(const Vec3& center, float radius) {
   std::vector<std::pair<float, T*>> found;
   for (Collider* c : Physics::OverlapSphere(center, radius))
     if (T* t = c->gameObject()->GetComponent<T>()) found.emplace_back(glm::distance(center, t->transform()->position()), t);
-
+  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<T*> out;
   out.reserve(found.size());
   for (auto& f : found) out.push_back(f.second);

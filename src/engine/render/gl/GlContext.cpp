@@ -84,15 +84,22 @@ std::unique_ptr<GlContext> GlContext::CreateWindow(const std::string& title, int
 
 std::unique_ptr<GlContext> GlContext::CreateOffscreen(int w, int h, std::string* error) {
   std::string why;
+  // FAREWAY_GL_OFFSCREEN=egl goes straight to EGL (to check that way on a machine that has both).
+  const char* force = std::getenv("FAREWAY_GL_OFFSCREEN");
+  bool eglOnly = force && std::strcmp(force, "egl") == 0;
   // SDL's offscreen driver, unless video already runs with another driver (a window's).
   const char* current = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
-  if (!current || std::strcmp(current, "offscreen") == 0) {
-    const char* before = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    std::string saved = before ? before : "";
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (eglOnly) {
+    why = "SDL skipped (FAREWAY_GL_OFFSCREEN=egl)";
+  } else if (!current || std::strcmp(current, "offscreen") == 0) {
+    // Over SDL_VIDEODRIVER too, and only for this start: a later window picks its own driver.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     bool up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    // The hint is only for this start; a later window picks its own driver.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, before ? saved.c_str() : nullptr);
+#if SDL_VERSION_ATLEAST(2, 24, 0)
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+#else
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, nullptr, SDL_HINT_OVERRIDE);
+#endif
     if (up && std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0) {
       auto c = std::make_unique<SdlContext>();
       c->offscreen_ = true;
