@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 
@@ -36,7 +37,7 @@ constexpr float kFixedStep = 1.0f / 60.0f;
 void Fail(const std::string& msg) { std::fprintf(stderr, "fareway: %s\n", msg.c_str()); }
 
 bool SaveShot(RenderSystem& rs, const std::string& path, Trace& trace) {
-  Image img;
+  FrameImage img;
   if (!rs.CaptureFrame(img)) {
     Fail("no frame to capture for " + path);
     return false;
@@ -105,6 +106,8 @@ int Run(const Options& o, const SceneRegistrar& registerScenes) {
   // --- devices ---
   std::unique_ptr<GlRenderBackend> gl;
   if (o.mode != RunMode::Headless) {
+    // Mesa's loader warnings would stand beside our own one-line message when no GL can be had.
+    setenv("EGL_LOG_LEVEL", "fatal", 0);
     std::string err;
     gl = o.mode == RunMode::Window ? GlRenderBackend::CreateWindow("Fareway", o.width, o.height, &err)
                                    : GlRenderBackend::CreateOffscreen(o.width, o.height, &err);

@@ -108,6 +108,24 @@ TEST(Runner, BadInputGivesOneLineAndTheRightExitCode) {
   }
 }
 
+TEST(Runner, MissingDevicesExitWithCodeThreeAndOneLine) {
+  struct Case {
+    std::string env, args, mentions;
+  } cases[] = {
+      {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "--frames 3", "xvfb-run"},
+      {"env LIBGL_DRIVERS_PATH=/nonexistent", "--offscreen --frames 3", "offscreen"},
+  };
+  for (const auto& c : cases) {
+    std::string errFile = ::testing::TempDir() + "fareway_dev_err.txt";
+    int status = std::system((c.env + " " + Bin() + " " + c.args + " 2>" + errFile).c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3) << c.args;
+    std::string err = Slurp(errFile);
+    EXPECT_NE(err.find(c.mentions), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  }
+}
+
 TEST(Runner, DataFolderUrlThatDoesNotAnswerLetsTheGameGoOn) {
   // Port 9 on loopback: nothing listens there, the request fails at once.
   Result r = RunFareway("--headless --scene Sandbox --frames 120 --data http://127.0.0.1:9/assets");

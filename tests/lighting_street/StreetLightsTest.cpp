@@ -239,7 +239,6 @@ TEST_F(StreetLightsTest, NoTemplateStillCreatesTheHolderButNoPosts) {
   ASSERT_NE(plm->GetLampHolder(), nullptr);
   EXPECT_EQ(plm->GetLampHolder()->transform()->childCount(), 0);
   EXPECT_TRUE(plm->GetLampPosts().empty());
-
 }
 
 TEST_F(StreetLightsTest, LampPostsFollowTheLevelManagersLightsStatus) {

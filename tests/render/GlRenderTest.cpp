@@ -26,7 +26,7 @@ struct Px {
   int sum() const { return r + g + b; }
 };
 
-Px At(const Image& img, int x, int y) {  // y from the top
+Px At(const FrameImage& img, int x, int y) {  // y from the top
   const uint8_t* p = &img.rgb[(size_t(y) * img.width + x) * 3];
   return {p[0], p[1], p[2]};
 }
@@ -58,9 +58,9 @@ class GlFrame : public ::testing::Test {
     r->SetSharedMaterial(std::move(mat));
     return go;
   }
-  Image Frame() {
+  FrameImage Frame() {
     w.Step(1.0f / 60.0f);
-    Image img;
+    FrameImage img;
     EXPECT_TRUE(rs->CaptureFrame(img));
     EXPECT_EQ(img.width, W);
     EXPECT_EQ(img.height, H);
@@ -78,7 +78,7 @@ class GlFrame : public ::testing::Test {
 TEST_F(GlFrame, RedBoxInFrontAppearsRedInTheMiddle) {
   RenderSettings::SetAmbientSkyColor({1, 1, 1, 1});
   Object("Box", Mesh::Box(), Material::Create("Red", {1, 0, 0, 1}), {0, 0, 5});
-  Image img = Frame();
+  FrameImage img = Frame();
   Px mid = At(img, W / 2, H / 2);
   EXPECT_GT(mid.r, 150);
   EXPECT_LT(mid.g, 40);
@@ -93,7 +93,7 @@ TEST_F(GlFrame, BoxBehindTheCameraOrOfAnotherLayerIsNotDrawn) {
   Object("Behind", Mesh::Box(), Material::Create("Red", {1, 0, 0, 1}), {0, 0, -5});
   GameObject* radar = Object("Radar", Mesh::Box(), Material::Create("Green", {0, 1, 0, 1}, ShaderKind::Unlit), {0, 0, 5});
   radar->SetLayer(kLayerRadar);
-  Image img = Frame();
+  FrameImage img = Frame();
   EXPECT_LT(At(img, W / 2, H / 2).sum(), 10);
 }
 
@@ -122,7 +122,7 @@ TEST_F(GlFrame, SpotLightPointingDownBrightensTheGroundUnderIt) {
   camObj->transform()->SetPosition({0, 6, -8});
   camObj->transform()->SetRotation(math::LookRotation(Vec3(0, 0, 0) - Vec3(0, 6, -8)));
   Object("Ground", Mesh::Plane(40, 40, 4), Material::Create("Grey", {0.8f, 0.8f, 0.8f, 1}), {0, 0, 0});
-  Image dark = Frame();
+  FrameImage dark = Frame();
   GameObject* lamp = s.CreateObject("Lamp");
   lamp->transform()->SetPosition({0, 4, 0});
   lamp->transform()->SetEulerAngles({90, 0, 0});  // positive pitch looks down
@@ -131,7 +131,7 @@ TEST_F(GlFrame, SpotLightPointingDownBrightensTheGroundUnderIt) {
   spot->range = 10;
   spot->spotAngle = 60;
   spot->intensity = 2;
-  Image lit = Frame();
+  FrameImage lit = Frame();
   Vec3 under = cam->WorldToScreenPoint({0, 0, 0}, W, H);
   int ux = int(under.x), uy = H - 1 - int(under.y);
   EXPECT_GT(At(lit, ux, uy).sum(), At(dark, ux, uy).sum() + 150);
@@ -151,14 +151,14 @@ TEST_F(GlFrame, SecondCameraViewportDrawsOnlyInItsCorner) {
   Object("Box", Mesh::Box({20, 20, 1}), Material::Create("Red", {1, 0, 0, 1}, ShaderKind::Unlit), {0, 0, 5});
   camObj->transform()->SetPosition({0, 0, -100});  // looks past the box's side: nothing seen
   camObj->transform()->SetEulerAngles({0, 90, 0});
-  Image before = Frame();
+  FrameImage before = Frame();
   GameObject* second = s.CreateObject("Corner camera");
   Camera* c2 = second->AddComponent<Camera>();
   c2->depth = 1;
   c2->rect = {0, 0, 0.25f, 0.25f};
   c2->clearFlags = CameraClear::SolidColor;
   c2->backgroundColor = {0, 0, 1, 1};
-  Image after = Frame();
+  FrameImage after = Frame();
   int inside = 0, outsideChanged = 0;
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) {
@@ -186,7 +186,7 @@ TEST_F(GlFrame, DepthOnlyCameraDrawsOverThePreviousOne) {
   c2->depth = 1;
   c2->clearFlags = CameraClear::DepthOnly;
   c2->cullingMask = 1u << 0;
-  Image img = Frame();
+  FrameImage img = Frame();
   Px mid = At(img, W / 2, H / 2);
   EXPECT_GT(mid.g, 200) << "the later camera's object is on top";
   Px side = At(img, W / 2 + 14, H / 2);
@@ -205,7 +205,7 @@ TEST_F(GlFrame, UnlitTextureShowsItsTexels) {
   cam->orthographic = true;
   cam->orthographicSize = 1;
   Object("Poster", Mesh::Quad(2 * float(W) / H, 2), mat, {0, 0, 5});
-  Image img = Frame();
+  FrameImage img = Frame();
   auto expect = [&](int x, int y, Px want) {
     Px p = At(img, x, y);
     EXPECT_NEAR(p.r, want.r, 40) << x << "," << y;
@@ -218,7 +218,7 @@ TEST_F(GlFrame, UnlitTextureShowsItsTexels) {
   expect(W - 10, 10, {255, 255, 255});
   // A changed texel is uploaded again.
   tex->SetPixel(0, 0, {1, 1, 0, 1});
-  Image again = Frame();
+  FrameImage again = Frame();
   EXPECT_GT(At(again, 10, H - 10).g, 200);
   EXPECT_EQ(gl->lastFrameStats().textureUploads, 1);
 }
@@ -245,7 +245,7 @@ TEST_F(GlFrame, SkyFollowsItsMaterial) {
   sunObj->transform()->SetEulerAngles({50, 180, 0});  // high, behind the camera
   Light* sunLight = sunObj->AddComponent<Light>();
   sunLight->type = LightType::Directional;
-  Image thin = Frame();
+  FrameImage thin = Frame();
   int horizonY = H / 2 + 10, zenithY = 2;
   Px up = At(thin, W / 2, zenithY);
   EXPECT_GT(up.b, up.r) << "a blue sky overhead";
@@ -253,7 +253,7 @@ TEST_F(GlFrame, SkyFollowsItsMaterial) {
   EXPECT_GT(below.r, below.b) << "the ground colour below the horizon";
 
   sky->SetFloat("_AtmosphereThickness", 5);
-  Image thick = Frame();
+  FrameImage thick = Frame();
   Px h1 = At(thin, W / 2, horizonY), h5 = At(thick, W / 2, horizonY);
   EXPECT_GT(h5.r - h5.b, h1.r - h1.b + 40) << "thicker air reddens the horizon";
 
@@ -270,7 +270,7 @@ TEST_F(GlFrame, SkyFollowsItsMaterial) {
 
 TEST_F(GlFrame, CaptureRoundTripsThroughPng) {
   Object("Box", Mesh::Box(), Material::Create("Red", {1, 0, 0, 1}, ShaderKind::Unlit), {0, 0, 5});
-  Image img = Frame();
+  FrameImage img = Frame();
   std::vector<uint8_t> png;
   ASSERT_TRUE(EncodePng(img, png));
   int x = 0, y = 0, n = 0;
@@ -294,7 +294,7 @@ TEST_F(GlFrame, OverlayDrawsAfterTheSceneAndFrameFollowsScreenSize) {
   EXPECT_EQ(seenW, W);
   Screen::SetSize(100, 50);
   w.Step(1.0f / 60.0f);
-  Image img;
+  FrameImage img;
   ASSERT_TRUE(rs->CaptureFrame(img));
   EXPECT_EQ(img.width, 100);
   EXPECT_EQ(img.height, 50);
@@ -303,7 +303,7 @@ TEST_F(GlFrame, OverlayDrawsAfterTheSceneAndFrameFollowsScreenSize) {
 
 TEST(GlBackend, EglSurfacelessDrawsTheSameFrame) {
   // Both offscreen ways give the same pixels for a plain unlit box.
-  auto render = [](Image& img) {
+  auto render = [](FrameImage& img) {
     World w;
     Scene& s = w.CreateEmptyScene();
     Screen::SetSize(64, 48);
@@ -323,7 +323,7 @@ TEST(GlBackend, EglSurfacelessDrawsTheSameFrame) {
     rs.CaptureFrame(img);
     return kind;
   };
-  Image viaDefault, viaEgl;
+  FrameImage viaDefault, viaEgl;
   std::string first = render(viaDefault);
   if (first.rfind("none", 0) == 0) GTEST_SKIP() << first;
   setenv("FAREWAY_GL_OFFSCREEN", "egl", 1);
@@ -343,7 +343,7 @@ TEST(GlBackend, OffscreenWithoutCamerasDrawsBlackAndNullBackendCapturesNothing) 
   if (!b) GTEST_SKIP() << error;
   EXPECT_EQ(b->window(), nullptr);
   EXPECT_FALSE(b->rendererName().empty());
-  Image img;
+  FrameImage img;
   EXPECT_FALSE(b->CaptureFrame(img)) << "nothing drawn yet";
   b->RenderFrame(32, 16);
   ASSERT_TRUE(b->CaptureFrame(img));

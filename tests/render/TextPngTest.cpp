@@ -82,7 +82,7 @@ TEST(TextRaster, ForegroundOverBackgroundAndOddInput) {
 }
 
 TEST(Png, EncodesAndWritesAndReportsFailure) {
-  Image img{3, 2, {}};
+  FrameImage img{3, 2, {}};
   for (int i = 0; i < 6; ++i) img.rgb.insert(img.rgb.end(), {uint8_t(i * 40), 0, 255});
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(EncodePng(img, bytes));
@@ -96,7 +96,7 @@ TEST(Png, EncodesAndWritesAndReportsFailure) {
   EXPECT_EQ(file, bytes);
   std::remove(path.c_str());
   EXPECT_FALSE(WritePng(img, "/nonexistent-dir/x.png"));
-  EXPECT_FALSE(EncodePng(Image{}, bytes));
+  EXPECT_FALSE(EncodePng(FrameImage{}, bytes));
 }
 
 }  // namespace

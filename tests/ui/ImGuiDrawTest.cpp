@@ -18,12 +18,12 @@ constexpr int kW = 480, kH = 240;
 struct Pixel {
   int r, g, b;
 };
-Pixel At(const Image& img, int x, int y) {
+Pixel At(const FrameImage& img, int x, int y) {
   const uint8_t* p = &img.rgb[(size_t(y) * img.width + x) * 3];
   return {p[0], p[1], p[2]};
 }
 // Bright pixels (text ink on the black panel) of a box, as a mask.
-std::vector<bool> Ink(const Image& img, const uigl::Box& b) {
+std::vector<bool> Ink(const FrameImage& img, const uigl::Box& b) {
   std::vector<bool> m;
   for (int y = b.y; y < b.y + b.h; ++y)
     for (int x = b.x; x < b.x + b.w; ++x) {
@@ -59,8 +59,8 @@ class ImGuiDrawTest : public ::testing::Test {
     gl.reset();
     Screen::ResetForTesting();
   }
-  Image Frame() {
-    Image img;
+  FrameImage Frame() {
+    FrameImage img;
     gl->RenderFrame(kW, kH);
     EXPECT_TRUE(gl->CaptureFrame(img));
     EXPECT_EQ(img.width, kW);
@@ -76,7 +76,7 @@ TEST_F(ImGuiDrawTest, ChineseAndJapaneseLabelsShowTheirGlyphs) {
   World w;
   Scene& s = w.CreateEmptyScene();
   const uigl::LabelScene L = uigl::BuildLabelScene(s);
-  Image img = Frame();
+  FrameImage img = Frame();
 
   for (uint32_t cp : {0x4E2Du, 0x6587u, 0x5B57u, 0x65E5u, 0x672Cu, 0x8A9Eu, 0x540Du, 0x524Du})
     EXPECT_TRUE(ui.fonts().Baked(cp)) << std::hex << cp;

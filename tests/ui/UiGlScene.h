@@ -1,6 +1,5 @@
 #pragma once
-// The scene of the offscreen drawing test, built in its own file: the widget Image and the
-// captured frame's Image are different types of the same name.
+// The scene of the offscreen drawing test, built in its own file to keep the drawing test small.
 namespace fw {
 class Scene;
 }

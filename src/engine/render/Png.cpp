@@ -17,14 +17,14 @@ void Append(void* ctx, void* data, int size) {
 }
 }  // namespace
 
-bool EncodePng(const Image& img, std::vector<uint8_t>& out) {
+bool EncodePng(const FrameImage& img, std::vector<uint8_t>& out) {
   out.clear();
   if (img.width <= 0 || img.height <= 0 || img.rgb.size() < size_t(img.width) * img.height * 3) return false;
   int ok = stbi_write_png_to_func(Append, &out, img.width, img.height, 3, img.rgb.data(), img.width * 3);
   return ok != 0 && !out.empty();
 }
 
-bool WritePng(const Image& img, const std::string& path) {
+bool WritePng(const FrameImage& img, const std::string& path) {
   std::vector<uint8_t> bytes;
   if (!EncodePng(img, bytes)) {
     std::fprintf(stderr, "PNG: cannot encode a %dx%d image for %s\n", img.width, img.height, path.c_str());

@@ -9,14 +9,14 @@
 namespace fw {
 
 // A captured frame: 24-bit RGB, rows from the top.
-struct Image {
+struct FrameImage {
   int width = 0, height = 0;
   std::vector<uint8_t> rgb;
 };
 
 // Encodes PNG; false (with one line on stderr) when the file cannot be written.
-bool WritePng(const Image& img, const std::string& path);
-bool EncodePng(const Image& img, std::vector<uint8_t>& out);
+bool WritePng(const FrameImage& img, const std::string& path);
+bool EncodePng(const FrameImage& img, std::vector<uint8_t>& out);
 
 class RenderBackend {
  public:
@@ -24,7 +24,7 @@ class RenderBackend {
   // Draws the loaded scenes with every enabled camera, then the UI on top.
   virtual void RenderFrame(int screenW, int screenH) = 0;
   // Reads the finished frame of the screen; false when the backend draws nothing.
-  virtual bool CaptureFrame(Image& out) = 0;
+  virtual bool CaptureFrame(FrameImage& out) = 0;
   virtual void Present() {}
   virtual const char* name() const = 0;
 
@@ -39,7 +39,7 @@ class RenderBackend {
 class NullRenderBackend : public RenderBackend {
  public:
   void RenderFrame(int, int) override {}
-  bool CaptureFrame(Image&) override { return false; }
+  bool CaptureFrame(FrameImage&) override { return false; }
   const char* name() const override { return "null"; }
 };
 

@@ -19,7 +19,7 @@ class RenderSystem : public System {
   RenderBackend& backend() { return *backend_; }
   void SetBackend(std::unique_ptr<RenderBackend> b);
   // Capture of the last finished frame (false with the null backend).
-  bool CaptureFrame(Image& out) { return backend_->CaptureFrame(out); }
+  bool CaptureFrame(FrameImage& out) { return backend_->CaptureFrame(out); }
 
   // Visibility pass alone (tests call it; Step runs it every frame).
   void UpdateVisibility();

@@ -98,7 +98,11 @@ Routine LocalizationManager::LoadJSON(std::string path) {
   requestError.clear();
   if (IsUrlPath(path)) {
     std::shared_ptr<WebRequest> request = WebRequest::Get(path);
-    while (!request->isDone()) co_await NextFrame();
+    // A download always completes in a later frame, even one refused at once: callers rely on
+    // a URL load not being ready when LoadLocalizedText returns.
+    do {
+      co_await NextFrame();
+    } while (!request->isDone());
     // The body is taken whatever the status; a failed download shows up as unreadable text.
     dataAsJson = request->text();
     requestError = request->error();

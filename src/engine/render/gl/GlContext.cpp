@@ -72,8 +72,22 @@ class SdlContext : public GlContext {
 }  // namespace
 
 std::unique_ptr<GlContext> GlContext::CreateWindow(const std::string& title, int w, int h, std::string* error) {
+  // No X or Wayland display and no driver asked for: say so before SDL's probes print their own.
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+    if (error) *error = "no display found";
+    return nullptr;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (error) *error = std::string("no video: ") + SDL_GetError();
+    return nullptr;
+  }
+  // Without a display SDL falls back to its offscreen or dummy driver: a window nobody can see.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+      !(asked && std::strcmp(asked, driver) == 0)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (error) *error = "no display found";
     return nullptr;
   }
   auto c = std::make_unique<SdlContext>();

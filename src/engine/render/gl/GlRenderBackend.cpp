@@ -55,7 +55,7 @@ void GlRenderBackend::RenderFrame(int screenW, int screenH) {
   gl_->Render(screenW, screenH, overlay_, dw, dh);
 }
 
-bool GlRenderBackend::CaptureFrame(Image& out) {
+bool GlRenderBackend::CaptureFrame(FrameImage& out) {
   ctx_->MakeCurrent();
   return gl_->Capture(out);
 }

@@ -856,7 +856,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
 
 void GlRenderer::Finish() { glFinish(); }
 
-bool GlRenderer::Capture(Image& out) {
+bool GlRenderer::Capture(FrameImage& out) {
   Impl& I = *p_;
   if (!I.haveFrame) return false;
   int w = I.fbW, h = I.fbH;

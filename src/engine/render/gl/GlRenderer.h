@@ -51,7 +51,7 @@ class GlRenderer {
   bool Init(std::string* error);
   // Draws the frame into the frame buffer; `drawableW/H` > 0 also copies it to the window.
   void Render(int screenW, int screenH, const RenderBackend::Overlay& overlay, int drawableW, int drawableH);
-  bool Capture(Image& out);
+  bool Capture(FrameImage& out);
   void Finish();
 
   GlRenderBackend::FrameStats stats;
