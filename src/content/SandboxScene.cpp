@@ -185,18 +185,18 @@ void BuildSandbox(Scene& s) {
 
   // The taxi sign on a stand near the centre.
   GameObject* sign = s.CreateObject("Taxi Sign");
-  sign->transform()->SetPosition({0, 0, 8});
+  sign->transform()->SetPosition({6, 0, -30});
   sign->transform()->SetRotation(math::Euler(0, 180, 0));
-  AddBox(s, "Stand", {0, 1.5f, 0}, {0.3f, 3, 0.3f}, pole, sign->transform());
-  AddBox(s, "Board", {0, 3.6f, 0}, {4.2f, 1.2f, 0.3f}, pole, sign->transform());
+  AddBox(s, "Stand", {0, 2.5f, 0}, {0.4f, 5, 0.4f}, pole, sign->transform());
+  AddBox(s, "Board", {0, 6.5f, 0}, {10.4f, 2.8f, 0.3f}, pole, sign->transform());
   auto letter = Material::Create("Sign Letters", Color(1, 1, 1), ShaderKind::Unlit);
   auto* flag = sign->AddComponent<TaxiFlag>();
   for (int side = 0; side < 2; ++side) {
     GameObject* face = s.CreateObject(side ? "Back" : "Front", sign->transform());
-    face->transform()->SetLocalPosition({0, 3.6f, side ? 0.16f : -0.16f});
+    face->transform()->SetLocalPosition({0, 6.5f, side ? 0.16f : -0.16f});
     face->transform()->SetLocalRotation(math::Euler(0, side ? 180.0f : 0.0f, 0));
     auto* r = face->AddComponent<MeshRenderer>();
-    r->mesh = Mesh::Quad(4, 1);
+    r->mesh = Mesh::Quad(10, 2.5f);
     r->SetSharedMaterial(letter);
     flag->textObjects.push_back(face->transform());
   }
@@ -207,8 +207,8 @@ void BuildSandbox(Scene& s) {
 
   // A billboard whose posters wipe in every few seconds.
   GameObject* board = s.CreateObject("Billboard");
-  board->transform()->SetPosition({-14, 0, 10});
-  board->transform()->SetRotation(math::Euler(0, 150, 0));
+  board->transform()->SetPosition({-24, 0, -14});
+  board->transform()->SetRotation(math::Euler(0, 10, 0));
   AddBox(s, "Frame", {0, 4, 0.2f}, {8.4f, 4.4f, 0.3f}, pole, board->transform());
   AddBox(s, "Leg", {0, 1, 0.2f}, {0.4f, 2, 0.4f}, pole, board->transform());
   auto posterMat = Material::Create("Poster", Color(1, 1, 1), ShaderKind::Unlit);

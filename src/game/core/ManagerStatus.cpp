@@ -14,6 +14,8 @@ void ManagedActor::SetGameManager(LevelManager* gamemgr) {
   AddHandlerForGameManagerStatus();
 }
 
+LevelManager* ManagedActor::GetGameManager() const { return gameManager.get(); }
+
 void ManagedActor::SwitchSound(bool tgtstatus) {
   if (AudioSource* src = audsrc.get()) src->mute = !tgtstatus;
   soundOn = tgtstatus;

@@ -15,7 +15,7 @@ class LevelManager;
 class ManagedActor : public Component {
  public:
   void SetGameManager(LevelManager* gamemgr);
-  LevelManager* GetGameManager() const { return gameManager.get(); }
+  LevelManager* GetGameManager() const;
   bool IsLightsOn() const { return lightsOn; }
   bool IsSoundOn() const { return soundOn; }
   virtual void SwitchLights(bool tgtstatus) { lightsOn = tgtstatus; }

@@ -130,7 +130,13 @@ void main() {
 #ifdef PIXEL_LIGHTS
   for (int i = 0; i < uPixCount; ++i) light += LightTerm(uPPos[i], uPCol[i], uPDir[i], vWorld, n);
 #endif
-  fragColor = vec4(albedo.rgb * light + vEmission, albedo.a);
+  // Sun 1.5 plus ambient 0.75 would wash every lit face out to white: expose down a little and
+  // roll the highlights off instead of clipping them.
+  vec3 c = albedo.rgb * light * 0.62;
+  vec3 knee = vec3(0.72);
+  vec3 over = max(c - knee, vec3(0.0));
+  c = min(c, knee) + (1.0 - knee) * (vec3(1.0) - exp(-over / (1.0 - knee)));
+  fragColor = vec4(c + vEmission, albedo.a);
 }
 )";
 
