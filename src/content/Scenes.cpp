@@ -4,6 +4,9 @@
 
 namespace fw::content {
 
-void RegisterScenes(World& world) { world.RegisterScene("Sandbox", BuildSandbox); }
+void RegisterScenes(World& world) {
+  world.RegisterScene("Sandbox", BuildSandbox);
+  world.RegisterScene("City", BuildCity);
+}
 
 }  // namespace fw::content

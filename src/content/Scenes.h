@@ -11,5 +11,6 @@ namespace fw::content {
 void RegisterScenes(World& world);
 
 void BuildSandbox(Scene& s);
+void BuildCity(Scene& s);
 
 }  // namespace fw::content

@@ -36,6 +36,9 @@ Site* SiteRoot(Scene& s, GameObject* root, const char* description) {
   src->minDistance = 5;
   src->maxDistance = 150;
   auto* site = root->AddComponent<Site>();
+  // Beams that reach just across the site: the lamps of the streets round it keep their share of
+  // the per-pixel lights.
+  site->beamRange = 50;
   site->destinationArrivalSound = synth::Arrival();
   site->SetDescription(description);
   GameObject* marker = MakeRadarMarkerTemplate(s, (std::string("Radar ") + root->name()).c_str(), MarkerShape::Bar,
@@ -64,7 +67,6 @@ Beamlight* AddBeam(Scene& s, Transform* parent, const std::string& name, const V
   GameObject* bulb = AddNode(s, b->transform(), "bulb", {0, 0, 0.15f});
   auto* l = bulb->AddComponent<Light>();
   l->type = LightType::Spot;
-  l->renderMode = LightRenderMode::ForcePixel;
   AddBox(s, bulb->transform(), "Lens", {0, 0, 0}, {0.6f, 0.6f, 0.05f}, glow);
   bulb->SetActive(false);
   return b->AddComponent<Beamlight>();
@@ -157,10 +159,9 @@ GameObject* MakeTheForumTemplate(Scene& s) {
   SolidBox(s, ps, "Rider", {0, 5, 0}, {1.6f, 4, 5}, bronze);
   Transform* columns = AddNode(s, ps, "Columns")->transform();
   for (int i = 0; i < 10; ++i) {
-    // A gap in the ring faces the arrival point.
+    // Offset by half a step, so that the arrival point looks through a gap of the ring.
     const float a = (i + 0.5f) * 36.0f * kDeg2Rad;
     Vec3 p(std::sin(a) * 23, 0, std::cos(a) * 23);
-    if (std::fabs(std::sin(a) * 23) < 6 && p.z < 0) continue;
     GameObject* col = AddNode(s, columns, "Column " + std::to_string(i + 1), p);
     AddPart(s, col->transform(), "Shaft", UnitCylinder(), {0, 5, 0}, {1.6f, 10, 1.6f}, marble);
     AddBox(s, col->transform(), "Capital", {0, 10.3f, 0}, {2.2f, 0.6f, 2.2f}, marble);

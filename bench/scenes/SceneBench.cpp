@@ -1,0 +1,83 @@
+// Whole-scene frame costs: the sandbox drawn offscreen on the software rasterizer, and the city's
+// simulation headless (crowd, collision and game logic, no drawing).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "content/Scenes.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/gl/GlRenderBackend.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/imgui/ImGuiUi.h"
+
+using namespace fw;
+
+namespace {
+
+struct SceneRun {
+  explicit SceneRun(const std::string& scene, bool draw) {
+    Random::Seed(1);
+    Screen::SetSize(1280, 720);
+    content::RegisterScenes(world);
+    NavMesh::Install(world);
+    PhysicsWorld::Install(world);
+    input = std::make_unique<InputSystem>(world);
+    ui = std::make_unique<UiSystem>(world);
+    std::unique_ptr<GlRenderBackend> gl;
+    if (draw) {
+      std::string err;
+      gl = GlRenderBackend::CreateOffscreen(1280, 720, &err);
+      if (!gl) error = err;
+    }
+    glRaw = gl.get();
+    render = std::make_unique<RenderSystem>(world, std::move(gl));
+    audio = std::make_unique<AudioSystem>(world);
+    if (glRaw && imgui.Init()) render->backend().SetOverlay([this](int w, int h) { imgui.Draw(w, h); });
+    if (!world.LoadSceneNow(scene)) error = "no scene " + scene;
+  }
+  ~SceneRun() {
+    if (glRaw) imgui.Shutdown();
+  }
+  void Frame() {
+    world.Step(1.0f / 60.0f);
+    if (glRaw) glRaw->Finish();
+  }
+  World world;
+  std::unique_ptr<InputSystem> input;
+  std::unique_ptr<UiSystem> ui;
+  std::unique_ptr<RenderSystem> render;
+  std::unique_ptr<AudioSystem> audio;
+  GlRenderBackend* glRaw = nullptr;
+  ImGuiUi imgui;
+  std::string error;
+};
+
+}  // namespace
+
+// The sandbox at 1280x720, drawn at noon and at night (lamps and spots on).
+static void BM_SandboxFrame(benchmark::State& st) {
+  SceneRun run("Sandbox", true);
+  if (!run.error.empty() || !run.glRaw) {
+    st.SkipWithError(run.error.c_str());
+    return;
+  }
+  const int warm = static_cast<int>(st.range(0));  // frames before timing: 1800 = noon, 3120 = night
+  for (int i = 0; i < warm; ++i) run.Frame();
+  for (auto _ : st) run.Frame();
+  st.counters["fps"] = benchmark::Counter(static_cast<double>(st.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SandboxFrame)->Arg(1800)->Arg(3120)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The sandbox's simulation alone (no GL): the engine's own per-frame cost.
+static void BM_SandboxSimulation(benchmark::State& st) {
+  SceneRun run("Sandbox", false);
+  for (auto _ : st) run.Frame();
+}
+BENCHMARK(BM_SandboxSimulation)->Unit(benchmark::kMicrosecond);
