@@ -389,15 +389,16 @@ void BuildCity(Scene& s) {
     if (b) boards->billboards.emplace_back(b);
     return b;
   };
-  board(boardOne, {200, 0, 42}, 0);
-  if (auto* b = dynamic_cast<BillboardOneSided*>(board(boardOne, {400, 0, 558}, 180))) b->frontPoster = CityPoster(3);
-  board(boardTwo, {42, 0, 300}, 90);
-  if (auto* b = dynamic_cast<BillboardTwoSided*>(board(boardTwo, {558, 0, 200}, 90))) {
+  // Between the lamps of the ring, so that no lamp post stands in front of a board.
+  board(boardOne, {225, 0, 30}, 0);
+  if (auto* b = dynamic_cast<BillboardOneSided*>(board(boardOne, {375, 0, 570}, 180))) b->frontPoster = CityPoster(3);
+  board(boardTwo, {30, 0, 275}, 90);
+  if (auto* b = dynamic_cast<BillboardTwoSided*>(board(boardTwo, {570, 0, 225}, 90))) {
     b->frontPoster = CityPoster(4);
     b->backPoster = CityPoster(5);
   }
-  board(boardFour, {36, 0, 564}, 0);
-  board(boardFour, {564, 0, 36}, 45);
+  board(boardFour, {28, 0, 572}, 0);
+  board(boardFour, {572, 0, 28}, 45);
 
   // --- Navigation: one surface for cars and walkers, built at start by CitySetup ---
   GameObject* navObj = s.CreateObject("NavMesh Surface");

@@ -60,6 +60,9 @@ GameObject* MakeTamselTemplate(Scene& s) {
   Transform* body = AddNode(s, ps, "Body")->transform();
   AddBox(s, body, "Torso", {0, 1.2f, 0}, {0.46f, 0.62f, 0.26f}, jacket);
   AddPart(s, body, "Head", UnitSphere(), {0, 1.68f, 0}, {0.3f, 0.32f, 0.3f}, skin);
+  auto eyes = Lit("Eyes", Color(0.08f, 0.06f, 0.05f));
+  AddPart(s, body, "Eye L", UnitSphere(), {-0.06f, 1.71f, 0.135f}, {0.05f, 0.06f, 0.04f}, eyes);
+  AddPart(s, body, "Eye R", UnitSphere(), {0.06f, 1.71f, 0.135f}, {0.05f, 0.06f, 0.04f}, eyes);
   AddPart(s, body, "Hat Brim", UnitCylinder(), {0, 1.8f, 0}, {0.46f, 0.03f, 0.46f}, hat);
   AddPart(s, body, "Hat Crown", UnitCylinder(), {0, 1.86f, 0}, {0.26f, 0.12f, 0.26f}, hat);
   AddBox(s, body, "Backpack", {0, 1.22f, -0.2f}, {0.34f, 0.42f, 0.14f}, pack);
