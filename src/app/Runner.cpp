@@ -135,6 +135,34 @@ int Run(const Options& o, const SceneRegistrar& registerScenes) {
     else Fail("UI drawing is not available; the scene runs without widgets drawn");
   }
 
+  if (script && glRaw && glRaw->window()) {
+    // In a window the script's pointer goes through SDL's queue, the path of the real mouse.
+    Uint32 id = SDL_GetWindowID(glRaw->window());
+    auto push = [id](Uint32 type, float x, float y) {
+      SDL_Event ev{};
+      if (type == SDL_MOUSEMOTION) {
+        ev.motion.type = type;
+        ev.motion.windowID = id;
+        ev.motion.x = static_cast<Sint32>(x);
+        ev.motion.y = static_cast<Sint32>(y);
+      } else {
+        ev.button.type = type;
+        ev.button.windowID = id;
+        ev.button.button = SDL_BUTTON_LEFT;
+        ev.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        ev.button.clicks = 1;
+        ev.button.x = static_cast<Sint32>(x);
+        ev.button.y = static_cast<Sint32>(y);
+      }
+      SDL_PushEvent(&ev);
+    };
+    script->SetPointerSink({[push](float x, float y) { push(SDL_MOUSEMOTION, x, y); },
+                            [push](float x, float y, bool down) {
+                              push(SDL_MOUSEMOTION, x, y);
+                              push(down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, x, y);
+                            }});
+  }
+
   trace.Attach();
   world.LoadSceneNow(scene);
 

@@ -150,8 +150,7 @@ bool ScriptPlayer::Feed(double now) {
   for (auto it = pending_.begin(); it != pending_.end();) {
     if (it->at <= now + eps) {
       if (it->kind == 0) {
-        Input::FeedMouseMove(it->x, it->y);
-        Input::FeedMouseButton(0, false);
+        Button(it->x, it->y, false);
       } else if (it->kind == 1) {
         Input::FeedKey(static_cast<KeyCode>(it->code), false);
       }
@@ -164,21 +163,33 @@ bool ScriptPlayer::Feed(double now) {
   return !quit_;
 }
 
+void ScriptPlayer::Move(float x, float y) {
+  if (sink_.move) sink_.move(x, y);
+  else Input::FeedMouseMove(x, y);
+}
+
+void ScriptPlayer::Button(float x, float y, bool down) {
+  if (sink_.button) {
+    sink_.button(x, y, down);
+    return;
+  }
+  Input::FeedMouseMove(x, y);
+  Input::FeedMouseButton(0, down);
+}
+
 void ScriptPlayer::Run(const ScriptCommand& c, double now) {
   const auto& g = c.args;
   auto num = [&](size_t i) { return static_cast<float>(std::strtod(g[i].c_str(), nullptr)); };
   // Something held for no time still lasts one frame.
   const double oneFrame = 1e-6;
   if (c.verb == "tap") {
-    Input::FeedMouseMove(num(0), num(1));
-    Input::FeedMouseButton(0, true);
+    Button(num(0), num(1), true);
     pending_.push_back({now + oneFrame, 0, num(0), num(1), 0});
   } else if (c.verb == "hold") {
-    Input::FeedMouseMove(num(0), num(1));
-    Input::FeedMouseButton(0, true);
+    Button(num(0), num(1), true);
     pending_.push_back({c.at + std::max<double>(num(2), oneFrame), 0, num(0), num(1), 0});
   } else if (c.verb == "move") {
-    Input::FeedMouseMove(num(0), num(1));
+    Move(num(0), num(1));
   } else if (c.verb == "key") {
     KeyCode k = KeyFromName(g[0]);
     Input::FeedKey(k, true);

@@ -4,6 +4,7 @@
 // touch X Y PHASE [FINGER] | screenshot FILE | quit. Positions in pixels from the top-left; a word
 // in double quotes may hold spaces (click "Next View").
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,10 +21,18 @@ struct ScriptCommand {
 // Parses a script; on the first bad line returns nothing and sets `error` ("FILE:LINE: why").
 std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, const std::string& fileName, std::string& error);
 
+// Where the script's pointer goes: straight into the input layer, or (in a window) through the
+// window system's event queue so that it takes the same path as the player's mouse.
+struct PointerSink {
+  std::function<void(float x, float y)> move;
+  std::function<void(float x, float y, bool down)> button;
+};
+
 // Plays a parsed script into the input layer and the widgets, frame by frame.
 class ScriptPlayer {
  public:
   explicit ScriptPlayer(std::vector<ScriptCommand> cmds);
+  void SetPointerSink(PointerSink sink) { sink_ = std::move(sink); }
   // Feeds everything due by real time `now` (call before each frame). Returns false once "quit" ran.
   bool Feed(double now);
   // Screenshot requests that came due ("screenshot FILE"); the runner takes them after the frame.
@@ -41,8 +50,11 @@ class ScriptPlayer {
   std::vector<ScriptCommand> cmds_;
   size_t next_ = 0;
   std::vector<Pending> pending_;
+  void Move(float x, float y);
+  void Button(float x, float y, bool down);
   std::vector<std::string> shots_;
   bool quit_ = false;
+  PointerSink sink_;
 };
 
 }  // namespace fw::app

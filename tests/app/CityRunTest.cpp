@@ -2,6 +2,7 @@
 // passenger on a whole ride. Reads the headless trace.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -18,7 +19,7 @@ std::string Bin() {
   return b ? b : "fareway";
 }
 
-int Run(const std::string& args) {
+int RunGame(const std::string& args) {
   int status = std::system((Bin() + " " + args).c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -45,7 +46,7 @@ class CityWandering : public ::testing::TestWithParam<int> {};
 TEST_P(CityWandering, EveryCarKeepsWanderingInsideTheCity) {
   const int seed = GetParam();
   const std::string trace = ::testing::TempDir() + "city_" + std::to_string(seed) + ".jsonl";
-  ASSERT_EQ(Run("--headless --scene City --seconds 600 --seed " + std::to_string(seed) + " --trace " + trace), 0);
+  ASSERT_EQ(RunGame("--headless --scene City --seconds 600 --seed " + std::to_string(seed) + " --trace " + trace), 0);
   std::map<std::string, CarTrack> cars;
   for (const auto& j : ReadTrace(trace)) {
     if (!j.contains("state") || !j["state"].contains("cars")) continue;
@@ -85,7 +86,7 @@ TEST(CityRide, ATapTakesThePassengerToADestination) {
   const std::string script = ::testing::TempDir() + "ride.txt", trace = ::testing::TempDir() + "ride.jsonl";
   // A tap in the lower part of the screen while the passenger idles calls a car.
   std::ofstream(script) << "at 2 tap 640 600\n";
-  ASSERT_EQ(Run("--headless --scene City --seconds 400 --seed 4 --script " + script + " --trace " + trace), 0);
+  ASSERT_EQ(RunGame("--headless --scene City --seconds 400 --seed 4 --script " + script + " --trace " + trace), 0);
   const std::vector<std::string> wanted = {"MetForHireCar", "PulledUp", "ArrivedWaitingPoint", "BoardedCar",
                                            "FoundDestination", "GotOffCar", "ArrivedDestination"};
   size_t next = 0;
