@@ -81,3 +81,26 @@ static void BM_SandboxSimulation(benchmark::State& st) {
   for (auto _ : st) run.Frame();
 }
 BENCHMARK(BM_SandboxSimulation)->Unit(benchmark::kMicrosecond);
+
+// The test city's simulation per frame: 30 cars (crowd, collision, game logic), the passenger,
+// lights and props; no drawing.
+static void BM_CitySimulation(benchmark::State& st) {
+  SceneRun run("City", false);
+  if (!run.error.empty()) {
+    st.SkipWithError(run.error.c_str());
+    return;
+  }
+  for (int i = 0; i < 120; ++i) run.Frame();  // past the start-up frames
+  for (auto _ : st) run.Frame();
+}
+BENCHMARK(BM_CitySimulation)->Unit(benchmark::kMicrosecond);
+
+// Loading the test city: building the scene, the navigation mesh and placing every actor.
+static void BM_CityLoad(benchmark::State& st) {
+  for (auto _ : st) {
+    SceneRun run("City", false);
+    run.Frame();
+    if (!run.error.empty()) st.SkipWithError(run.error.c_str());
+  }
+}
+BENCHMARK(BM_CityLoad)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -185,6 +185,11 @@ void AddBuildingBlock(Scene& s, Transform* parent, const Vec3& c, LayoutRandom& 
   block->transform()->SetPosition(c);
   Transform* bt = block->transform();
   AddBox(s, bt, "Sidewalk", {0, 0.06f, 0}, {kBlockSize, 0.12f, kBlockSize}, mats.sidewalk);
+  // The alleys between the buildings are too narrow for two cars: the whole lot is closed to them,
+  // so that no car turns into an alley and meets another head-on.
+  auto* lotFence = block->AddComponent<BoxCollider>();
+  lotFence->size = {2 * kLotEdge, 6, 2 * kLotEdge};
+  lotFence->center = {0, 3, 0};
   // Four lots of 26 x 26, some joined into one long building.
   const float lot = 26, gap = 2 * kLotEdge - 2 * lot;
   const int pattern = rnd.Pick(4);

@@ -12,21 +12,36 @@ namespace fw {
 
 std::string Transform::TraceName() const { return go_ ? go_->name() : std::string(); }
 
-Mat4 Transform::localToWorldMatrix() const {
-  Mat4 local = glm::translate(Mat4(1.0f), pos_) * glm::mat4_cast(rot_) * glm::scale(Mat4(1.0f), scale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+const Mat4& Transform::localToWorldMatrix() const {
+  if (dirty_) {
+    Mat4 local = glm::mat4_cast(rot_);
+    local[0] *= scale_.x;
+    local[1] *= scale_.y;
+    local[2] *= scale_.z;
+    local[3] = Vec4(pos_, 1.0f);
+    world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    dirty_ = false;
+    // Global counter: a transform destroyed and another made at its address never share a version.
+    static uint64_t counter = 0;
+    worldVersion_ = ++counter;
+  }
+  return world_;
 }
 
 Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
 Vec3 Transform::position() const { return parent_ ? Vec3(parent_->localToWorldMatrix() * Vec4(pos_, 1)) : pos_; }
 
-void Transform::SetPosition(const Vec3& p) { pos_ = parent_ ? Vec3(parent_->worldToLocalMatrix() * Vec4(p, 1)) : p; }
+void Transform::SetPosition(const Vec3& p) {
+  pos_ = parent_ ? Vec3(parent_->worldToLocalMatrix() * Vec4(p, 1)) : p;
+  MarkDirty();
+}
 
 Quat Transform::rotation() const { return parent_ ? glm::normalize(parent_->rotation() * rot_) : rot_; }
 
 void Transform::SetRotation(const Quat& q) {
   rot_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+  MarkDirty();
 }
 
 Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * scale_ : scale_; }
@@ -37,13 +52,13 @@ Vec3 Transform::up() const { return rotation() * Vec3(0, 1, 0); }
 
 void Transform::Rotate(const Vec3& euler, Space space) {
   Quat q = math::Euler(euler);
-  if (space == Space::Self) rot_ = glm::normalize(rot_ * q);
+  if (space == Space::Self) SetLocalRotation(glm::normalize(rot_ * q));
   else SetRotation(q * rotation());
 }
 
 void Transform::Rotate(const Vec3& axis, float degrees, Space space) {
   Quat q = math::AngleAxis(degrees, axis);
-  if (space == Space::Self) rot_ = glm::normalize(rot_ * q);
+  if (space == Space::Self) SetLocalRotation(glm::normalize(rot_ * q));
   else SetRotation(q * rotation());
 }
 
@@ -71,11 +86,13 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
   }
   parent_ = p;
   if (p) p->children_.push_back(this);
+  dirty_ = false;  // force the marking down the whole tree
+  MarkDirty();
   if (worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);
     Vec3 ps = p ? p->lossyScale() : Vec3(1);
-    scale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
+    SetLocalScale(Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z));
   }
   if (go_) go_->UpdateActiveInHierarchy(p ? p->gameObject()->activeInHierarchy() : true);
 }

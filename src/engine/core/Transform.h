@@ -1,5 +1,6 @@
 // Position, rotation and scale of a scene object, and its place in the hierarchy.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,13 +19,22 @@ class Transform : public Object {
   std::string TraceName() const override;
 
   Vec3 localPosition() const { return pos_; }
-  void SetLocalPosition(const Vec3& p) { pos_ = p; }
+  void SetLocalPosition(const Vec3& p) {
+    pos_ = p;
+    MarkDirty();
+  }
   Quat localRotation() const { return rot_; }
-  void SetLocalRotation(const Quat& q) { rot_ = q; }
+  void SetLocalRotation(const Quat& q) {
+    rot_ = q;
+    MarkDirty();
+  }
   Vec3 localScale() const { return scale_; }
-  void SetLocalScale(const Vec3& s) { scale_ = s; }
+  void SetLocalScale(const Vec3& s) {
+    scale_ = s;
+    MarkDirty();
+  }
   Vec3 localEulerAngles() const { return math::ToEuler(rot_); }
-  void SetLocalEulerAngles(const Vec3& e) { rot_ = math::Euler(e); }
+  void SetLocalEulerAngles(const Vec3& e) { SetLocalRotation(math::Euler(e)); }
 
   Vec3 position() const;
   void SetPosition(const Vec3& p);
@@ -48,7 +58,13 @@ class Transform : public Object {
   void Translate(const Vec3& d, Space space = Space::Self);
   void LookAt(const Vec3& target, const Vec3& up = math::kUp);
 
-  Mat4 localToWorldMatrix() const;
+  // Cached until this transform or one above it changes.
+  const Mat4& localToWorldMatrix() const;
+  // Changes whenever the world matrix is recomputed: lets others cache what they derive from it.
+  uint64_t worldVersion() const {
+    localToWorldMatrix();
+    return worldVersion_;
+  }
   Mat4 worldToLocalMatrix() const;
   Vec3 TransformPoint(const Vec3& p) const;
   Vec3 InverseTransformPoint(const Vec3& p) const;
@@ -70,8 +86,17 @@ class Transform : public Object {
   friend class GameObject;
   friend class World;
   friend class Scene;
+  // Invariant: when a transform is dirty, so is everything below it.
+  void MarkDirty() {
+    if (dirty_) return;
+    dirty_ = true;
+    for (Transform* c : children_) c->MarkDirty();
+  }
   GameObject* go_ = nullptr;
   Transform* parent_ = nullptr;
+  mutable Mat4 world_{1.0f};
+  mutable bool dirty_ = true;
+  mutable uint64_t worldVersion_ = 0;
   std::vector<Transform*> children_;
   Vec3 pos_{0, 0, 0};
   Quat rot_{1, 0, 0, 0};

@@ -83,16 +83,6 @@ uint64_t PairKey(uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; }
 uint64_t CellKey(int cx, int cz) { return (uint64_t(uint32_t(cx)) << 32) | uint32_t(cz); }
 int CellCoord(float v, float inv) { return int(std::floor(std::clamp(v * inv, -kCellLimit, kCellLimit))); }
 
-Mat4 LocalMatrix(const Transform* t) {
-  Mat4 m = glm::mat4_cast(t->localRotation());
-  Vec3 s = t->localScale();
-  m[0] *= s.x;
-  m[1] *= s.y;
-  m[2] *= s.z;
-  m[3] = Vec4(t->localPosition(), 1);
-  return m;
-}
-
 Vec3 Unfrozen(Vec3 v, RigidbodyConstraints c, RigidbodyConstraints fx, RigidbodyConstraints fy,
               RigidbodyConstraints fz) {
   if (HasConstraint(c, fx)) v.x = 0;
@@ -204,13 +194,11 @@ struct PhysicsWorld::Impl {
 
   void SyncProxy(Proxy& p) {
     const Transform* t = p.col->transform();
-    Mat4 m = LocalMatrix(t);
+    // The transform keeps its world matrix cached until something above or at it moves.
+    const Mat4& m = t->localToWorldMatrix();
     const bool anyBody = !bodies.empty();
     Rigidbody* body = anyBody ? BodyOf(t->gameObject()) : nullptr;
-    for (const Transform* q = t->parent(); q; q = q->parent()) {
-      m = LocalMatrix(q) * m;
-      if (!body && anyBody) body = BodyOf(q->gameObject());
-    }
+    for (const Transform* q = t->parent(); q && anyBody && !body; q = q->parent()) body = BodyOf(q->gameObject());
     p.shape = p.col->BuildShape(m);
     p.fat = p.shape.Bounds().Expanded(Physics::defaultContactOffset * 0.5f);
     p.trigger = p.col->isTrigger;

@@ -79,7 +79,15 @@ void Renderer::Unregister() {
 Bounds MeshRenderer::worldBounds() const {
   const Transform* t = transform();
   if (!mesh) return {t ? t->position() : Vec3{0, 0, 0}, {0, 0, 0}};
-  return t ? mesh->bounds.Transformed(t->localToWorldMatrix()) : mesh->bounds;
+  if (!t) return mesh->bounds;
+  uint64_t tv = t->worldVersion();
+  if (tv != cachedTransform_ || mesh.get() != cachedMeshPtr_ || mesh->version != cachedMesh_) {
+    cached_ = mesh->bounds.Transformed(t->localToWorldMatrix());
+    cachedTransform_ = tv;
+    cachedMeshPtr_ = mesh.get();
+    cachedMesh_ = mesh->version;
+  }
+  return cached_;
 }
 
 }  // namespace fw

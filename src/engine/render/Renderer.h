@@ -53,6 +53,12 @@ class MeshRenderer : public Renderer {
  public:
   MeshPtr mesh;
   Bounds worldBounds() const override;
+
+ private:
+  // The last bounds, kept while neither the transform nor the mesh changed.
+  mutable Bounds cached_;
+  mutable uint64_t cachedTransform_ = 0, cachedMesh_ = 0;
+  mutable const Mesh* cachedMeshPtr_ = nullptr;
 };
 
 }  // namespace fw
