@@ -57,8 +57,10 @@ class Component : public Object {
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The empty base forms note that they were reached: a component that does not override them is
+  // not called again (most components of a city have no per-frame work).
+  virtual void Update() { noUpdate_ = true; }
+  virtual void LateUpdate() { noLateUpdate_ = true; }
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider& /*other*/) {}
   virtual void OnTriggerExit(Collider& /*other*/) {}
@@ -94,6 +96,8 @@ class Component : public Object {
   bool started_ = false;
   bool destroyed_ = false;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
+  bool noUpdate_ = false;
+  bool noLateUpdate_ = false;
 };
 
 }  // namespace fw

@@ -12,8 +12,8 @@ namespace fw {
 
 std::string Transform::TraceName() const { return go_ ? go_->name() : std::string(); }
 
-const Mat4& Transform::localToWorldMatrix() const {
-  if (dirty_) {
+const Mat4& Transform::Recompute() const {
+  {
     Mat4 local = glm::mat4_cast(rot_);
     local[0] *= scale_.x;
     local[1] *= scale_.y;

@@ -59,7 +59,7 @@ class Transform : public Object {
   void LookAt(const Vec3& target, const Vec3& up = math::kUp);
 
   // Cached until this transform or one above it changes.
-  const Mat4& localToWorldMatrix() const;
+  const Mat4& localToWorldMatrix() const { return dirty_ ? Recompute() : world_; }
   // Changes whenever the world matrix is recomputed: lets others cache what they derive from it.
   uint64_t worldVersion() const {
     localToWorldMatrix();
@@ -86,6 +86,7 @@ class Transform : public Object {
   friend class GameObject;
   friend class World;
   friend class Scene;
+  const Mat4& Recompute() const;
   // Invariant: when a transform is dirty, so is everything below it.
   void MarkDirty() {
     if (dirty_) return;

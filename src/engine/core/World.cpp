@@ -493,24 +493,31 @@ void World::RunStarts() {
   }
 }
 
-template <class F>
-void World::ForEachComponent(F&& f) {
-  const size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c->started_ && c->enabled_ && !c->destroyed_ && c->go_->activeInHierarchy()) f(c);
-  }
-}
 
 void World::Step(float realStep) {
   Time::Advance(realStep);
   for (System* s : std::vector<System*>(systems_)) s->Step(Phase::Input);
   RunStarts();
-  ForEachComponent([](Component* c) { c->Update(); });
+  {
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = components_[i];
+      // The flag first: most components have no per-frame work, and it saves a look at the object.
+      if (c->noUpdate_ || !c->started_ || !c->enabled_ || c->destroyed_ || !c->go_->activeInHierarchy()) continue;
+      c->Update();
+    }
+  }
   ResumeRoutines(false);
   RunInvokes();
   for (System* s : std::vector<System*>(systems_)) s->Step(Phase::Simulation);
-  ForEachComponent([](Component* c) { c->LateUpdate(); });
+  {
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = components_[i];
+      if (c->noLateUpdate_ || !c->started_ || !c->enabled_ || c->destroyed_ || !c->go_->activeInHierarchy()) continue;
+      c->LateUpdate();
+    }
+  }
   for (System* s : std::vector<System*>(systems_)) s->Step(Phase::Render);
   ResumeRoutines(true);
   for (System* s : std::vector<System*>(systems_)) s->Step(Phase::EndOfFrame);

@@ -125,8 +125,6 @@ class World {
   void CallAwakeEnable(GameObject* go);
   void UnloadActive();
   void CompactComponents();
-  template <class F>
-  void ForEachComponent(F&& f);
 
   std::unique_ptr<Scene> persistent_;
   std::unique_ptr<Scene> active_;
