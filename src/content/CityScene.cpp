@@ -128,6 +128,7 @@ struct CityMaterials {
   MaterialPtr roof = Lit("Roof", Color(0.36f, 0.35f, 0.36f));
   MaterialPtr trunk = Lit("Tree Trunk", Color(0.38f, 0.27f, 0.18f));
   MaterialPtr leaves = Lit("Tree Leaves", Color(0.22f, 0.45f, 0.2f));
+  MaterialPtr hedge = Lit("Hedge", Color(0.18f, 0.36f, 0.17f));
   TexturePtr dayFacade = FacadeTexture(false, 1);
   TexturePtr nightFacade = FacadeTexture(true, 5);
   LevelManager* level = nullptr;
@@ -231,6 +232,25 @@ void AddPark(Scene& s, Transform* parent, const Vec3& c, const CityMaterials& ma
   AddBox(s, park->transform(), "Path EW", {0, 0.06f, 0}, {kBlockSize, 0.1f, 4}, mats.path);
 }
 
+// A low hedge round the inner city: the wanderers' targets lie within 50 units of the terrain's
+// edges, and the hedge keeps the cars on their way there inside too (the mesh ends a car's
+// clearance inside it). Trees, billboards and the outer ring stand outside.
+void AddHedge(Scene& s, const CityMaterials& mats) {
+  GameObject* hedge = s.CreateObject("Hedge");
+  const float inner0 = 46.5f, inner1 = kCitySize - 46.5f, t = 2, h = 1.3f;
+  const float mid = kCitySize / 2, len = inner1 - inner0 + 2 * t;
+  const struct {
+    Vec3 centre, size;
+  } sides[] = {{{mid, h / 2, inner0 - t / 2}, {len, h, t}},
+               {{mid, h / 2, inner1 + t / 2}, {len, h, t}},
+               {{inner0 - t / 2, h / 2, mid}, {t, h, len}},
+               {{inner1 + t / 2, h / 2, mid}, {t, h, len}}};
+  for (const auto& side : sides) {
+    MeshRenderer* r = AddBox(s, hedge->transform(), "Hedge Side", side.centre, side.size, mats.hedge);
+    r->gameObject()->AddComponent<BoxCollider>();
+  }
+}
+
 // Trees along the city's edge, outside the blocks.
 void AddTrees(Scene& s, const CityMaterials& mats) {
   GameObject* trees = s.CreateObject("Trees");
@@ -252,10 +272,19 @@ void AddTrees(Scene& s, const CityMaterials& mats) {
   }
 }
 
+// A copy of a template placed by the scene. Destinations and roadside items are named the way
+// the level names what it spawns (a letter, a counter, the template's name in brackets), as the
+// screens read the bracketed name back.
 template <class T>
-T* Place(GameObject* tmpl, Transform* holder, const Vec3& pos, float yaw) {
+T* Place(GameObject* tmpl, Transform* holder, const Vec3& pos, float yaw, std::string name = {}) {
   GameObject* g = World::Get().Instantiate(tmpl, pos, math::Euler(0, yaw, 0), holder);
-  return g ? g->GetComponent<T>() : nullptr;
+  if (!g) return nullptr;
+  g->SetName(name.empty() ? tmpl->name() : name);
+  return g->GetComponent<T>();
+}
+
+std::string SpawnedName(char letter, int counter, const GameObject* tmpl) {
+  return std::string(1, letter) + math::FormatDigits(counter, 4) + "[" + tmpl->name() + "]";
 }
 
 // The radar's ground plan: the blocks drawn flat just below the markers.
@@ -351,7 +380,7 @@ void BuildCity(Scene& s) {
   GameObject* city = s.CreateObject("City Blocks");
   GameObject* environment = s.CreateObject("Environment");
   LayoutRandom rnd(2024);
-  int serial = 0;
+  int serial = 0, sites = 0, items = 0;
   for (int row = 0; row < 5; ++row)
     for (int col = 0; col < 5; ++col) {
       const Vec3 c = BlockCentre(row, col);
@@ -364,26 +393,29 @@ void BuildCity(Scene& s) {
           GameObject* tmpl = kPlan[row][col] == Slot::LitSite ? litSite
                              : kPlan[row][col] == Slot::TheBlocks ? blocksSite
                                                                    : forum;
-          if (auto* d = Place<Destination>(tmpl, environment->transform(), c, 0)) d->ConfigureGameManager(level);
+          auto* d = Place<Destination>(tmpl, environment->transform(), c, 0, SpawnedName('D', sites++, tmpl));
+          if (d) d->ConfigureGameManager(level);
           break;
         }
       }
     }
   AddTrees(s, mats);
+  AddHedge(s, mats);
 
   // Roadside items on the sidewalk corners of some blocks.
   const struct {
     int row, col;
     float dx, dz;
     bool hydrant;
-  } items[] = {{0, 0, 30, 30, true},   {0, 2, -30, 30, true},  {1, 1, 30, -30, true}, {1, 4, -30, -30, true},
+  } itemSpots[] = {{0, 0, 30, 30, true},   {0, 2, -30, 30, true},  {1, 1, 30, -30, true}, {1, 4, -30, -30, true},
                {2, 1, 30, 30, true},   {3, 3, -30, 30, true},  {3, 4, 30, -30, true}, {4, 2, -30, -30, true},
                {0, 1, 0, 31, false},   {1, 2, 31, 0, false},   {2, 3, 0, -31, false}, {3, 0, 31, 0, false},
                {4, 3, 0, -31, false},  {2, 4, -31, 0, false}};
-  for (const auto& it : items) {
+  for (const auto& it : itemSpots) {
     const Vec3 p = BlockCentre(it.row, it.col) + Vec3(it.dx, 0.12f, it.dz);
     const float yaw = it.dx > 0 ? 90.0f : it.dx < 0 ? 270.0f : it.dz > 0 ? 0.0f : 180.0f;
-    if (auto* r = Place<RoadSideItem>(it.hydrant ? hydrant : postBox, environment->transform(), p, yaw))
+    GameObject* tmpl = it.hydrant ? hydrant : postBox;
+    if (auto* r = Place<RoadSideItem>(tmpl, environment->transform(), p, yaw, SpawnedName('I', items++, tmpl)))
       r->ConfigureGameManager(level);
   }
 

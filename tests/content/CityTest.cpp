@@ -92,6 +92,8 @@ class CityRun : public ::testing::Test {
       for (Car* c : s->FindComponents<Car>()) {
         const std::string& n = c->gameObject()->name();
         Vec3 p = c->GetPosition();
+        lowest = glm::min(lowest, p);
+        highest = glm::max(highest, p);
         if (lastPos.count(n)) {
           float d = glm::distance(p, lastPos[n]);
           travelled[n] += d;
@@ -130,6 +132,7 @@ class CityRun : public ::testing::Test {
   static inline std::map<std::string, Vec3> startPos, lastPos;
   static inline std::map<std::string, bool> onMeshAtStart;
   static inline std::map<std::string, float> travelled, travelledLate;
+  static inline Vec3 lowest{1e9f}, highest{-1e9f};  // over every car and every second
   static inline Passenger::Status startStatus = Passenger::Status::WalkingAround;
   static inline Moment noon, night;
 };
@@ -194,6 +197,11 @@ TEST_F(CityRun, EveryCarIsStillWanderingAfterAMinute) {
     EXPECT_GE(t.z, 45) << n;
     EXPECT_LE(t.z, 555) << n;
   }
+  // The hedge keeps them inside the inner city on the way to their targets too.
+  EXPECT_GE(lowest.x, 47);
+  EXPECT_GE(lowest.z, 47);
+  EXPECT_LE(highest.x, 553);
+  EXPECT_LE(highest.z, 553);
 }
 
 TEST_F(CityRun, PassengerIdlesAtStartWithItsTicketAndTheCameraFollowsIt) {

@@ -88,6 +88,13 @@ void Car::LoadPassenger(Passenger* pval) {
   // One registration per car, however often it carries this passenger.
   pval->BoardedCar.RemoveListener(this, &Car::StartOffLoaded);
   pval->BoardedCar.AddListener(this, &Car::StartOffLoaded);
+  // The ride is the car's to carry: a car with a seat takes its passenger along.
+  if (Transform* seat = transform()->Find(SEATPATH)) {
+    Transform* pt = pval->transform();
+    pt->SetParent(seat, false);
+    pt->SetLocalPosition(Vec3(0));
+    pt->SetLocalRotation(math::Identity());
+  }
 }
 
 void Car::StartOffLoaded() {
@@ -106,6 +113,8 @@ bool Car::DropdownRequest() { return passenger.get() != nullptr; }
 void Car::UnloadPassenger() {
   Passenger* p = passenger.get();
   if (!p) return;
+  // Out of the seat, where it sits now.
+  if (p->transform()->IsChildOf(transform()) && p->transform() != transform()) p->transform()->SetParent(nullptr, true);
   p->GotOffCar.RemoveListener(this, &Car::StartOffUnloaded);
   p->GotOffCar.AddListener(this, &Car::StartOffUnloaded);
 }

@@ -26,6 +26,9 @@ class Passenger;
 class Car : public ManagedActor {
   FW_COMPONENT(Car)
  public:
+  // The seat a loaded passenger rides in, when the template has one.
+  static constexpr const char* SEATPATH = "Physical Structure/Grounded/SittingPos";
+
   enum class Status : int { Available = 0, Occupied = 1, OutOfService = 2 };
   static const char* StatusName(Status s);
 
