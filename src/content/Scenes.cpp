@@ -5,8 +5,9 @@
 namespace fw::content {
 
 void RegisterScenes(World& world) {
-  world.RegisterScene("Sandbox", BuildSandbox);
+  // The first is where the game starts: the test city, where a whole ride can be taken.
   world.RegisterScene("City", BuildCity);
+  world.RegisterScene("Sandbox", BuildSandbox);
 }
 
 }  // namespace fw::content
