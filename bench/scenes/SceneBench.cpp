@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderSystem.h"
@@ -104,3 +105,20 @@ static void BM_CityLoad(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_CityLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Rebuilding the test city's navigation mesh from its colliders (the agents stay on it).
+static void BM_CityNavMeshBuild(benchmark::State& st) {
+  SceneRun run("City", false);
+  run.Frame();
+  NavMeshSurface* surface = nullptr;
+  run.world.ForEachObject([&](GameObject& g) {
+    if (!surface) surface = g.GetComponent<NavMeshSurface>();
+  });
+  if (!surface) {
+    st.SkipWithError("the city has no navigation surface");
+    return;
+  }
+  for (auto _ : st)
+    if (!surface->BuildNavMesh()) st.SkipWithError("build failed");
+}
+BENCHMARK(BM_CityNavMeshBuild)->Unit(benchmark::kMillisecond)->Iterations(5);

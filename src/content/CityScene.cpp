@@ -442,6 +442,8 @@ void BuildCity(Scene& s) {
   auto* surface = navObj->AddComponent<NavMeshSurface>();
   surface->agentRadius = 1.5f;
   surface->agentHeight = 2;
+  // Every machine the game runs on has at least two cores: the tiles build on both.
+  surface->buildThreads = 2;
 
   // --- Cameras ---
   GameObject* base = s.CreateObject("Camera Base");

@@ -2,9 +2,19 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/render/Renderer.h"
 
 namespace fw::game {
+
+RadarItem* RadarItem::CreateFor(RadarItem* tmpl, Transform* owner, bool keepWorldPlacement) {
+  if (!tmpl || !owner) return nullptr;
+  Vec3 p = owner->position();
+  GameObject* marker = World::Get().Instantiate(tmpl->gameObject(), Vec3{p.x, tmpl->GetDisplayHeight(), p.z}, Quat{1, 0, 0, 0});
+  if (!marker) return nullptr;
+  marker->transform()->SetParent(owner, keepWorldPlacement);
+  return marker->GetComponent<RadarItem>();
+}
 
 void RadarItem::Start() { RenderMaterial(); }
 

@@ -9,6 +9,11 @@ namespace fw::game {
 class RadarItem : public Component {
   FW_COMPONENT(RadarItem)
  public:
+  // An owner's marker: a copy of `tmpl` at (owner x, display height, owner z), no rotation, made a
+  // child of the owner, keeping that world placement or taking it as its local one (the marker
+  // moves itself above its parent every frame either way). Null without a template.
+  static RadarItem* CreateFor(RadarItem* tmpl, Transform* owner, bool keepWorldPlacement);
+
   // --- Set on the marker template ---
   float displayHeight = 1000;  // world height
   bool enabledStatus = true;

@@ -46,16 +46,7 @@ Car* Passenger::GetCarBoarded() const { return carBoarded.get(); }
 
 float Passenger::CommandInterval() const { return commandsPerSecond > 0 ? 1.0f / commandsPerSecond : 0.0f; }
 
-void Passenger::Awake() {
-  RadarItem* tmpl = radarItem.get();
-  if (!tmpl) return;
-  Vec3 p = transform()->position();
-  GameObject* marker =
-      World::Get().Instantiate(tmpl->gameObject(), Vec3{p.x, tmpl->GetDisplayHeight(), p.z}, Quat{1, 0, 0, 0});
-  if (!marker) return;
-  marker->transform()->SetParent(transform(), false);
-  radarItemObject = marker->GetComponent<RadarItem>();
-}
+void Passenger::Awake() { radarItemObject = RadarItem::CreateFor(radarItem.get(), transform(), false); }
 
 void Passenger::Start() {
   audsrc = GetComponent<AudioSource>();

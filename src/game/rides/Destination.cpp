@@ -10,16 +10,7 @@
 
 namespace fw::game {
 
-void Destination::Awake() {
-  RadarItem* tmpl = radarItem.get();
-  if (!tmpl) return;
-  Vec3 p = transform()->position();
-  GameObject* marker =
-      World::Get().Instantiate(tmpl->gameObject(), Vec3{p.x, tmpl->GetDisplayHeight(), p.z}, Quat{1, 0, 0, 0});
-  if (!marker) return;
-  marker->transform()->SetParent(transform(), true);
-  radarItemObject = marker->GetComponent<RadarItem>();
-}
+void Destination::Awake() { radarItemObject = RadarItem::CreateFor(radarItem.get(), transform(), true); }
 
 void Destination::Start() { DestinationStart(); }
 

@@ -26,17 +26,7 @@ const char* Car::StatusName(Status s) {
   return "OutOfService";
 }
 
-void Car::Awake() {
-  RadarItem* tmpl = radarItem.get();
-  if (!tmpl) return;
-  Vec3 p = transform()->position();
-  GameObject* marker =
-      World::Get().Instantiate(tmpl->gameObject(), Vec3{p.x, tmpl->GetDisplayHeight(), p.z}, Quat{1, 0, 0, 0});
-  if (!marker) return;
-  // The marker places itself above its parent every frame; its local pose is taken as given.
-  marker->transform()->SetParent(transform(), false);
-  radarItemObject = marker->GetComponent<RadarItem>();
-}
+void Car::Awake() { radarItemObject = RadarItem::CreateFor(radarItem.get(), transform(), false); }
 
 void Car::Start() {
   audsrc = GetComponent<AudioSource>();
