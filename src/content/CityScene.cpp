@@ -75,15 +75,6 @@ struct LayoutRandom {
   int Pick(int n) { return static_cast<int>(Next() * n) % n; }
 };
 
-MaterialPtr Sky(const std::string& name, const Color& tint, const Color& ground, float exposure) {
-  auto m = std::make_shared<Material>(name, ShaderKind::Sky);
-  m->color = tint;
-  m->SetColor("_GroundColor", ground);
-  m->SetFloat("_Exposure", exposure);
-  m->SetFloat("_AtmosphereThickness", 1);
-  return m;
-}
-
 constexpr int kFacadeCells = 8;  // windows along each side of a facade texture
 constexpr int kCellPixels = 32;
 
@@ -329,11 +320,11 @@ void BuildCity(Scene& s) {
   levelObj->AddComponent<ObserverSun>();
   auto* cycle = levelObj->AddComponent<DayNightCycle>();
   cycle->sunLight = sun;
-  cycle->skyboxDay = Sky("Sky Day", Color(0.45f, 0.62f, 0.9f), Color(0.42f, 0.4f, 0.38f), 1.2f);
-  cycle->skyboxTwilight = Sky("Sky Twilight", Color(0.55f, 0.4f, 0.6f), Color(0.2f, 0.18f, 0.2f), 0.8f);
+  cycle->skyboxDay = SkyMaterial("Sky Day", Color(0.45f, 0.62f, 0.9f), Color(0.42f, 0.4f, 0.38f), 1.2f);
+  cycle->skyboxTwilight = SkyMaterial("Sky Twilight", Color(0.55f, 0.4f, 0.6f), Color(0.2f, 0.18f, 0.2f), 0.8f);
   // A grey-blue night rather than a deep blue one, so that streets and walls still read.
   cycle->nightColor = Color(0.07f, 0.08f, 0.15f, 1);
-  cycle->skyboxNight = Sky("Sky Night", Color(0.05f, 0.06f, 0.16f), Color(0.03f, 0.03f, 0.05f), 0.4f);
+  cycle->skyboxNight = SkyMaterial("Sky Night", Color(0.05f, 0.06f, 0.16f), Color(0.03f, 0.03f, 0.05f), 0.4f);
   auto* music = levelObj->AddComponent<AudioSource>();
   music->spatialBlend = 0;
   music->volume = 0.35f;

@@ -1,6 +1,7 @@
 // The sandbox: a small lit square that shows every engine part and the self-contained game parts
 // (day-night cycle and sun, radar, taxi sign, wipes, spinner, music, camera views, labels).
 #include "content/Lettering.h"
+#include "content/Shapes.h"
 #include "content/Scenes.h"
 #include "content/sandbox/SandboxDrivers.h"
 #include "engine/audio/AudioSource.h"
@@ -29,26 +30,6 @@ namespace fw::content {
 using namespace fw::game;
 
 namespace {
-
-MeshRenderer* AddBox(Scene& s, const std::string& name, const Vec3& pos, const Vec3& size, const MaterialPtr& m,
-                     Transform* parent = nullptr) {
-  GameObject* g = s.CreateObject(name, parent);
-  g->transform()->SetLocalPosition(pos);
-  g->transform()->SetLocalScale(size);
-  auto* r = g->AddComponent<MeshRenderer>();
-  r->mesh = Mesh::Box();
-  r->SetSharedMaterial(m);
-  return r;
-}
-
-MaterialPtr Sky(const std::string& name, const Color& tint, const Color& ground, float exposure) {
-  auto m = std::make_shared<Material>(name, ShaderKind::Sky);
-  m->color = tint;
-  m->SetColor("_GroundColor", ground);
-  m->SetFloat("_Exposure", exposure);
-  m->SetFloat("_AtmosphereThickness", 1);
-  return m;
-}
 
 GameObject* AddLabel(Scene& s, Transform* canvas, const std::string& name, float x, float y, float w, float h,
                      const std::string& text, int size) {
@@ -80,9 +61,9 @@ void BuildSandbox(Scene& s) {
   level->AddComponent<ObserverSun>();
   auto* cycle = level->AddComponent<DayNightCycle>();
   cycle->sunLight = sun;
-  cycle->skyboxDay = Sky("Sky Day", Color(0.45f, 0.62f, 0.9f), Color(0.42f, 0.4f, 0.38f), 1.2f);
-  cycle->skyboxTwilight = Sky("Sky Twilight", Color(0.55f, 0.4f, 0.6f), Color(0.2f, 0.18f, 0.2f), 0.8f);
-  cycle->skyboxNight = Sky("Sky Night", Color(0.05f, 0.06f, 0.16f), Color(0.03f, 0.03f, 0.05f), 0.4f);
+  cycle->skyboxDay = SkyMaterial("Sky Day", Color(0.45f, 0.62f, 0.9f), Color(0.42f, 0.4f, 0.38f), 1.2f);
+  cycle->skyboxTwilight = SkyMaterial("Sky Twilight", Color(0.55f, 0.4f, 0.6f), Color(0.2f, 0.18f, 0.2f), 0.8f);
+  cycle->skyboxNight = SkyMaterial("Sky Night", Color(0.05f, 0.06f, 0.16f), Color(0.03f, 0.03f, 0.05f), 0.4f);
   auto* musicSource = level->AddComponent<AudioSource>();
   musicSource->spatialBlend = 0;
   musicSource->volume = 0.5f;
@@ -115,7 +96,7 @@ void BuildSandbox(Scene& s) {
     float h = 6 + (k * 7 % 5) * 4;
     Vec3 p(std::sin(ang) * rad, h / 2, std::cos(ang) * rad);
     auto m = Material::Create("Building " + std::to_string(k), palette[k % 5]);
-    MeshRenderer* r = AddBox(s, "Building", p, {7, h, 7}, m, blocks->transform());
+    MeshRenderer* r = AddBox(s, blocks->transform(), "Building", p, {7, h, 7}, m);
     r->transform()->SetLocalRotation(math::Euler(0, k * 10.0f, 0));
   }
 
@@ -129,8 +110,8 @@ void BuildSandbox(Scene& s) {
     Vec3 base(std::sin(ang) * 25, 0, std::cos(ang) * 25);
     GameObject* lamp = s.CreateObject("Lamp Post");
     lamp->transform()->SetPosition(base);
-    AddBox(s, "Post", {0, 2.5f, 0}, {0.3f, 5, 0.3f}, pole, lamp->transform());
-    MeshRenderer* b = AddBox(s, "Bulb", {0, 5.2f, 0}, {0.6f, 0.4f, 0.6f}, bulb, lamp->transform());
+    AddBox(s, lamp->transform(), "Post", {0, 2.5f, 0}, {0.3f, 5, 0.3f}, pole);
+    MeshRenderer* b = AddBox(s, lamp->transform(), "Bulb", {0, 5.2f, 0}, {0.6f, 0.4f, 0.6f}, bulb);
     auto* l = b->gameObject()->AddComponent<Light>();
     l->type = LightType::Point;
     l->range = 18;
@@ -142,7 +123,7 @@ void BuildSandbox(Scene& s) {
     Vec3 base(std::sin(ang) * 40, 0, std::cos(ang) * 40);
     GameObject* mast = s.CreateObject("Spot Mast");
     mast->transform()->SetPosition(base);
-    AddBox(s, "Mast", {0, 4, 0}, {0.4f, 8, 0.4f}, pole, mast->transform());
+    AddBox(s, mast->transform(), "Mast", {0, 4, 0}, {0.4f, 8, 0.4f}, pole);
     GameObject* head = s.CreateObject("Spot", mast->transform());
     head->transform()->SetLocalPosition({0, 8.2f, 0});
     head->transform()->SetLocalRotation(math::Euler(90, 0, 0));  // pointing down
@@ -166,8 +147,8 @@ void BuildSandbox(Scene& s) {
     orbit->radius = 15 + 8 * k;
     orbit->degreesPerSecond = (k % 2 ? -1 : 1) * (18 - 3 * k);
     orbit->phase = 120.0f * k;
-    AddBox(s, "Body", {0, 0.75f, 0}, {2, 1, 4.2f}, taxiBody, car->transform());
-    AddBox(s, "Cabin", {0, 1.6f, -0.2f}, {1.8f, 0.8f, 2.2f}, paving, car->transform());
+    AddBox(s, car->transform(), "Body", {0, 0.75f, 0}, {2, 1, 4.2f}, taxiBody);
+    AddBox(s, car->transform(), "Cabin", {0, 1.6f, -0.2f}, {1.8f, 0.8f, 2.2f}, paving);
     GameObject* marker = s.CreateObject("Radar Marker", car->transform());
     marker->SetLayer(kLayerRadar);
     auto* mr = marker->AddComponent<MeshRenderer>();
@@ -187,8 +168,8 @@ void BuildSandbox(Scene& s) {
   GameObject* sign = s.CreateObject("Taxi Sign");
   sign->transform()->SetPosition({6, 0, -30});
   sign->transform()->SetRotation(math::Euler(0, 180, 0));
-  AddBox(s, "Stand", {0, 2.5f, 0}, {0.4f, 5, 0.4f}, pole, sign->transform());
-  AddBox(s, "Board", {0, 6.5f, 0}, {10.4f, 2.8f, 0.3f}, pole, sign->transform());
+  AddBox(s, sign->transform(), "Stand", {0, 2.5f, 0}, {0.4f, 5, 0.4f}, pole);
+  AddBox(s, sign->transform(), "Board", {0, 6.5f, 0}, {10.4f, 2.8f, 0.3f}, pole);
   auto letter = Material::Create("Sign Letters", Color(1, 1, 1), ShaderKind::Unlit);
   auto* flag = sign->AddComponent<TaxiFlag>();
   for (int side = 0; side < 2; ++side) {
@@ -209,8 +190,8 @@ void BuildSandbox(Scene& s) {
   GameObject* board = s.CreateObject("Billboard");
   board->transform()->SetPosition({-24, 0, -14});
   board->transform()->SetRotation(math::Euler(0, 10, 0));
-  AddBox(s, "Frame", {0, 4, 0.2f}, {8.4f, 4.4f, 0.3f}, pole, board->transform());
-  AddBox(s, "Leg", {0, 1, 0.2f}, {0.4f, 2, 0.4f}, pole, board->transform());
+  AddBox(s, board->transform(), "Frame", {0, 4, 0.2f}, {8.4f, 4.4f, 0.3f}, pole);
+  AddBox(s, board->transform(), "Leg", {0, 1, 0.2f}, {0.4f, 2, 0.4f}, pole);
   auto posterMat = Material::Create("Poster", Color(1, 1, 1), ShaderKind::Unlit);
   for (const char* faceName : {"Face A", "Face B"}) {
     GameObject* face = s.CreateObject(faceName, board->transform());
@@ -242,8 +223,8 @@ void BuildSandbox(Scene& s) {
   tower->SetSharedMaterial(Material::Create("Tower", Color(0.9f, 0.9f, 0.88f)));
   GameObject* blades = s.CreateObject("Blades", mill->transform());
   blades->transform()->SetLocalPosition({0, 10, -1});
-  AddBox(s, "Blade", {0, 0, 0}, {0.6f, 9, 0.2f}, taxiBody, blades->transform());
-  AddBox(s, "Blade", {0, 0, 0}, {9, 0.6f, 0.2f}, taxiBody, blades->transform());
+  AddBox(s, blades->transform(), "Blade", {0, 0, 0}, {0.6f, 9, 0.2f}, taxiBody);
+  AddBox(s, blades->transform(), "Blade", {0, 0, 0}, {9, 0.6f, 0.2f}, taxiBody);
   auto* spin = mill->AddComponent<SpinController>();
   spin->spinningItemPath = "Blades";
   spin->axis = SpinController::Axis::Z;

@@ -56,4 +56,13 @@ MaterialPtr Glowing(const std::string& name, const Color& c, const Color& emissi
   return m;
 }
 
+MaterialPtr SkyMaterial(const std::string& name, const Color& tint, const Color& ground, float exposure) {
+  auto m = std::make_shared<Material>(name, ShaderKind::Sky);
+  m->color = tint;
+  m->SetColor("_GroundColor", ground);
+  m->SetFloat("_Exposure", exposure);
+  m->SetFloat("_AtmosphereThickness", 1);
+  return m;
+}
+
 }  // namespace fw::content

@@ -38,5 +38,7 @@ MaterialPtr Lit(const std::string& name, const Color& c);
 MaterialPtr Unlit(const std::string& name, const Color& c);
 // A lit surface that also gives off light of its own (bulbs, lamps, signs).
 MaterialPtr Glowing(const std::string& name, const Color& c, const Color& emission);
+// A procedural sky: `tint` overhead, `ground` below the horizon, brightness `exposure`.
+MaterialPtr SkyMaterial(const std::string& name, const Color& tint, const Color& ground, float exposure);
 
 }  // namespace fw::content
