@@ -13,7 +13,7 @@
 #include "engine/nav/NavCrowd.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshData.h"
-#include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/NavSurface.h"
 
 using namespace fw;
 
@@ -221,7 +221,7 @@ BENCHMARK(BM_ParallelCrowds)
 void BM_WorldAgents(benchmark::State& state) {
   World w;
   Scene& s = w.CreateEmptyScene();
-  auto* surface = s.CreateObject("NavMesh")->AddComponent<NavMeshSurface>();
+  auto* surface = s.CreateObject("NavMesh")->AddComponent<NavSurface>();
   surface->agentRadius = 1.5f;
   surface->BuildNavMesh(City());
   Lcg r(5);

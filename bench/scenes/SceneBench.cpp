@@ -10,7 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/nav/NavMesh.h"
-#include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/NavSurface.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderSystem.h"
@@ -110,9 +110,9 @@ BENCHMARK(BM_CityLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
 static void BM_CityNavMeshBuild(benchmark::State& st) {
   SceneRun run("City", false);
   run.Frame();
-  NavMeshSurface* surface = nullptr;
+  NavSurface* surface = nullptr;
   run.world.ForEachObject([&](GameObject& g) {
-    if (!surface) surface = g.GetComponent<NavMeshSurface>();
+    if (!surface) surface = g.GetComponent<NavSurface>();
   });
   if (!surface) {
     st.SkipWithError("the city has no navigation surface");

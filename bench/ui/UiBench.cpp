@@ -67,7 +67,7 @@ void BM_PointerOverAndRouting(benchmark::State& state) {
   Input::FeedMouseMove(640, 600);
   for (auto _ : state) {
     w.Step(1 / 60.f);
-    benchmark::DoNotOptimize(EventSystem::IsPointerOverGameObject());
+    benchmark::DoNotOptimize(EventSystem::PointerOverWidget());
   }
 }
 BENCHMARK(BM_PointerOverAndRouting)->Unit(benchmark::kMicrosecond);

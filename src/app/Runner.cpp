@@ -52,9 +52,9 @@ bool SaveShot(RenderSystem& rs, const std::string& path, Trace& trace) {
 int Run(const Options& o, const SceneRegistrar& registerScenes) {
   // --- everything that can be checked before a device opens ---
   Random::Seed(o.seed ? *o.seed : (o.mode == RunMode::Window ? static_cast<uint64_t>(std::time(nullptr)) : 1));
-  Application::SetPlatform(o.platform == PlatformFlag::Dev     ? RuntimePlatform::DevelopmentEditor
-                           : o.platform == PlatformFlag::Touch ? RuntimePlatform::TouchDevice
-                                                               : RuntimePlatform::DesktopPlayer);
+  Application::SetPlatform(o.platform == PlatformFlag::Dev     ? PlatformKind::DevelopmentEditor
+                           : o.platform == PlatformFlag::Touch ? PlatformKind::TouchDevice
+                                                               : PlatformKind::DesktopPlayer);
   Input::Reset();
   Input::SetMouseAsTouch(o.platform == PlatformFlag::Touch);
   if (!o.dataDir.empty()) Paths::SetDataDir(o.dataDir);
@@ -182,7 +182,7 @@ int Run(const Options& o, const SceneRegistrar& registerScenes) {
       last = now;
       if (dt > 0.1f) dt = 0.1f;  // a stall (window dragged, debugger) must not leap the game
       if (dt <= 0) dt = 1e-4f;
-      if (o.seconds && Time::realtimeSinceStartup() >= *o.seconds) break;
+      if (o.seconds && Time::real() >= *o.seconds) break;
     }
     if (glRaw && glRaw->window()) {
       SDL_Event ev;
@@ -197,7 +197,7 @@ int Run(const Options& o, const SceneRegistrar& registerScenes) {
       }
     }
     // Script times are real time since start: what is due by the end of this frame goes in now.
-    if (script && !script->Feed(Time::realtimeSinceStartup() + dt)) running = false;
+    if (script && !script->Feed(Time::real() + dt)) running = false;
     world.Step(dt);
     ++frame;
     if (glRaw) glRaw->Present();

@@ -17,7 +17,7 @@ nlohmann::json Stamp() {
   nlohmann::json j;
   j["frame"] = Time::frameCount();
   j["time"] = std::round(Time::time() * 1e4) / 1e4;
-  j["real"] = std::round(Time::realtimeSinceStartup() * 1e4) / 1e4;
+  j["real"] = std::round(Time::real() * 1e4) / 1e4;
   return j;
 }
 }  // namespace
@@ -81,7 +81,7 @@ void Trace::WriteState(World& world) {
   world.ForEachObject([&](GameObject& g) {
     if (!g.activeInHierarchy()) return;
     for (auto& c : g.components())
-      if (c->isActiveAndEnabled()) c->WriteState(state);
+      if (c->live()) c->WriteState(state);
   });
   j["state"] = std::move(state);
   WriteLine(j.dump());
@@ -89,7 +89,7 @@ void Trace::WriteState(World& world) {
 
 void Trace::AfterFrame(World& world) {
   if (!file_) return;
-  if (Time::realtimeSinceStartup() + 1e-9 >= nextState_) {
+  if (Time::real() + 1e-9 >= nextState_) {
     WriteState(world);
     nextState_ += 1.0;
   }

@@ -19,7 +19,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/nav/ColliderGeometry.h"
-#include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/NavSurface.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Terrain.h"
@@ -430,7 +430,7 @@ void BuildCity(Scene& s) {
 
   // --- Navigation: one surface for cars and walkers, built at start by CitySetup ---
   GameObject* navObj = s.CreateObject("NavMesh Surface");
-  auto* surface = navObj->AddComponent<NavMeshSurface>();
+  auto* surface = navObj->AddComponent<NavSurface>();
   surface->agentRadius = 1.5f;
   surface->agentHeight = 2;
   // Every machine the game runs on has at least two cores: the tiles build on both.

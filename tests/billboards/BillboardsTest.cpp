@@ -334,7 +334,7 @@ TEST_F(BillboardsTest, OnlyACarHittingItPlaysTheHitSound) {
     const char* tag;
     bool plays;
   };
-  const Case cases[] = {{"Cars", true}, {"Passengers", false}, {"Untagged", false}};
+  const Case cases[] = {{"Cars", true}, {"Passengers", false}, {"", false}};
   float x = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);

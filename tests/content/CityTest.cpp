@@ -287,7 +287,7 @@ TEST_F(CityRun, RadarCameraShowsOnlyTheMarkers) {
   EXPECT_TRUE(radar->orthographic);
   EXPECT_EQ(radar->cullingMask, 1u << kLayerRadar);
   EXPECT_LT(radar->rect.width, 0.5f);
-  EXPECT_TRUE(radar->isActiveAndEnabled());
+  EXPECT_TRUE(radar->live());
   // Looking straight down from above the markers.
   EXPECT_NEAR(radar->transform()->forward().y, -1, 1e-4f);
   EXPECT_GT(radar->transform()->position().y, 1000);

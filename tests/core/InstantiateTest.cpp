@@ -45,7 +45,7 @@ TEST(Instantiate, ClonesTreeRemapsInsideReferencesAndKeepsOutsideOnes) {
   EXPECT_EQ(wheelProbe->pings, 0);
   EXPECT_EQ(ar->Ping.owner(), ar) << "the event's owner is the clone";
   // Templates get no calls; clones are awake.
-  EXPECT_EQ(std::count(Log().begin(), Log().end(), "Awake Car(Clone)"), 2);
+  EXPECT_EQ(std::count(Log().begin(), Log().end(), "Awake Car (copy)"), 2);
   EXPECT_EQ(std::count(Log().begin(), Log().end(), "Awake Wheel"), 2);
 }
 

@@ -130,7 +130,7 @@ TEST_F(Lifecycle, SceneLoadReplacesSceneButKeepsPersistentObjects) {
   ASSERT_TRUE(w.LoadSceneNow("One"));
   EXPECT_EQ(w.activeScene()->buildIndex(), 0);
   GameObject* keep = w.FindObject("Keep");
-  w.DontDestroyOnLoad(keep);
+  w.KeepAcrossLoads(keep);
   Ref<GameObject> rk(keep), rg(w.FindObject("Gone"));
   ASSERT_TRUE(w.LoadScene("Two"));
   EXPECT_EQ(w.activeScene()->name(), "One") << "a load waits for the end of the frame";

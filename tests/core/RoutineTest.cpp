@@ -84,16 +84,16 @@ TEST(Invokes, RepeatingFollowsScaledTimeFirstAtOnce) {
   Scene& s = w.CreateEmptyScene();
   Runner* r = s.CreateObject("r")->AddComponent<Runner>();
   std::vector<long long> frames;
-  r->InvokeRepeating([&] { frames.push_back(Time::frameCount()); }, 0, 0.5f, "Tick");
-  EXPECT_TRUE(r->IsInvoking("Tick"));
+  r->RepeatEvery([&] { frames.push_back(Time::frameCount()); }, 0, 0.5f, "Tick");
+  EXPECT_TRUE(r->IsCallPending("Tick"));
   fwtest::Steps(w, 61);
   EXPECT_EQ(frames, (std::vector<long long>{1, 30, 60})) << "at game times 0, 0.5 and 1";
   Time::SetTimeScale(0);
   fwtest::Steps(w, 100);
   EXPECT_EQ(frames.size(), 3u);
   Time::SetTimeScale(1);
-  r->CancelInvoke("Tick");
+  r->CancelCalls("Tick");
   fwtest::Steps(w, 100);
   EXPECT_EQ(frames.size(), 3u);
-  EXPECT_FALSE(r->IsInvoking("Tick"));
+  EXPECT_FALSE(r->IsCallPending("Tick"));
 }

@@ -4,7 +4,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/NavSurface.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/Terrain.h"
@@ -166,7 +166,7 @@ struct NavWorld : public ::testing::Test {
     GameObject* holder = s->CreateObject("Nav");
     NavBuildInput in;
     in.AddGroundRect(x0, z0, x0 + size, z0 + size, y);
-    surface = holder->AddComponent<NavMeshSurface>();
+    surface = holder->AddComponent<NavSurface>();
     ASSERT_TRUE(surface->BuildNavMesh(in));
     GameObject* radarObj = s->CreateObject("Radar");
     GameObject* level = s->CreateObject("Level");
@@ -175,7 +175,7 @@ struct NavWorld : public ::testing::Test {
   }
   World w;
   Scene* s = nullptr;
-  NavMeshSurface* surface = nullptr;
+  NavSurface* surface = nullptr;
   LevelManager* mgr = nullptr;
 };
 }  // namespace

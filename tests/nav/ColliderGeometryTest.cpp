@@ -65,7 +65,7 @@ class ColliderCity : public ::testing::Test {
     pb->size = {6, 2, 6};
     pb->SetEnabled(false);
 
-    surface_ = s.CreateObject("NavMesh")->AddComponent<NavMeshSurface>();
+    surface_ = s.CreateObject("NavMesh")->AddComponent<NavSurface>();
     ASSERT_TRUE(surface_->BuildNavMesh());
   }
   void TearDown() override { NavGeometry::UnregisterCollector("colliders"); }
@@ -78,7 +78,7 @@ class ColliderCity : public ::testing::Test {
 
   World w_;
   ObstacleBox houseBox_;
-  NavMeshSurface* surface_ = nullptr;
+  NavSurface* surface_ = nullptr;
 };
 
 TEST_F(ColliderCity, TerrainIsGroundAndStaticCollidersAreObstacles) {

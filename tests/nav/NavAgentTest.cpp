@@ -32,7 +32,7 @@ class AgentWorld : public ::testing::Test {
   World w_;
   Scene* scene_ = nullptr;
   NavBuildInput input_;
-  NavMeshSurface* surface_ = nullptr;
+  NavSurface* surface_ = nullptr;
 };
 
 TEST_F(AgentWorld, ReachesItsDestinationRoundTheBuilding) {
@@ -366,7 +366,7 @@ TEST(NavWorld, SurfaceGathersGeometryFromRegisteredCollectors) {
     in.AddBox(Box({25, 1, 25}, {2, 1, 2}));
   });
   GameObject* holder = s.CreateObject("NavMesh");
-  auto* surface = holder->AddComponent<NavMeshSurface>();
+  auto* surface = holder->AddComponent<NavSurface>();
   const bool built = surface->BuildNavMesh();
   NavGeometry::UnregisterCollector("test-ground");
   NavGeometry::UnregisterCollector("test-kiosk");
@@ -389,11 +389,11 @@ TEST(NavWorld, ChildrenOnlyCollectionSeesTheSurfacesSubtree) {
   GameObject* inside = s.CreateObject("Block", holder->transform());
   GameObject* outside = s.CreateObject("Elsewhere");
   GameObject* hidden = s.CreateObject("Hidden", holder->transform());
-  hidden->SetLayer(kLayerIgnoreRaycast);
+  hidden->SetLayer(kLayerNoRaycast);
   NavCollectContext ctx;
   ctx.surfaceObject = holder;
   ctx.collectObjects = CollectObjects::Children;
-  ctx.layerMask = ~(1 << kLayerIgnoreRaycast);
+  ctx.layerMask = ~(1 << kLayerNoRaycast);
   EXPECT_TRUE(ctx.Includes(*holder));
   EXPECT_TRUE(ctx.Includes(*inside));
   EXPECT_FALSE(ctx.Includes(*outside));
@@ -412,7 +412,7 @@ TEST(NavWorld, AgentTypesHaveTheirOwnMeshes) {
   NavBuildInput cars;
   cars.AddGroundRect(100, 0, 140, 40);
   BuildSurface(s, people);
-  NavMeshSurface* carSurface = s.CreateObject("CarMesh")->AddComponent<NavMeshSurface>();
+  NavSurface* carSurface = s.CreateObject("CarMesh")->AddComponent<NavSurface>();
   carSurface->agentTypeID = 1;
   carSurface->agentRadius = 1.5f;
   ASSERT_TRUE(carSurface->BuildNavMesh(cars));

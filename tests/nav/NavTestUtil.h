@@ -4,7 +4,7 @@
 
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/NavSurface.h"
 #include "engine/nav/NavTypes.h"
 
 namespace navtest {
@@ -53,9 +53,9 @@ inline fw::NavBuildInput PlaneWithBox() {
 }
 
 // An object holding a surface built from `input`.
-inline fw::NavMeshSurface* BuildSurface(fw::Scene& s, const fw::NavBuildInput& input) {
+inline fw::NavSurface* BuildSurface(fw::Scene& s, const fw::NavBuildInput& input) {
   fw::GameObject* go = s.CreateObject("NavMesh");
-  auto* surf = go->AddComponent<fw::NavMeshSurface>();
+  auto* surf = go->AddComponent<fw::NavSurface>();
   surf->BuildNavMesh(input);
   return surf;
 }

@@ -35,7 +35,7 @@ class PassengerTest : public RideScene {
   Passenger* p = nullptr;
 };
 
-TEST_F(PassengerTest, StartsIdlingWithTheIdleLoopAndTheDocumentedSettings) {
+TEST_F(PassengerTest, StartsIdlingWithTheIdleLoopAndItsDefaultSettings) {
   EXPECT_EQ(static_cast<int>(PStatus::Idling), 0);
   EXPECT_EQ(static_cast<int>(PStatus::WaitingCar), 1);
   EXPECT_EQ(static_cast<int>(PStatus::Walking), 2);
@@ -59,7 +59,7 @@ TEST_F(PassengerTest, StartsIdlingWithTheIdleLoopAndTheDocumentedSettings) {
 
 struct TapCase {
   const char* what;
-  fw::RuntimePlatform platform;
+  fw::PlatformKind platform;
   bool mouse;         // press the mouse at the height
   bool touch;         // put a finger down at the height
   float height;       // pixels from the bottom of 720
@@ -69,16 +69,16 @@ struct TapCase {
 
 TEST_F(PassengerTest, TapsCountOnlyLowOnTheScreenAtFullSpeedOnTheirPlatformsPointer) {
   const TapCase cases[] = {
-      {"lower part, desktop", fw::RuntimePlatform::DesktopPlayer, true, false, 100, 1, true},
-      {"just below the line", fw::RuntimePlatform::DevelopmentEditor, true, false, 431, 1, true},
-      {"just above the line", fw::RuntimePlatform::DesktopPlayer, true, false, 433, 1, false},
-      {"upper part", fw::RuntimePlatform::DesktopPlayer, true, false, 600, 1, false},
-      {"game paused", fw::RuntimePlatform::DesktopPlayer, true, false, 100, 0, false},
-      {"slow motion", fw::RuntimePlatform::DesktopPlayer, true, false, 100, 0.5f, false},
-      {"touch device, finger low", fw::RuntimePlatform::TouchDevice, false, true, 100, 1, true},
-      {"touch device, finger high", fw::RuntimePlatform::TouchDevice, false, true, 600, 1, false},
-      {"touch device, mouse only", fw::RuntimePlatform::TouchDevice, true, false, 100, 1, false},
-      {"other platform", fw::RuntimePlatform::Other, true, false, 100, 1, false},
+      {"lower part, desktop", fw::PlatformKind::DesktopPlayer, true, false, 100, 1, true},
+      {"just below the line", fw::PlatformKind::DevelopmentEditor, true, false, 431, 1, true},
+      {"just above the line", fw::PlatformKind::DesktopPlayer, true, false, 433, 1, false},
+      {"upper part", fw::PlatformKind::DesktopPlayer, true, false, 600, 1, false},
+      {"game paused", fw::PlatformKind::DesktopPlayer, true, false, 100, 0, false},
+      {"slow motion", fw::PlatformKind::DesktopPlayer, true, false, 100, 0.5f, false},
+      {"touch device, finger low", fw::PlatformKind::TouchDevice, false, true, 100, 1, true},
+      {"touch device, finger high", fw::PlatformKind::TouchDevice, false, true, 600, 1, false},
+      {"touch device, mouse only", fw::PlatformKind::TouchDevice, true, false, 100, 1, false},
+      {"other platform", fw::PlatformKind::Other, true, false, 100, 1, false},
   };
   for (const TapCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -150,7 +150,7 @@ TEST_F(PassengerTest, AWalkSettlesInRealTimeAfterComingWithinTheMarginAndReports
   PStatus statusSeen = PStatus::Idling;
   p->ArrivedWaitingPoint.AddListener(nullptr, [&] {
     ++arrived;
-    arrivedAt = fw::Time::realtimeSinceStartup();
+    arrivedAt = fw::Time::real();
     statusSeen = p->GetStatus();
   });
   p->GotoLocation({0, 0, 60}, 0.5f, false);
@@ -159,7 +159,7 @@ TEST_F(PassengerTest, AWalkSettlesInRealTimeAfterComingWithinTheMarginAndReports
   double within = -1;
   ASSERT_TRUE(StepUntil(20, [&] {
     if (within < 0 && glm::distance(Agent()->destination(), p->transform()->position()) <= 10)
-      within = fw::Time::realtimeSinceStartup();
+      within = fw::Time::real();
     return arrived > 0;
   }));
   EXPECT_EQ(statusSeen, PStatus::Walking);
@@ -305,7 +305,7 @@ TEST_F(PassengerTest, TheCancelButtonEndsTheWalkAroundEveryFrameAndTheTimerOnceM
   EXPECT_EQ(finished, 10);
   ASSERT_TRUE(StepUntil(3, [&] { return finished == 11; }));
   EXPECT_FLOAT_EQ(fw::Time::timeScale(), 0);
-  EXPECT_NEAR(fw::Time::realtimeSinceStartup(), 2 + 2.0 / 60, 2.0 / 60);
+  EXPECT_NEAR(fw::Time::real(), 2 + 2.0 / 60, 2.0 / 60);
 }
 
 TEST_F(PassengerTest, TheWalkAroundStartsOnTheMeshWhenOneIsNearEnough) {

@@ -225,6 +225,6 @@ TEST_F(PhysicsTest, InstantiatedCopiesCollideTheTemplateDoesNot) {
   EXPECT_EQ(PhysicsWorld::Instance().bodyCount(), 3);
   Steps(1);
   // The first copy sits on the zone: its box and its trigger both report.
-  EXPECT_EQ(zr->log, (std::vector<std::string>{"TriggerEnter CarTemplate(Clone)", "TriggerEnter CarTemplate(Clone)"}));
+  EXPECT_EQ(zr->log, (std::vector<std::string>{"TriggerEnter CarTemplate (copy)", "TriggerEnter CarTemplate (copy)"}));
   EXPECT_EQ(Physics::OverlapSphere({20, 0, 0}, 0.5f).size(), 2u);
 }

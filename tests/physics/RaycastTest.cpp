@@ -165,11 +165,11 @@ TEST_F(PhysicsTest, RaycastFindsTheNearestAcrossColliders) {
   ASSERT_TRUE(Physics::Raycast(Vec3{0, 20, 0}, Vec3{0, -1, 0}, hit));
   EXPECT_EQ(hit.collider, t);
   EXPECT_NEAR(hit.distance, 14.5f, 1e-4);
-  ASSERT_TRUE(Physics::Raycast(TestRay{{0, 20, 0}, {0, -1, 0}}, hit, 100, Physics::DefaultRaycastLayers,
+  ASSERT_TRUE(Physics::Raycast(TestRay{{0, 20, 0}, {0, -1, 0}}, hit, 100, Physics::RaycastLayers,
                                QueryTriggerInteraction::Ignore));
   EXPECT_EQ(hit.collider->gameObject(), crate);
   EXPECT_NEAR(hit.point.y, 2, 1e-4);
-  crate->SetLayer(kLayerIgnoreRaycast);
+  crate->SetLayer(kLayerNoRaycast);
   Physics::queriesHitTriggers = false;
   ASSERT_TRUE(Physics::Raycast(Vec3{0, 20, 0}, Vec3{0, -1, 0}, hit));
   EXPECT_EQ(hit.collider->gameObject()->tag(), "Terrain");

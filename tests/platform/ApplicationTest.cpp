@@ -60,15 +60,15 @@ class ApplicationTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(ApplicationTest, PlatformKinds) {
-  EXPECT_EQ(Application::platform(), RuntimePlatform::DesktopPlayer);
+  EXPECT_EQ(Application::platform(), PlatformKind::DesktopPlayer);
   struct Case {
-    RuntimePlatform p;
+    PlatformKind p;
     bool mobile, editor;
   } cases[] = {
-      {RuntimePlatform::DesktopPlayer, false, false},
-      {RuntimePlatform::DevelopmentEditor, false, true},
-      {RuntimePlatform::TouchDevice, true, false},
-      {RuntimePlatform::Other, false, false},
+      {PlatformKind::DesktopPlayer, false, false},
+      {PlatformKind::DevelopmentEditor, false, true},
+      {PlatformKind::TouchDevice, true, false},
+      {PlatformKind::Other, false, false},
   };
   for (const auto& c : cases) {
     Application::SetPlatform(c.p);

@@ -48,11 +48,11 @@ TEST_F(ScreenTest, OrientationIsStored) {
 }
 
 TEST_F(ScreenTest, SleepTimeout) {
-  EXPECT_EQ(Screen::sleepTimeout(), SleepTimeout::SystemSetting);
-  for (int t : {SleepTimeout::NeverSleep, 30, 0, SleepTimeout::SystemSetting}) {
-    Screen::SetSleepTimeout(t);
-    EXPECT_EQ(Screen::sleepTimeout(), t);
+  EXPECT_EQ(Screen::displaySleep(), DisplaySleep::System);
+  for (int t : {DisplaySleep::Never, 30, 0, DisplaySleep::System}) {
+    Screen::SetDisplaySleep(t);
+    EXPECT_EQ(Screen::displaySleep(), t);
   }
-  Screen::SetSleepTimeout(-7);
-  EXPECT_EQ(Screen::sleepTimeout(), SleepTimeout::SystemSetting);
+  Screen::SetDisplaySleep(-7);
+  EXPECT_EQ(Screen::displaySleep(), DisplaySleep::System);
 }

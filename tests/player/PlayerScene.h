@@ -18,7 +18,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/NavSurface.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"
@@ -91,7 +91,7 @@ class PlayerScene : public ::testing::Test {
     g->AddComponent<fw::TerrainCollider>();
     fw::NavBuildInput in;
     in.AddGroundRect(-150, -150, 150, 150);
-    auto* surf = s.CreateObject("NavMesh")->AddComponent<fw::NavMeshSurface>();
+    auto* surf = s.CreateObject("NavMesh")->AddComponent<fw::NavSurface>();
     surf->voxelSize = 1.0f;
     ASSERT_TRUE(surf->BuildNavMesh(in));
   }
@@ -103,7 +103,7 @@ class PlayerScene : public ::testing::Test {
     camObj->transform()->SetPositionAndRotation({0, 20, -60}, fw::math::Euler(10, 0, 0));
     camera = camObj->AddComponent<fw::Camera>();
     fw::GameObject* radarObj = s.CreateObject("Radar Camera");
-    radarObj->SetTag("Untagged");
+    radarObj->SetTag("");
     fw::Camera* radar = radarObj->AddComponent<fw::Camera>();
     fw::GameObject* level = s.CreateObject("Level");
     mgr = level->AddComponent<fw::game::LevelManager>();

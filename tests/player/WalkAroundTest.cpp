@@ -7,7 +7,7 @@ namespace {
 
 class EditorWalkAroundTest : public PlayerScene {
  protected:
-  void SetUp() override { fw::Application::SetPlatform(fw::RuntimePlatform::DevelopmentEditor); }
+  void SetUp() override { fw::Application::SetPlatform(fw::PlatformKind::DevelopmentEditor); }
 };
 
 TEST_F(EditorWalkAroundTest, HoldingDTurnsSixtyDegreesInAll) {
@@ -142,7 +142,7 @@ TEST_F(EditorWalkAroundTest, WalkToAPointDropsEarlierArrivalListeners) {
 
 // --- Desktop player and other platforms: no gestures ---
 
-class NoGestureTest : public PlayerScene, public ::testing::WithParamInterface<fw::RuntimePlatform> {};
+class NoGestureTest : public PlayerScene, public ::testing::WithParamInterface<fw::PlatformKind> {};
 
 TEST_P(NoGestureTest, KeysClicksAndTouchesDoNothing) {
   fw::Application::SetPlatform(GetParam());
@@ -165,13 +165,13 @@ TEST_P(NoGestureTest, KeysClicksAndTouchesDoNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, NoGestureTest,
-                         ::testing::Values(fw::RuntimePlatform::DesktopPlayer, fw::RuntimePlatform::Other));
+                         ::testing::Values(fw::PlatformKind::DesktopPlayer, fw::PlatformKind::Other));
 
 // --- Touch device: swipes and double taps ---
 
 class TouchWalkAroundTest : public PlayerScene {
  protected:
-  void SetUp() override { fw::Application::SetPlatform(fw::RuntimePlatform::TouchDevice); }
+  void SetUp() override { fw::Application::SetPlatform(fw::PlatformKind::TouchDevice); }
 };
 
 TEST_F(TouchWalkAroundTest, DoubleTapWalksToTheSecondTapsPoint) {
@@ -280,7 +280,7 @@ void PrintTo(const SwipeCase& c, std::ostream* os) { *os << "swipe (" << c.dx <<
 
 class SwipeTest : public PlayerScene, public ::testing::WithParamInterface<SwipeCase> {
  protected:
-  void SetUp() override { fw::Application::SetPlatform(fw::RuntimePlatform::TouchDevice); }
+  void SetUp() override { fw::Application::SetPlatform(fw::PlatformKind::TouchDevice); }
 };
 
 TEST_P(SwipeTest, AddsSmallOrLargeAngles) {

@@ -429,7 +429,7 @@ class Periodic : public ::testing::Test {
     GameObject* live = w.Instantiate(tmpl);
     auto* a = live->GetComponent<PeriodicAction>();
     a->ActionStart.AddListener(nullptr, [this] { starts.push_back(Time::time()); });
-    a->ActionEnd.AddListener(nullptr, [this] { ends.push_back(Time::realtimeSinceStartup()); });
+    a->ActionEnd.AddListener(nullptr, [this] { ends.push_back(Time::real()); });
     return a;
   }
   void RunSeconds(double secs) {

@@ -179,8 +179,8 @@ TEST_F(GlFrame, SecondCameraViewportDrawsOnlyInItsCorner) {
 TEST_F(GlFrame, DepthOnlyCameraDrawsOverThePreviousOne) {
   Object("Near", Mesh::Box({0.5f, 0.5f, 0.5f}), Material::Create("Green", {0, 1, 0, 1}, ShaderKind::Unlit), {0, 0, 5});
   GameObject* farBox = Object("Far", Mesh::Box({4, 4, 1}), Material::Create("Blue", {0, 0, 1, 1}, ShaderKind::Unlit), {0, 0, 10});
-  farBox->SetLayer(3);
-  cam->cullingMask = 1u << 3;
+  farBox->SetLayer(4);
+  cam->cullingMask = 1u << 4;
   GameObject* second = s.CreateObject("Overlay camera");
   Camera* c2 = second->AddComponent<Camera>();
   c2->depth = 1;

@@ -125,14 +125,14 @@ TEST_F(DestinationTest, ALitSiteSwitchesAfterItsRandomRealTimeDelayReportingTheO
     site->beamlights = {b};
     Step();
     fw::Time::SetTimeScale(0);  // the wait is in real time
-    const double t0 = fw::Time::realtimeSinceStartup();
+    const double t0 = fw::Time::real();
     site->SwitchLights(true);
     site->SwitchLights(false);  // equal to the applied status: starts nothing
     double litAt = -1;
     for (int f = 0; f < 150 && litAt < 0; ++f) {
       EXPECT_FALSE(site->IsLightsOn());
       Step();
-      if (site->IsLightsOn()) litAt = fw::Time::realtimeSinceStartup();
+      if (site->IsLightsOn()) litAt = fw::Time::real();
     }
     ASSERT_GT(litAt, 0);
     EXPECT_LE(litAt - t0, 2 + 1.5 / 60);

@@ -17,7 +17,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/NavSurface.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -118,7 +118,7 @@ class RideScene : public ::testing::Test {
     g->AddComponent<fw::TerrainCollider>();
     fw::NavBuildInput in;
     in.AddGroundRect(-150, -150, 150, 150);
-    auto* surf = s.CreateObject("NavMesh")->AddComponent<fw::NavMeshSurface>();
+    auto* surf = s.CreateObject("NavMesh")->AddComponent<fw::NavSurface>();
     surf->voxelSize = 1.0f;
     ASSERT_TRUE(surf->BuildNavMesh(in));
   }

@@ -230,9 +230,9 @@ TEST_F(TicketTest, ARunDryCarPutsItsPassengerOffTwoRealSecondsLater) {
   c->RandomizeEnergySettings(100, 100, 0.01f, 0.01f, 2);  // 1 unit: half a second of driving
   double depletedAt = -1, offAt = -1;
   c->GetEnergy()->EnergyDepleted.AddListener(nullptr, [&] {
-    if (depletedAt < 0) depletedAt = fw::Time::realtimeSinceStartup();
+    if (depletedAt < 0) depletedAt = fw::Time::real();
   });
-  p->GotOffCar.AddListener(nullptr, [&] { offAt = fw::Time::realtimeSinceStartup(); });
+  p->GotOffCar.AddListener(nullptr, [&] { offAt = fw::Time::real(); });
   ASSERT_TRUE(StepUntil(10, [&] { return offAt > 0; }));
   ASSERT_GT(depletedAt, 0);
   EXPECT_GT(offAt - depletedAt, 2.0);

@@ -129,7 +129,7 @@ TEST_F(RoadsideTest, CarsAndPassengersBumpingIntoItPlayTheHitSoundOverTheLoop) {
     const char* tag;
     bool plays;
   };
-  const Case cases[] = {{"Cars", true}, {"Passengers", true}, {"Untagged", false}, {"Terrain", false}};
+  const Case cases[] = {{"Cars", true}, {"Passengers", true}, {"", false}, {"Terrain", false}};
   GameObject* t = MakeItemTemplate();
   float x = 0;
   for (const Case& c : cases) {

@@ -129,14 +129,14 @@ TEST_F(PointerTest, MouseAndFingers) {
   MakeWidget<Button>("Button", canvas, 0, 0, 100, 100);
   Input::FeedMouseMove(50, 50);
   Step();
-  EXPECT_TRUE(EventSystem::IsPointerOverGameObject());
+  EXPECT_TRUE(EventSystem::PointerOverWidget());
   Input::FeedMouseMove(500, 50);
   Input::FeedTouch(3, TouchPhase::Began, 20, 20);
   Input::FeedTouch(4, TouchPhase::Began, 500, 500);
   Step();
-  EXPECT_TRUE(EventSystem::IsPointerOverGameObject(3));
-  EXPECT_FALSE(EventSystem::IsPointerOverGameObject(4));
-  EXPECT_FALSE(EventSystem::IsPointerOverGameObject(9)) << "no such finger";
+  EXPECT_TRUE(EventSystem::PointerOverWidget(3));
+  EXPECT_FALSE(EventSystem::PointerOverWidget(4));
+  EXPECT_FALSE(EventSystem::PointerOverWidget(9)) << "no such finger";
 }
 
 // ---------------------------------------------------------------- buttons
@@ -397,7 +397,7 @@ TEST_F(DropdownTest, PressOpensThenChooses) {
   ASSERT_TRUE(dd->expanded);
   // Rows of 40 px below the box: option 2 is at 220..260 from the top.
   EXPECT_EQ(dd->optionRect(2), (Rect{100, 340, 200, 40}));
-  EXPECT_TRUE(EventSystem::IsPointerOverGameObject()) << "the open list covers the screen";
+  EXPECT_TRUE(EventSystem::PointerOverWidget()) << "the open list covers the screen";
   Tap(150, 240);
   EXPECT_FALSE(dd->expanded);
   EXPECT_EQ(dd->value(), 2);

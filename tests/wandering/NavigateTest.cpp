@@ -10,7 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/NavSurface.h"
 #include "engine/physics/Terrain.h"
 #include "game/vehicles/Navigate.h"
 
@@ -37,7 +37,7 @@ class NavigateTest : public ::testing::Test {
   void MakeMesh(float x0, float z0, float x1, float z1) {
     NavBuildInput in;
     in.AddGroundRect(x0, z0, x1, z1);
-    auto* surf = s.CreateObject("NavMesh")->AddComponent<NavMeshSurface>();
+    auto* surf = s.CreateObject("NavMesh")->AddComponent<NavSurface>();
     surf->voxelSize = 2;
     ASSERT_TRUE(surf->BuildNavMesh(in));
   }

@@ -6,7 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/NavSurface.h"
 #include "game/core/LevelManager.h"
 #include "game/passengers/Passenger.h"
 #include "game/rides/Ticket.h"
@@ -46,7 +46,7 @@ void CitySetup::Start() {
 void CitySetup::BuildNavMesh() {
   GameObject* holder = navMeshSurfaceObject.get();
   if (!holder) return;
-  for (NavMeshSurface* surface : holder->GetComponents<NavMeshSurface>()) surface->BuildNavMesh();
+  for (NavSurface* surface : holder->GetComponents<NavSurface>()) surface->BuildNavMesh();
 }
 
 bool CitySetup::FreePoint(NavMeshAgent* agent, float gap, Vec3& point) const {

@@ -23,7 +23,7 @@ void SandboxOrbiter::Update() {
 
 void SandboxFlagCycler::Start() {
   ShowStep();
-  InvokeRepeating([this] {
+  RepeatEvery([this] {
     ++step;
     ShowStep();
   }, secondsPerStep, secondsPerStep, "ShowStep");

@@ -72,7 +72,7 @@ void AudioSource::OnDisable() {
 
 void AudioSource::Play() {
   // A disabled source would never advance, and is-playing would stay true for ever.
-  if (!clip || !isActiveAndEnabled()) return;
+  if (!clip || !live()) return;
   playing_ = true;
   paused_ = false;
   position_ = 0;
@@ -95,7 +95,7 @@ void AudioSource::Pause() {
 void AudioSource::UnPause() { paused_ = false; }
 
 void AudioSource::PlayOneShot(const AudioClipPtr& c, float volumeScale) {
-  if (!c || c->length() <= 0 || !isActiveAndEnabled()) return;
+  if (!c || c->length() <= 0 || !live()) return;
   oneShots_.push_back(OneShot{c, std::max(0.0f, volumeScale), 0.0f, g_nextShotId++});
 }
 
@@ -141,7 +141,7 @@ void AudioListener::SetVolume(float v) { g_volume = std::clamp(v, 0.0f, 1.0f); }
 AudioListener* AudioListener::active() {
   auto& v = Listeners();
   for (auto it = v.rbegin(); it != v.rend(); ++it)
-    if ((*it)->isActiveAndEnabled()) return *it;
+    if ((*it)->live()) return *it;
   return nullptr;
 }
 

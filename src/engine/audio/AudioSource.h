@@ -2,7 +2,7 @@
 // Playback follows a timeline in real time: is-playing ends when the clip's length has played,
 // and nothing advances while the global pause is on.
 //
-// Unity's rules, which the game's sound logic expects: isPlaying() is also true while only a one-shot
+// The rules the game's sound logic expects: isPlaying() is also true while only a one-shot
 // sounds, and false while the source is paused; a disabled source does not play, and disabling
 // it stops it; giving a playing source another clip stops it until the next Play().
 #pragma once

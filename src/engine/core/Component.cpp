@@ -11,7 +11,7 @@ Transform* Component::transform() const { return go_ ? go_->transform() : nullpt
 
 std::string Component::TraceName() const { return go_ ? go_->name() : std::string(); }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && go_ && go_->activeInHierarchy(); }
+bool Component::live() const { return enabled_ && !destroyed_ && go_ && go_->activeInHierarchy(); }
 
 void Component::SetEnabled(bool e) {
   if (e == enabled_) return;
@@ -23,15 +23,15 @@ RoutineId Component::StartRoutine(Routine r) { return World::Get().StartRoutine(
 void Component::StopRoutine(RoutineId id) { World::Get().StopRoutine(id); }
 void Component::StopAllRoutines() { World::Get().StopRoutines(this); }
 
-InvokeId Component::InvokeRepeating(std::function<void()> fn, float firstDelay, float period, std::string name) {
-  return World::Get().AddInvoke(this, std::move(fn), firstDelay, period > 0 ? period : 0, std::move(name));
+CallId Component::RepeatEvery(std::function<void()> fn, float firstDelay, float period, std::string name) {
+  return World::Get().AddTimedCall(this, std::move(fn), firstDelay, period > 0 ? period : 0, std::move(name));
 }
-InvokeId Component::Invoke(std::function<void()> fn, float delay, std::string name) {
-  return World::Get().AddInvoke(this, std::move(fn), delay, -1, std::move(name));
+CallId Component::CallAfter(std::function<void()> fn, float delay, std::string name) {
+  return World::Get().AddTimedCall(this, std::move(fn), delay, -1, std::move(name));
 }
-void Component::CancelInvoke() { World::Get().CancelInvokes(this, nullptr); }
-void Component::CancelInvoke(const std::string& name) { World::Get().CancelInvokes(this, &name); }
-bool Component::IsInvoking(const std::string& name) const { return World::Get().IsInvoking(this, name); }
+void Component::CancelCalls() { World::Get().CancelTimedCalls(this, nullptr); }
+void Component::CancelCalls(const std::string& name) { World::Get().CancelTimedCalls(this, &name); }
+bool Component::IsCallPending(const std::string& name) const { return World::Get().IsCallPending(this, name); }
 
 void Component::Destroy(Object* obj, float delay) {
   if (World* w = World::TryGet()) w->Destroy(obj, delay);

@@ -27,7 +27,7 @@ struct Collision;
                                                                                          \
  private:
 
-using InvokeId = uint64_t;
+using CallId = uint64_t;
 
 class Component : public Object {
  public:
@@ -45,7 +45,7 @@ class Component : public Object {
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool e);
-  bool isActiveAndEnabled() const;
+  bool live() const;
 
   template <class T>
   T* GetComponent() const;
@@ -78,11 +78,11 @@ class Component : public Object {
   void StopAllRoutines();
 
   // --- Repeating and delayed calls in scaled time ---
-  InvokeId InvokeRepeating(std::function<void()> fn, float firstDelay, float period, std::string name = {});
-  InvokeId Invoke(std::function<void()> fn, float delay, std::string name = {});
-  void CancelInvoke();
-  void CancelInvoke(const std::string& name);
-  bool IsInvoking(const std::string& name) const;
+  CallId RepeatEvery(std::function<void()> fn, float firstDelay, float period, std::string name = {});
+  CallId CallAfter(std::function<void()> fn, float delay, std::string name = {});
+  void CancelCalls();
+  void CancelCalls(const std::string& name);
+  bool IsCallPending(const std::string& name) const;
 
   // Destruction happens at the end of the frame (or `delay` scaled seconds later).
   static void Destroy(Object* obj, float delay = 0);

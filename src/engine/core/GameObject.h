@@ -14,7 +14,7 @@ class Component;
 class Scene;
 
 // Layers the engine knows by number.
-enum Layer : int { kLayerDefault = 0, kLayerIgnoreRaycast = 2, kLayerUI = 5, kLayerRadar = 8 };
+enum Layer : int { kLayerDefault = 0, kLayerNoRaycast = 1, kLayerUi = 2, kLayerRadar = 3 };
 
 class GameObject : public Object {
  public:
@@ -101,7 +101,7 @@ class GameObject : public Object {
   void UpdateActiveInHierarchy(bool parentActive);
 
   std::string name_;
-  std::string tag_ = "Untagged";
+  std::string tag_;
   int layer_ = kLayerDefault;
   bool active_ = true;
   bool activeInHierarchy_ = true;

@@ -13,7 +13,7 @@ class Time {
   // Scaled game time since start.
   static double time() { return s_.time; }
   // Unscaled time since start (simulated in headless runs).
-  static double realtimeSinceStartup() { return s_.real; }
+  static double real() { return s_.real; }
   static long long frameCount() { return s_.frame; }
 
   // Frame loop only: advance by one frame of `realStep` seconds.

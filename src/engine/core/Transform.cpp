@@ -44,7 +44,7 @@ void Transform::SetRotation(const Quat& q) {
   MarkDirty();
 }
 
-Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * scale_ : scale_; }
+Vec3 Transform::worldScale() const { return parent_ ? parent_->worldScale() * scale_ : scale_; }
 
 Vec3 Transform::forward() const { return rotation() * Vec3(0, 0, 1); }
 Vec3 Transform::right() const { return rotation() * Vec3(1, 0, 0); }
@@ -79,7 +79,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
   if (p && p->IsChildOf(this)) return;  // would make a cycle
   Vec3 wp = position();
   Quat wr = rotation();
-  Vec3 ws = lossyScale();
+  Vec3 ws = worldScale();
   if (parent_) {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
@@ -91,7 +91,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
   if (worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);
-    Vec3 ps = p ? p->lossyScale() : Vec3(1);
+    Vec3 ps = p ? p->worldScale() : Vec3(1);
     SetLocalScale(Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z));
   }
   if (go_) go_->UpdateActiveInHierarchy(p ? p->gameObject()->activeInHierarchy() : true);

@@ -42,7 +42,7 @@ class Transform : public Object {
   void SetRotation(const Quat& q);
   Vec3 eulerAngles() const { return math::ToEuler(rotation()); }
   void SetEulerAngles(const Vec3& e) { SetRotation(math::Euler(e)); }
-  Vec3 lossyScale() const;
+  Vec3 worldScale() const;
   void SetPositionAndRotation(const Vec3& p, const Quat& q) {
     SetPosition(p);
     SetRotation(q);

@@ -16,7 +16,7 @@ void SetWait(RoutineWait& w, RoutineWait::Kind kind, double seconds) {
   w.kind = kind;
   w.frame = Time::frameCount();
   w.pred = nullptr;
-  if (kind == RoutineWait::kRealSeconds) w.until = Time::realtimeSinceStartup() + seconds;
+  if (kind == RoutineWait::kRealSeconds) w.until = Time::real() + seconds;
   else if (kind == RoutineWait::kScaledSeconds) w.until = Time::time() + seconds;
 }
 }  // namespace detail
@@ -25,7 +25,7 @@ World::World() {
   assert(!g_world && "one World at a time");
   g_world = this;
   Time::Reset();
-  persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+  persistent_ = std::make_unique<Scene>("Kept", -1);
 }
 
 World::~World() {
@@ -33,7 +33,7 @@ World::~World() {
   for (auto& r : routines_)
     if (r.h) r.h.destroy();
   routines_.clear();
-  invokes_.clear();
+  timedCalls_.clear();
   if (active_) {
     for (System* s : systems_) s->OnSceneUnloading(*active_);
   }
@@ -121,7 +121,7 @@ Scene& World::CreateEmptyScene(const std::string& name) {
   return *active_;
 }
 
-void World::DontDestroyOnLoad(GameObject* obj) {
+void World::KeepAcrossLoads(GameObject* obj) {
   if (!obj) return;
   GameObject* root = obj->transform()->root()->gameObject();
   Scene* from = root->scene();
@@ -166,7 +166,7 @@ GameObject* World::Instantiate(GameObject* original, const Vec3& position, const
   {
     RefBase::CloneScope scope;
     std::function<GameObject*(GameObject*, Transform*)> clone = [&](GameObject* src, Transform* p) {
-      GameObject* g = scene->Adopt(std::make_unique<GameObject>(src == original ? src->name() + "(Clone)" : src->name()));
+      GameObject* g = scene->Adopt(std::make_unique<GameObject>(src == original ? src->name() + " (copy)" : src->name()));
       g->tag_ = src->tag_;
       g->layer_ = src->layer_;
       g->active_ = src == original ? true : src->active_;
@@ -411,7 +411,7 @@ void World::ResumeRoutines(bool endOfFrame) {
     } else if (w.frame < frame) {
       switch (w.kind) {
         case RoutineWait::kNextFrame: ready = true; break;
-        case RoutineWait::kRealSeconds: ready = Time::realtimeSinceStartup() >= w.until - 1e-9; break;
+        case RoutineWait::kRealSeconds: ready = Time::real() >= w.until - 1e-9; break;
         case RoutineWait::kScaledSeconds: ready = Time::time() >= w.until - 1e-9; break;
         case RoutineWait::kUntil: ready = !w.pred || w.pred(); break;
         default: break;
@@ -431,28 +431,28 @@ void World::ResumeRoutines(bool endOfFrame) {
   }
 }
 
-InvokeId World::AddInvoke(const Object* owner, std::function<void()> fn, double delay, double period, std::string name) {
-  InvokeId id = nextId_++;
-  invokes_.push_back({id, RefBase(owner), std::move(fn), Time::time() + std::max(0.0, delay), period, std::move(name)});
+CallId World::AddTimedCall(const Object* owner, std::function<void()> fn, double delay, double period, std::string name) {
+  CallId id = nextId_++;
+  timedCalls_.push_back({id, RefBase(owner), std::move(fn), Time::time() + std::max(0.0, delay), period, std::move(name)});
   return id;
 }
 
-void World::CancelInvokes(const Object* owner, const std::string* name) {
-  for (auto& i : invokes_)
+void World::CancelTimedCalls(const Object* owner, const std::string* name) {
+  for (auto& i : timedCalls_)
     if (i.owner.raw() == owner && (!name || i.name == *name)) i.cancelled = true;
 }
 
-bool World::IsInvoking(const Object* owner, const std::string& name) const {
-  for (auto& i : invokes_)
+bool World::IsCallPending(const Object* owner, const std::string& name) const {
+  for (auto& i : timedCalls_)
     if (!i.cancelled && i.owner.raw() == owner && (name.empty() || i.name == name)) return true;
   return false;
 }
 
-void World::RunInvokes() {
+void World::RunTimedCalls() {
   const double now = Time::time();
-  const size_t n = invokes_.size();
+  const size_t n = timedCalls_.size();
   for (size_t i = 0; i < n; ++i) {
-    InvokeEntry& e = invokes_[i];
+    TimedCall& e = timedCalls_[i];
     if (e.cancelled) continue;
     Object* o = e.owner.raw();
     if (!o) {
@@ -462,12 +462,12 @@ void World::RunInvokes() {
     if (now + 1e-9 < e.next) continue;
     auto* c = dynamic_cast<Component*>(o);
     if (c && (!c->gameObject() || !c->gameObject()->activeInHierarchy())) continue;
-    if (e.period > 0) invokes_[i].next += e.period;
-    else invokes_[i].cancelled = true;
-    std::function<void()> fn = invokes_[i].fn;  // the call may add invokes
+    if (e.period > 0) timedCalls_[i].next += e.period;
+    else timedCalls_[i].cancelled = true;
+    std::function<void()> fn = timedCalls_[i].fn;  // the call may add invokes
     fn();
   }
-  invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](auto& e) { return e.cancelled; }), invokes_.end());
+  timedCalls_.erase(std::remove_if(timedCalls_.begin(), timedCalls_.end(), [](auto& e) { return e.cancelled; }), timedCalls_.end());
 }
 
 // ---------------------------------------------------------------- the frame
@@ -484,7 +484,7 @@ void World::RunStarts() {
   for (size_t i = 0; i < pending.size(); ++i) {
     Component* c = pending[i];
     if (c->destroyed_ || c->started_) continue;
-    if (!c->isActiveAndEnabled() || !c->awoken_) {
+    if (!c->live() || !c->awoken_) {
       toStart_.push_back(c);  // starts when it first becomes active and enabled
       continue;
     }
@@ -508,7 +508,7 @@ void World::Step(float realStep) {
     }
   }
   ResumeRoutines(false);
-  RunInvokes();
+  RunTimedCalls();
   for (System* s : std::vector<System*>(systems_)) s->Step(Phase::Simulation);
   {
     const size_t n = components_.size();

@@ -62,7 +62,7 @@ class World {
   Scene* activeScene() const { return active_.get(); }
   Scene& persistentScene() { return *persistent_; }
   // Keeps a root object (and its tree) alive across scene loads.
-  void DontDestroyOnLoad(GameObject* obj);
+  void KeepAcrossLoads(GameObject* obj);
   // An empty scene that tests build into directly (Awake runs as components are added).
   Scene& CreateEmptyScene(const std::string& name = "Test");
 
@@ -85,9 +85,9 @@ class World {
   void StopRoutine(RoutineId id);
   void StopRoutines(const Object* owner);
   bool IsRoutineRunning(RoutineId id) const;
-  InvokeId AddInvoke(const Object* owner, std::function<void()> fn, double delay, double period, std::string name);
-  void CancelInvokes(const Object* owner, const std::string* name);
-  bool IsInvoking(const Object* owner, const std::string& name) const;
+  CallId AddTimedCall(const Object* owner, std::function<void()> fn, double delay, double period, std::string name);
+  void CancelTimedCalls(const Object* owner, const std::string* name);
+  bool IsCallPending(const Object* owner, const std::string& name) const;
 
   // Internal: lifecycle of objects as they are created, activated and attached.
   void OnComponentAttached(Component* c);
@@ -102,8 +102,8 @@ class World {
     RefBase owner;
     bool stopped = false;
   };
-  struct InvokeEntry {
-    InvokeId id;
+  struct TimedCall {
+    CallId id;
     RefBase owner;
     std::function<void()> fn;
     double next, period;
@@ -116,7 +116,7 @@ class World {
   };
 
   void ResumeRoutines(bool endOfFrame);
-  void RunInvokes();
+  void RunTimedCalls();
   void RunStarts();
   void ProcessDestruction();
   void DestroyNow(Object* o);
@@ -136,7 +136,7 @@ class World {
   bool componentsDirty_ = false;
   std::vector<System*> systems_;
   std::vector<RoutineEntry> routines_;
-  std::vector<InvokeEntry> invokes_;
+  std::vector<TimedCall> timedCalls_;
   std::vector<PendingDestroy> pendingDestroy_;
   uint64_t nextId_ = 1;
 };

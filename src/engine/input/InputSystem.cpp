@@ -22,10 +22,10 @@ void InputSystem::Step(Phase phase) {
   world_.ForEachObject([&](GameObject& go) {
     if (!go.activeInHierarchy()) return;
     for (auto& c : go.components())
-      if (c->isActiveAndEnabled()) targets.emplace_back(c.get());
+      if (c->live()) targets.emplace_back(c.get());
   });
   for (auto& t : targets)
-    if (auto* c = static_cast<Component*>(t.raw()); c && c->isActiveAndEnabled()) c->OnApplicationFocus(change == 1);
+    if (auto* c = static_cast<Component*>(t.raw()); c && c->live()) c->OnApplicationFocus(change == 1);
 }
 
 }  // namespace fw

@@ -87,7 +87,7 @@ void CollectColliders(const NavCollectContext& ctx, NavBuildInput& in) {
     const bool isGround = go.CompareTag("Terrain");
     bool checkedMotion = false, moves = false;
     for (Collider* c : go.GetComponents<Collider>()) {
-      if (!c->isActiveAndEnabled() || c->isTrigger || c->attachedRigidbody()) continue;
+      if (!c->live() || c->isTrigger || c->attachedRigidbody()) continue;
       if (!checkedMotion) {
         moves = MovesOnItsOwn(go);
         checkedMotion = true;

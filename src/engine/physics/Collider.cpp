@@ -22,7 +22,7 @@ Collider::~Collider() {
 Rigidbody* Collider::attachedRigidbody() const {
   for (const Transform* t = transform(); t; t = t->parent())
     for (Rigidbody* rb : t->gameObject()->GetComponents<Rigidbody>())
-      if (rb->isActiveAndEnabled()) return rb;
+      if (rb->live()) return rb;
   return nullptr;
 }
 

@@ -15,7 +15,7 @@ enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
 class Physics {
  public:
   static constexpr int AllLayers = ~0;
-  static constexpr int DefaultRaycastLayers = ~(1 << kLayerIgnoreRaycast);
+  static constexpr int RaycastLayers = ~(1 << kLayerNoRaycast);
 
   static inline Vec3 gravity{0, -9.81f, 0};
   // Whether queries with UseGlobal see trigger colliders.
@@ -33,11 +33,11 @@ class Physics {
                           QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
   // The nearest collider the ray enters within maxDistance.
   static bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
-                      float maxDistance = std::numeric_limits<float>::infinity(), int layerMask = DefaultRaycastLayers,
+                      float maxDistance = std::numeric_limits<float>::infinity(), int layerMask = RaycastLayers,
                       QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
   template <RayLike R>
   static bool Raycast(const R& ray, RaycastHit& hit, float maxDistance = std::numeric_limits<float>::infinity(),
-                      int layerMask = DefaultRaycastLayers,
+                      int layerMask = RaycastLayers,
                       QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal) {
     return Raycast(Vec3(ray.origin), Vec3(ray.direction), hit, maxDistance, layerMask, q);
   }

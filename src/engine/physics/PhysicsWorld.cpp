@@ -107,7 +107,7 @@ void CallComponents(GameObject* go, F&& fn) {
   list.reserve(go->components().size());
   for (auto& c : go->components()) list.emplace_back(c.get());
   for (auto& r : list)
-    if (Component* c = r.get(); c && c->isActiveAndEnabled()) fn(c);
+    if (Component* c = r.get(); c && c->live()) fn(c);
 }
 
 // The objects that hear about a contact of `self`: its own, and its body's if that is another.

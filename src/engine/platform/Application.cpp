@@ -29,7 +29,7 @@ namespace fw {
 namespace {
 
 struct AppState {
-  RuntimePlatform platform = RuntimePlatform::DesktopPlayer;
+  PlatformKind platform = PlatformKind::DesktopPlayer;
   std::atomic<bool> quit{false};
   std::string opener;
   bool reachabilityForced = false;
@@ -72,10 +72,10 @@ bool IsLinkLocal6(const sockaddr* sa) {
 
 }  // namespace
 
-RuntimePlatform Application::platform() { return g_app.platform; }
-void Application::SetPlatform(RuntimePlatform p) { g_app.platform = p; }
-bool Application::isMobilePlatform() { return g_app.platform == RuntimePlatform::TouchDevice; }
-bool Application::isEditor() { return g_app.platform == RuntimePlatform::DevelopmentEditor; }
+PlatformKind Application::platform() { return g_app.platform; }
+void Application::SetPlatform(PlatformKind p) { g_app.platform = p; }
+bool Application::isMobilePlatform() { return g_app.platform == PlatformKind::TouchDevice; }
+bool Application::isEditor() { return g_app.platform == PlatformKind::DevelopmentEditor; }
 std::string Application::version() { return FAREWAY_VERSION; }
 
 void Application::Quit() { g_app.quit = true; }
@@ -202,7 +202,7 @@ void Application::ClearReachabilityForTesting() {
 }
 
 void Application::ResetForTesting() {
-  g_app.platform = RuntimePlatform::DesktopPlayer;
+  g_app.platform = PlatformKind::DesktopPlayer;
   g_app.quit = false;
   g_app.opener.clear();
   ClearReachabilityForTesting();

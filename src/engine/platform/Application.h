@@ -9,14 +9,14 @@ struct ifaddrs;
 
 namespace fw {
 
-enum class RuntimePlatform { DesktopPlayer, DevelopmentEditor, TouchDevice, Other };
+enum class PlatformKind { DesktopPlayer, DevelopmentEditor, TouchDevice, Other };
 enum class NetworkReachability { NotReachable, ReachableViaLocalAreaNetwork, ReachableViaCarrierDataNetwork };
 
 class Application {
  public:
   // Set by the runner from --dev / --touch; the desktop player by default.
-  static RuntimePlatform platform();
-  static void SetPlatform(RuntimePlatform p);
+  static PlatformKind platform();
+  static void SetPlatform(PlatformKind p);
   static bool isMobilePlatform();
   static bool isEditor();
   // The project version, e.g. "0.1.0".

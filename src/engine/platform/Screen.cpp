@@ -8,7 +8,7 @@ struct ScreenState {
   int height = 720;
   ScreenOrientation orientation = ScreenOrientation::LandscapeLeft;
   DeviceOrientation device = DeviceOrientation::Unknown;
-  int sleepTimeout = SleepTimeout::SystemSetting;
+  int displaySleep = DisplaySleep::System;
 };
 ScreenState g_screen;
 }  // namespace
@@ -32,10 +32,10 @@ DeviceOrientation Screen::deviceOrientation() {
 }
 void Screen::SetDeviceOrientation(DeviceOrientation o) { g_screen.device = o; }
 
-int Screen::sleepTimeout() { return g_screen.sleepTimeout; }
-void Screen::SetSleepTimeout(int t) {
-  if (t < SleepTimeout::SystemSetting) return;
-  g_screen.sleepTimeout = t;
+int Screen::displaySleep() { return g_screen.displaySleep; }
+void Screen::SetDisplaySleep(int t) {
+  if (t < DisplaySleep::System) return;
+  g_screen.displaySleep = t;
 }
 
 void Screen::ResetForTesting() { g_screen = ScreenState{}; }

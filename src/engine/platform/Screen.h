@@ -1,6 +1,6 @@
 // The screen as the game sees it: size in pixels, the wanted orientation, the device's
 // orientation and the display sleep setting. The window (or the headless runner) sets the size
-// and reads sleepTimeout() to decide whether the screen saver may start. Main thread only.
+// and reads displaySleep() to decide whether the screen saver may start. Main thread only.
 #pragma once
 
 namespace fw {
@@ -8,9 +8,9 @@ namespace fw {
 enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, AutoRotation };
 enum class DeviceOrientation { Unknown, Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, FaceUp, FaceDown };
 
-struct SleepTimeout {
-  static constexpr int NeverSleep = -1;
-  static constexpr int SystemSetting = -2;
+struct DisplaySleep {
+  static constexpr int Never = -1;
+  static constexpr int System = -2;
 };
 
 class Screen {
@@ -29,10 +29,10 @@ class Screen {
   static DeviceOrientation deviceOrientation();
   static void SetDeviceOrientation(DeviceOrientation o);
 
-  // SleepTimeout::NeverSleep, SleepTimeout::SystemSetting, or seconds before dimming; other
+  // DisplaySleep::Never, DisplaySleep::System, or seconds before dimming; other
   // negative values are ignored.
-  static int sleepTimeout();
-  static void SetSleepTimeout(int t);
+  static int displaySleep();
+  static void SetDisplaySleep(int t);
 
   // 1280x720, landscape-left, system sleep setting.
   static void ResetForTesting();

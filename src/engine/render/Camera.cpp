@@ -46,7 +46,7 @@ Camera* Camera::main() {
 std::vector<Camera*> Camera::allCameras() {
   std::vector<Camera*> out;
   for (Camera* c : Registry())
-    if (c->isActiveAndEnabled()) out.push_back(c);
+    if (c->live()) out.push_back(c);
   std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   return out;
 }

@@ -34,7 +34,7 @@ class Camera : public Component {
   float farClipPlane = 2000;
   float depth = 0;  // drawn in increasing depth order
   Rect rect{};      // normalised viewport
-  unsigned cullingMask = ~0u & ~(1u << 8);  // every layer but the radar's
+  unsigned cullingMask = ~0u & ~(1u << kLayerRadar);  // every layer but the radar's
   CameraClear clearFlags = CameraClear::Skybox;
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
 

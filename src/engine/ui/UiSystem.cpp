@@ -20,7 +20,7 @@ namespace {
 std::vector<InputField*> FocusedFields() {
   std::vector<InputField*> out;
   for (InputField* f : uitree::LiveInputFields())
-    if (f->focused && f->isActiveAndEnabled() && uitree::OnShownCanvas(f->gameObject())) out.push_back(f);
+    if (f->focused && f->live() && uitree::OnShownCanvas(f->gameObject())) out.push_back(f);
   return out;
 }
 

@@ -95,7 +95,7 @@ void Canvas::OnDisable() {
 std::vector<Canvas*> Canvas::shown() {
   std::vector<Canvas*> out;
   for (Canvas* c : EnabledCanvases())
-    if (c->isActiveAndEnabled()) out.push_back(c);
+    if (c->live()) out.push_back(c);
   std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
     return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : a->seq_ < b->seq_;
   });
@@ -303,7 +303,7 @@ void Collect(const Canvas* c, std::vector<Node>& out) {
 Selectable* SelectableOf(GameObject* go) {
   for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
     for (auto* s : t->gameObject()->GetComponents<Selectable>())
-      if (s->isActiveAndEnabled()) return s;
+      if (s->live()) return s;
     if (t->gameObject()->GetComponent<Canvas>()) break;
   }
   return nullptr;
@@ -315,7 +315,7 @@ Selectable* SelectableOf(GameObject* go) {
 
 Dropdown* EventSystem::ExpandedDropdown() {
   for (Dropdown* d : Live<Dropdown>())
-    if (d->expanded && d->isActiveAndEnabled() && uitree::OnShownCanvas(d->gameObject())) return d;
+    if (d->expanded && d->live() && uitree::OnShownCanvas(d->gameObject())) return d;
   return nullptr;
 }
 
@@ -329,18 +329,18 @@ GameObject* EventSystem::WidgetAt(const Vec2& p) {
     for (auto n = nodes.rbegin(); n != nodes.rend(); ++n) {
       if (!n->rt || !n->rect.Contains(p)) continue;
       for (auto& c : n->go->components())
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget && g->isActiveAndEnabled()) return n->go;
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget && g->live()) return n->go;
     }
   }
   return nullptr;
 }
 
-bool EventSystem::IsPointerOverGameObject() {
+bool EventSystem::PointerOverWidget() {
   const Vec3 m = Input::mousePosition();
   return WidgetAt({m.x, m.y}) != nullptr;
 }
 
-bool EventSystem::IsPointerOverGameObject(int fingerId) {
+bool EventSystem::PointerOverWidget(int fingerId) {
   for (int i = 0; i < Input::touchCount(); ++i) {
     Touch t = Input::GetTouch(i);
     if (t.fingerId == fingerId) return WidgetAt(t.position) != nullptr;

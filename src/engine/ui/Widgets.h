@@ -90,7 +90,7 @@ class Selectable : public Graphic {
  public:
   bool interactable = true;
   // Whether a pointer press or a script may operate it now.
-  bool IsInteractable() const { return interactable && isActiveAndEnabled(); }
+  bool IsInteractable() const { return interactable && live(); }
 };
 
 class Button : public Selectable {
@@ -183,8 +183,8 @@ class InputField : public Selectable {
 class EventSystem {
  public:
   // Whether the mouse pointer (or the given finger) is over a widget that takes the pointer.
-  static bool IsPointerOverGameObject();
-  static bool IsPointerOverGameObject(int fingerId);
+  static bool PointerOverWidget();
+  static bool PointerOverWidget(int fingerId);
   // The top-most pointer-taking widget at a screen point (pixels, bottom-left), or null. An open
   // drop-down list takes the whole screen (a press beside it closes it).
   static GameObject* WidgetAt(const Vec2& screenPoint);

@@ -43,7 +43,7 @@ void LevelManager::LevelStart() {
     dnc->SunRise.AddListener(this, &LevelManager::OnSunRise);
     dnc->SunSet.AddListener(this, &LevelManager::OnSunSet);
   }
-  if (Application::platform() == RuntimePlatform::TouchDevice) Screen::SetSleepTimeout(SleepTimeout::NeverSleep);
+  if (Application::platform() == PlatformKind::TouchDevice) Screen::SetDisplaySleep(DisplaySleep::Never);
   if (AudioSource* src = audsrc.get(); src && backgroundSound) {
     src->loop = true;
     src->clip = backgroundSound;
@@ -63,7 +63,7 @@ void LevelManager::UpdateAudioStatus() {
 void LevelManager::UpdateCameraDisplayStatus() {
   Camera* cam = radarCamera.get();
   if (!cam) return;  // the scene must give one; without it there is nothing to switch
-  bool activeAndEnabled = cam->isActiveAndEnabled();
+  bool activeAndEnabled = cam->live();
   if (radarOn && !activeAndEnabled) cam->SetEnabled(true);
   else if (!radarOn && activeAndEnabled) cam->SetEnabled(false);
 }

@@ -80,11 +80,11 @@ void Passenger::HandleTaps() {
   if (Time::timeScale() != 1.0f || !Input::GetButton("Fire1")) return;
   float height = 0;
   switch (Application::platform()) {
-    case RuntimePlatform::DesktopPlayer:
-    case RuntimePlatform::DevelopmentEditor:
+    case PlatformKind::DesktopPlayer:
+    case PlatformKind::DevelopmentEditor:
       height = Input::mousePosition().y;
       break;
-    case RuntimePlatform::TouchDevice:
+    case PlatformKind::TouchDevice:
       if (Input::touchCount() == 0) return;
       height = Input::GetTouch(0).position.y;
       break;
@@ -138,7 +138,7 @@ void Passenger::GotoLocation(const Vec3& pos, float settlingDuration, bool isDes
     ShowWaitingFlag(false);
     AllowTurningRotation();
     a->SetEnabled(true);
-    if (a->isActiveAndEnabled()) a->SetIsStopped(false);
+    if (a->live()) a->SetIsStopped(false);
     a->SetDestination(pos);
   }
   // A new walk replaces one still under way, so only the latest one settles.
@@ -240,7 +240,7 @@ void Passenger::TakePhotoAt(Destination* destination) {
     t->SetRotation(math::LookRotation(spot->forward()));
   }
   const float shift = Random::Range(-photoTakingXOffset, photoTakingXOffset);
-  t->SetPosition(t->position() + t->right() * (shift * t->lossyScale().x));
+  t->SetPosition(t->position() + t->right() * (shift * t->worldScale().x));
   if (FPCameraController* cc = CameraControllerOf(GetGameManager())) cc->TouristPhotoViewObject(gameObject());
 }
 

@@ -168,10 +168,10 @@ void Tamsel::ApplyTiltAndTurn() {
 
 void Tamsel::WalkAroundTiltAndTurnUserGesture() {
   switch (Application::platform()) {
-    case RuntimePlatform::DevelopmentEditor:
+    case PlatformKind::DevelopmentEditor:
       EditorGestures();
       break;
-    case RuntimePlatform::TouchDevice:
+    case PlatformKind::TouchDevice:
       TouchGestures();
       break;
     default:
@@ -180,7 +180,7 @@ void Tamsel::WalkAroundTiltAndTurnUserGesture() {
 }
 
 void Tamsel::EditorGestures() {
-  if (Input::GetMouseButtonDown(0) && !movingToLocation && !EventSystem::IsPointerOverGameObject()) {
+  if (Input::GetMouseButtonDown(0) && !movingToLocation && !EventSystem::PointerOverWidget()) {
     const Vec3 m = Input::mousePosition();
     WalkToScreenPoint(Vec2{m.x, m.y});
   }
@@ -196,7 +196,7 @@ void Tamsel::TouchGestures() {
   const Touch touch = Input::GetTouch(0);
   switch (touch.phase) {
     case TouchPhase::Began:
-      touchOnEventSystemObject = EventSystem::IsPointerOverGameObject(touch.fingerId);
+      touchOnEventSystemObject = EventSystem::PointerOverWidget(touch.fingerId);
       touchBeganSeen = true;
       touchFingerId = touch.fingerId;
       break;

@@ -7,7 +7,7 @@ namespace fw::game {
 void MusicListPlayer::Start() {
   audsrc = GetComponent<AudioSource>();
   currentMode = mode;
-  InvokeRepeating([this] { CheckPlay(); }, checkPeriod, checkPeriod, "CheckPlay");
+  RepeatEvery([this] { CheckPlay(); }, checkPeriod, checkPeriod, "CheckPlay");
 }
 
 void MusicListPlayer::CheckPlay() {

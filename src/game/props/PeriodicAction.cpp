@@ -11,7 +11,7 @@ void PeriodicAction::Awake() {
   runDuration = runRatio * period;
 }
 
-void PeriodicAction::Start() { InvokeRepeating([this] { TriggerAction(); }, 0, period, "TriggerAction"); }
+void PeriodicAction::Start() { RepeatEvery([this] { TriggerAction(); }, 0, period, "TriggerAction"); }
 
 void PeriodicAction::TriggerAction() {
   if (!running || !(runRatio > 0)) return;

@@ -58,7 +58,7 @@ bool ReadLocalizationData(const std::string& text, const std::string& source, co
 void LocalizationManager::Awake() {
   if (!instance) {
     instance = this;
-    World::Get().DontDestroyOnLoad(gameObject());
+    World::Get().KeepAcrossLoads(gameObject());
   } else if (instance.get() != this) {
     // A later scene's copy gives way to the manager that is already running.
     Destroy(gameObject());

@@ -37,7 +37,7 @@ void Car::Start() {
   FollowGameManagerAtStart();
   if (dummyRenderer) {
     CheckVisibility();
-    InvokeRepeating([this] { CheckVisibility(); }, 2, 2, "CheckVisibility");
+    RepeatEvery([this] { CheckVisibility(); }, 2, 2, "CheckVisibility");
   }
   if (Energy* e = carEnergy.get()) e->SetStatus(Energy::Status::Consuming);
   RunningSound();

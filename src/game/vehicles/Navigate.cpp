@@ -47,7 +47,7 @@ void Navigate::Start() {
   agent = GetComponent<NavMeshAgent>();
   if (NavMeshAgent* a = agent.get()) originalSpeed = a->speed;
   RandomDirectionalTarget();
-  InvokeRepeating([this] { RandomDirectionalTarget(); }, timeTargetChange, timeTargetChange,
+  RepeatEvery([this] { RandomDirectionalTarget(); }, timeTargetChange, timeTargetChange,
                   "RandomDirectionalTarget");
 }
 
@@ -57,7 +57,7 @@ void Navigate::Update() {
 
 bool Navigate::AgentUsable() const {
   NavMeshAgent* a = agent.get();
-  return a && a->isActiveAndEnabled();
+  return a && a->live();
 }
 
 void Navigate::RandomDirectionalTarget() {

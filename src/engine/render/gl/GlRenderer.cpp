@@ -23,7 +23,7 @@ namespace fw {
 const Light* FindSun(const std::vector<Light*>& lights) {
   const Light* sun = nullptr;
   for (const Light* l : lights)
-    if (l->type == LightType::Directional && l->isActiveAndEnabled() && (!sun || l->intensity > sun->intensity))
+    if (l->type == LightType::Directional && l->live() && (!sun || l->intensity > sun->intensity))
       sun = l;
   return sun;
 }
@@ -31,7 +31,7 @@ const Light* FindSun(const std::vector<Light*>& lights) {
 std::vector<FrameLight> GatherLights(const std::vector<Light*>& lights, const Light* sun) {
   std::vector<FrameLight> out;
   for (const Light* l : lights) {
-    if (l == sun || !l->isActiveAndEnabled() || l->intensity <= 0) continue;
+    if (l == sun || !l->live() || l->intensity <= 0) continue;
     if (l->type != LightType::Directional && l->range <= 0) continue;
     const Transform* t = l->transform();
     FrameLight f;

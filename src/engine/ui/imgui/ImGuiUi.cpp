@@ -175,7 +175,7 @@ void ImGuiUi::Impl::DrawObject(ImDrawList* dl, const uitree::Node& n) {
   float tint = 1, alpha = 1;
   Selectable* sel = nullptr;
   for (auto* s : go->GetComponents<Selectable>())
-    if (s->isActiveAndEnabled()) {
+    if (s->live()) {
       sel = s;
       break;
     }
@@ -194,7 +194,7 @@ void ImGuiUi::Impl::DrawObject(ImDrawList* dl, const uitree::Node& n) {
 
   for (auto& c : go->components()) {
     auto* g = dynamic_cast<Graphic*>(c.get());
-    if (!g || !g->isActiveAndEnabled()) continue;
+    if (!g || !g->live()) continue;
     if (auto* img = dynamic_cast<Image*>(g)) {
       if (img->sprite && img->sprite->width() > 0 && img->sprite->height() > 0) {
         Box ib = b;
@@ -264,7 +264,7 @@ void ImGuiUi::Impl::DrawObject(ImDrawList* dl, const uitree::Node& n) {
       dl->PushClipRect(inner.tl, inner.br, true);
       DrawText(dl, shown, tb, size, TextAnchor::MiddleLeft,
                f->text().empty() ? Col(f->placeholderColor, 1, alpha) : Col(f->textColor, 1, alpha), false);
-      if (f->focused && std::fmod(Time::realtimeSinceStartup(), 1.0) < 0.5) {
+      if (f->focused && std::fmod(Time::real(), 1.0) < 0.5) {
         const float cx = std::round(tb.tl.x + textW) + 1;
         const float cy = b.tl.y + (b.h() - size) * 0.5f;
         dl->AddLine({cx, cy}, {cx, cy + size}, Col(f->textColor), std::max(1.0f, sx));

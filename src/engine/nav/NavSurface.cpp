@@ -1,15 +1,15 @@
-#include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/NavSurface.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/nav/NavSystem.h"
 
 namespace fw {
 
-NavMeshSurface::~NavMeshSurface() {
+NavSurface::~NavSurface() {
   if (NavSystem* sys = NavSystem::Current()) sys->RemoveData(this);
 }
 
-NavBuildSettings NavMeshSurface::BuildSettings() const {
+NavBuildSettings NavSurface::BuildSettings() const {
   NavBuildSettings s;
   s.agentTypeID = agentTypeID;
   s.agentRadius = agentRadius;
@@ -25,7 +25,7 @@ NavBuildSettings NavMeshSurface::BuildSettings() const {
   return s;
 }
 
-NavBuildInput NavMeshSurface::CollectInput() const {
+NavBuildInput NavSurface::CollectInput() const {
   NavCollectContext ctx;
   ctx.scene = gameObject() ? gameObject()->scene() : nullptr;
   ctx.surfaceObject = gameObject();
@@ -36,9 +36,9 @@ NavBuildInput NavMeshSurface::CollectInput() const {
   return input;
 }
 
-bool NavMeshSurface::BuildNavMesh() { return BuildNavMesh(CollectInput()); }
+bool NavSurface::BuildNavMesh() { return BuildNavMesh(CollectInput()); }
 
-bool NavMeshSurface::BuildNavMesh(const NavBuildInput& input) {
+bool NavSurface::BuildNavMesh(const NavBuildInput& input) {
   auto data = std::make_shared<NavMeshData>();
   const bool ok = data->Build(input, BuildSettings());
   if (!ok) {
@@ -46,22 +46,22 @@ bool NavMeshSurface::BuildNavMesh(const NavBuildInput& input) {
     return false;
   }
   data_ = std::move(data);
-  if (isActiveAndEnabled())
+  if (live())
     if (NavSystem* sys = NavSystem::Ensure()) sys->AddData(this, data_);
   return true;
 }
 
-void NavMeshSurface::RemoveData() {
+void NavSurface::RemoveData() {
   data_.reset();
   if (NavSystem* sys = NavSystem::Current()) sys->RemoveData(this);
 }
 
-void NavMeshSurface::OnEnable() {
+void NavSurface::OnEnable() {
   if (data_)
     if (NavSystem* sys = NavSystem::Ensure()) sys->AddData(this, data_);
 }
 
-void NavMeshSurface::OnDisable() {
+void NavSurface::OnDisable() {
   if (NavSystem* sys = NavSystem::Current()) sys->RemoveData(this);
 }
 

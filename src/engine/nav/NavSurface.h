@@ -10,8 +10,8 @@
 
 namespace fw {
 
-class NavMeshSurface : public Component {
-  FW_COMPONENT(NavMeshSurface)
+class NavSurface : public Component {
+  FW_COMPONENT(NavSurface)
  public:
   // --- Settings ---
   int agentTypeID = 0;
@@ -28,9 +28,9 @@ class NavMeshSurface : public Component {
   CollectObjects collectObjects = CollectObjects::All;
   int layerMask = -1;
 
-  NavMeshSurface() = default;
-  NavMeshSurface(const NavMeshSurface&) = default;
-  ~NavMeshSurface() override;
+  NavSurface() = default;
+  NavSurface(const NavSurface&) = default;
+  ~NavSurface() override;
 
   // Gathers the input from the registered collectors and builds. False, with no mesh, when there
   // is no walkable ground.
