@@ -47,7 +47,7 @@ TEST_F(ScreenTest, OrientationIsStored) {
   EXPECT_EQ(Screen::orientation(), ScreenOrientation::AutoRotation);
 }
 
-TEST_F(ScreenTest, SleepTimeout) {
+TEST_F(ScreenTest, DisplaySleepSetting) {
   EXPECT_EQ(Screen::displaySleep(), DisplaySleep::System);
   for (int t : {DisplaySleep::Never, 30, 0, DisplaySleep::System}) {
     Screen::SetDisplaySleep(t);
