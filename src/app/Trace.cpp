@@ -6,6 +6,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Time.h"
+#include "engine/core/JsonStateWriter.h"
 #include "engine/core/World.h"
 
 namespace fw::app {
@@ -78,10 +79,11 @@ void Trace::WriteState(World& world) {
   nlohmann::json state = nlohmann::json::object();
   state["timeScale"] = Time::timeScale();
   if (Scene* s = world.activeScene()) state["scene"] = s->name();
+  JsonStateWriter writer(state);
   world.ForEachObject([&](GameObject& g) {
     if (!g.activeInHierarchy()) return;
     for (auto& c : g.components())
-      if (c->live()) c->WriteState(state);
+      if (c->live()) c->WriteState(writer);
   });
   j["state"] = std::move(state);
   WriteLine(j.dump());

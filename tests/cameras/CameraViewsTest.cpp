@@ -5,6 +5,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonStateWriter.h"
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -111,7 +113,7 @@ TEST_P(ViewOps, EachOperationAppliesItsSettingsOnTheAnchor) {
   EXPECT_EQ(ctl->GetCurrentView(), p.view);
   EXPECT_EQ(ctl->IsAnchoredAtBase(), p.atBase);
   nlohmann::json state;
-  ctl->WriteState(state);
+  fw::JsonStateWriter(state).Write(*ctl);
   EXPECT_EQ(state["cameraView"], p.name);
 }
 

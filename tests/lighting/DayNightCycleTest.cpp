@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <nlohmann/json.hpp>
+
+#include "engine/core/JsonStateWriter.h"
 #include <string>
 #include <vector>
 
@@ -515,7 +517,7 @@ TEST_F(DayNightCycleTest, TraceStateShowsTheClock) {
   DayNightCycle* c = MakeCycle([](DayNightCycle& c) { c.timeOfTheDay = 12; });
   Steps(1);
   nlohmann::json state;
-  c->WriteState(state);
+  fw::JsonStateWriter(state).Write(*c);
   EXPECT_EQ(state["fieldDays"], 0);
   EXPECT_NEAR(state["fieldSeconds"].get<float>(), 12 * 3600 + 24, 0.01f);
   EXPECT_EQ(state["daySection"], "Day");

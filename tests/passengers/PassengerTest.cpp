@@ -5,6 +5,8 @@
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonStateWriter.h"
+
 #include "engine/physics/Collision.h"
 #include "engine/render/Camera.h"
 #include "game/cameras/FPCameraController.h"
@@ -396,7 +398,7 @@ TEST_F(CameraViews, TheCameraFollowsWalksRidesAtEyeLevelAndTurnsRoundForThePhoto
 TEST_F(PassengerTest, WriteStateShowsNamePositionAndStatus) {
   p->SetStatus(PStatus::RidingCar);
   nlohmann::json state;
-  p->WriteState(state);
+  fw::JsonStateWriter(state).Write(*p);
   EXPECT_EQ(state["passenger"]["name"], "P0001 [Tamsel]");
   EXPECT_EQ(state["passenger"]["status"], "RidingCar");
   EXPECT_EQ(state["passenger"]["pos"].size(), 3u);

@@ -4,6 +4,8 @@
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonStateWriter.h"
+
 #include "engine/render/Camera.h"
 #include "game/cameras/FPCameraController.h"
 #include "game/core/LevelManager.h"
@@ -40,9 +42,9 @@ class RideTest : public RideScene {
   // The phase, passenger status and car status this frame, as the trace writes them.
   std::string Snapshot() const {
     nlohmann::json st;
-    ticket->WriteState(st);
-    p->WriteState(st);
-    car->WriteState(st);
+    fw::JsonStateWriter(st).Write(*ticket);
+    fw::JsonStateWriter(st).Write(*p);
+    fw::JsonStateWriter(st).Write(*car);
     return st["ticket"]["phase"].get<std::string>() + "/" + st["passenger"]["status"].get<std::string>() + "/" +
            st["cars"][0]["status"].get<std::string>();
   }

@@ -3,6 +3,8 @@
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonStateWriter.h"
+
 #include "rides/RideScene.h"
 
 using namespace ridetest;
@@ -263,10 +265,10 @@ TEST_F(TicketTest, BoardedCarNamesListEveryBoardingInOrder) {
 
 TEST_F(TicketTest, WriteStateShowsThePhaseAndTheCars) {
   nlohmann::json state;
-  ticket->WriteState(state);
+  fw::JsonStateWriter(state).Write(*ticket);
   EXPECT_EQ(state["ticket"]["phase"], "Free");
   ticket->CallCar();
-  ticket->WriteState(state);
+  fw::JsonStateWriter(state).Write(*ticket);
   EXPECT_EQ(state["ticket"]["phase"], "WaitingForCar");
   EXPECT_TRUE(state["ticket"]["boardedCars"].is_array());
 }

@@ -3,6 +3,8 @@
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonStateWriter.h"
+
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "game/cameras/RadarItem.h"
@@ -439,8 +441,8 @@ TEST_F(CarTest, WriteStateAppendsOneEntryPerCar) {
   Car* b = MakeCar("C0002 [Taxi]", {5, 0, 6});
   Step();
   nlohmann::json state;
-  a->WriteState(state);
-  b->WriteState(state);
+  fw::JsonStateWriter(state).Write(*a);
+  fw::JsonStateWriter(state).Write(*b);
   ASSERT_TRUE(state["cars"].is_array());
   ASSERT_EQ(state["cars"].size(), 2u);
   EXPECT_EQ(state["cars"][0]["name"], "C0001 [Taxi]");

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/core/Object.h"
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
@@ -18,6 +16,7 @@ class GameObject;
 class Transform;
 class Collider;
 struct Collision;
+class StateWriter;
 
 // Declares the clone and type name that every concrete component needs.
 #define FW_COMPONENT(T)                                                                  \
@@ -70,7 +69,7 @@ class Component : public Object {
   virtual void OnBecameInvisible() {}
   virtual void OnApplicationFocus(bool /*focus*/) {}
   // What the trace's state line shows of this component (once per second).
-  virtual void WriteState(nlohmann::json& /*state*/) const {}
+  virtual void WriteState(StateWriter& /*state*/) const {}
 
   // --- Delayed routines (run to the first wait at once) ---
   RoutineId StartRoutine(Routine r);

@@ -1,6 +1,6 @@
 #include "game/cameras/FPCameraController.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/core/StateWriter.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -92,6 +92,6 @@ void FPCameraController::ShuffleViews() {
   }
 }
 
-void FPCameraController::WriteState(nlohmann::json& state) const { state["cameraView"] = ViewName(currentView); }
+void FPCameraController::WriteState(StateWriter& state) const { state.Set("cameraView", ViewName(currentView)); }
 
 }  // namespace fw::game

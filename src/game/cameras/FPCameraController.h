@@ -50,7 +50,7 @@ class FPCameraController : public Component {
   bool IsAnchoredAtBase() const { return anchoredAtBase; }
 
   void Start() override;
-  void WriteState(nlohmann::json& state) const override;
+  void WriteState(StateWriter& state) const override;
 
  private:
   void ViewObject(GameObject* obj, const CameraViewSettings& settings, bool atBase, View view);

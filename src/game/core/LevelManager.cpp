@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include <nlohmann/json.hpp>
+#include "engine/core/StateWriter.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/nav/NavMesh.h"
@@ -135,10 +135,10 @@ std::string LevelManager::DegreesToCardinalDetailed(float degrees) {
   return kNames[i % 17];
 }
 
-void LevelManager::WriteState(nlohmann::json& state) const {
-  state["lightsOn"] = lightsOn;
-  state["soundOn"] = soundOn;
-  state["radarOn"] = radarOn;
+void LevelManager::WriteState(StateWriter& state) const {
+  state.Set("lightsOn", lightsOn);
+  state.Set("soundOn", soundOn);
+  state.Set("radarOn", radarOn);
 }
 
 }  // namespace fw::game

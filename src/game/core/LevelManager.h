@@ -77,7 +77,7 @@ class LevelManager : public Component {
   void Awake() override;
   void Start() override;
   void Update() override;
-  void WriteState(nlohmann::json& state) const override;
+  void WriteState(StateWriter& state) const override;
 
  protected:
   // The level's start and per-frame steps, for derived managers that extend them.

@@ -1,6 +1,6 @@
 #include "game/lighting/DayNightCycle.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/core/StateWriter.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -193,17 +193,17 @@ void DayNightCycle::EventChecker() {
   fire(h >= 0.0f && h < 180.0f, MidDaySent, MidDay);
 }
 
-void DayNightCycle::WriteState(nlohmann::json& state) const {
-  state["fieldDays"] = fieldDays;
-  state["fieldSeconds"] = fieldSeconds;
-  state["daySection"] = DaySectionName(daySection);
-  state["timeOfTheDay"] = timeOfTheDay;
+void DayNightCycle::WriteState(StateWriter& state) const {
+  state.Set("fieldDays", fieldDays);
+  state.Set("fieldSeconds", fieldSeconds);
+  state.Set("daySection", DaySectionName(daySection));
+  state.Set("timeOfTheDay", timeOfTheDay);
   if (const ObserverSun* sun = observerSun.get()) {
-    state["solarAltitude"] = sun->GetSolarAltitude();
-    state["solarAzimuth"] = sun->GetSolarAzimuth();
+    state.Set("solarAltitude", sun->GetSolarAltitude());
+    state.Set("solarAzimuth", sun->GetSolarAzimuth());
   } else {
-    state["solarAltitude"] = nullptr;
-    state["solarAzimuth"] = nullptr;
+    state.SetNull("solarAltitude");
+    state.SetNull("solarAzimuth");
   }
 }
 

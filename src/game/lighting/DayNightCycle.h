@@ -69,7 +69,7 @@ class DayNightCycle : public Component {
   void Awake() override;
   void Start() override;
   void Update() override;
-  void WriteState(nlohmann::json& state) const override;
+  void WriteState(StateWriter& state) const override;
 
  private:
   void ResetEvents();

@@ -1,7 +1,7 @@
 #include "game/passengers/Passenger.h"
 
 #include <glm/geometric.hpp>
-#include <nlohmann/json.hpp>
+#include "engine/core/StateWriter.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -279,9 +279,12 @@ void Passenger::OnCollisionEnter(const Collision& c) {
   if (AudioSource* src = audsrc.get(); src && painSound) src->PlayOneShot(painSound);
 }
 
-void Passenger::WriteState(nlohmann::json& state) const {
+void Passenger::WriteState(StateWriter& state) const {
   Vec3 p = transform()->position();
-  state["passenger"] = {{"name", gameObject()->name()}, {"pos", {p.x, p.y, p.z}}, {"status", StatusName(currentStatus)}};
+  StateScope s(state, "passenger");
+  state.Set("name", gameObject()->name());
+  state.Set("pos", p);
+  state.Set("status", StatusName(currentStatus));
 }
 
 }  // namespace fw::game

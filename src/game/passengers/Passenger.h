@@ -83,7 +83,7 @@ class Passenger : public ManagedActor {
   void Start() override;
   void Update() override;
   void OnCollisionEnter(const Collision& c) override;
-  void WriteState(nlohmann::json& state) const override;
+  void WriteState(StateWriter& state) const override;
 
  protected:
   // One frame of tap handling (taps are read only at time scale 1).

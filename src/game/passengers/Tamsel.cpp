@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include <nlohmann/json.hpp>
+#include "engine/core/StateWriter.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -249,11 +249,11 @@ void Tamsel::LookAroundAfterWalking() {
   movingToLocation = false;
 }
 
-void Tamsel::WriteState(nlohmann::json& state) const {
+void Tamsel::WriteState(StateWriter& state) const {
   Passenger::WriteState(state);
-  nlohmann::json& p = state["passenger"];
-  p["torchOn"] = torch ? torch->IsLightsOn() : false;
-  if (Transform* f = waitingFlagXform.get()) p["waitingFlag"] = f->gameObject()->activeSelf();
+  StateScope p(state, "passenger");
+  state.Set("torchOn", torch ? torch->IsLightsOn() : false);
+  if (Transform* f = waitingFlagXform.get()) state.Set("waitingFlag", f->gameObject()->activeSelf());
 }
 
 }  // namespace fw::game

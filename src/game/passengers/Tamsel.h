@@ -39,7 +39,7 @@ class Tamsel : public Passenger {
   void Awake() override;
   void Start() override;
   void Update() override;
-  void WriteState(nlohmann::json& state) const override;
+  void WriteState(StateWriter& state) const override;
 
  protected:
   void ConfigureTorch();

@@ -1,6 +1,6 @@
 #include "game/rides/Destination.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/core/StateWriter.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -40,9 +40,12 @@ void Destination::PlayArrivalSound() {
   if (AudioSource* src = audsrc.get(); src && destinationArrivalSound) src->PlayOneShot(destinationArrivalSound);
 }
 
-void Destination::WriteState(nlohmann::json& state) const {
+void Destination::WriteState(StateWriter& state) const {
   Vec3 p = GetArrivalPosition();
-  state["destination"] = {{"name", gameObject()->name()}, {"arrival", {p.x, p.y, p.z}}, {"lightsOn", lightsOn}};
+  StateScope d(state, "destination");
+  state.Set("name", gameObject()->name());
+  state.Set("arrival", p);
+  state.Set("lightsOn", lightsOn);
 }
 
 }  // namespace fw::game

@@ -43,7 +43,7 @@ class Destination : public ManagedActor {
 
   void Awake() override;
   void Start() override;
-  void WriteState(nlohmann::json& state) const override;
+  void WriteState(StateWriter& state) const override;
 
  protected:
   // The start every kind of destination runs (after its own set-up).

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include <glm/geometric.hpp>
-#include <nlohmann/json.hpp>
+#include "engine/core/StateWriter.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -293,11 +293,12 @@ const char* Ticket::PhaseName() const {
   return "CarComing";
 }
 
-void Ticket::WriteState(nlohmann::json& state) const {
+void Ticket::WriteState(StateWriter& state) const {
   Car* c = car.get();
-  state["ticket"] = {{"phase", PhaseName()},
-                     {"car", c ? c->gameObject()->name() : std::string()},
-                     {"boardedCars", boardedCarName}};
+  StateScope t(state, "ticket");
+  state.Set("phase", PhaseName());
+  state.Set("car", c ? c->gameObject()->name() : std::string());
+  state.SetStrings("boardedCars", boardedCarName);
 }
 
 }  // namespace fw::game

@@ -55,7 +55,7 @@ class Ticket : public Component {
 
   void Start() override;
   void OnTriggerEnter(Collider& other) override;
-  void WriteState(nlohmann::json& state) const override;
+  void WriteState(StateWriter& state) const override;
 
  private:
   bool LookAroundForNearbyCar();

@@ -1,7 +1,7 @@
 #include "game/vehicles/Car.h"
 
 #include <glm/geometric.hpp>
-#include <nlohmann/json.hpp>
+#include "engine/core/StateWriter.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -245,15 +245,15 @@ void Car::OutOfServiceCarHornSound() {
   if (soundOn) OneShot(audsrc.get(), outOfServiceCarHornSound);
 }
 
-void Car::WriteState(nlohmann::json& state) const {
+void Car::WriteState(StateWriter& state) const {
   Vec3 p = GetPosition();
   NavMeshAgent* a = agent.get();
-  nlohmann::json car = {{"name", gameObject()->name()},
-                        {"pos", {p.x, p.y, p.z}},
-                        {"status", StatusName(status)},
-                        {"energy", GetEnergyValue()},
-                        {"stopped", a ? a->isStopped() : true}};
-  state["cars"].push_back(std::move(car));
+  StateScope car(state, "cars", true);
+  state.Set("name", gameObject()->name());
+  state.Set("pos", p);
+  state.Set("status", StatusName(status));
+  state.Set("energy", GetEnergyValue());
+  state.Set("stopped", a ? a->isStopped() : true);
 }
 
 }  // namespace fw::game

@@ -98,7 +98,7 @@ class Car : public ManagedActor {
   void OnTriggerEnter(Collider& other) override;
   void OnBecameVisible() override;
   void OnBecameInvisible() override;
-  void WriteState(nlohmann::json& state) const override;
+  void WriteState(StateWriter& state) const override;
 
  protected:
   void SetStatus(Status val);
