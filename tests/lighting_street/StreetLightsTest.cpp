@@ -371,16 +371,21 @@ TEST_F(StreetLightsTest, SwitchableLightFollowsOnlyTheManagerItHoldsAndTellsWhen
   Steps(w, 1);  // no manager at start: nothing received
   EXPECT_TRUE(light->got.empty());
 
+  const int lightsBefore = a->LightsStatusChanged.ListenerCount();
+  const int soundBefore = a->SoundStatusChanged.ListenerCount();
   light->SetGameManager(a);
   EXPECT_EQ(changed, 1);
   EXPECT_EQ(light->got, std::vector<bool>{false});
   light->SetGameManager(a);  // already held: nothing, no second subscription
   EXPECT_EQ(changed, 1);
+  EXPECT_EQ(a->LightsStatusChanged.ListenerCount(), lightsBefore + 1);
+  EXPECT_EQ(a->SoundStatusChanged.ListenerCount(), soundBefore) << "a light does not listen to the sound";
   a->SwitchLights(true);
   EXPECT_EQ(light->got, (std::vector<bool>{false, true}));
 
   light->SetGameManager(b);
   EXPECT_EQ(changed, 2);
+  EXPECT_EQ(a->LightsStatusChanged.ListenerCount(), lightsBefore) << "the old manager is left";
   EXPECT_EQ(light->GetGameManager(), b);
   EXPECT_TRUE(light->IsLightsOn());
   a->SwitchLights(false);  // the old manager is no longer followed
