@@ -8,6 +8,7 @@
 #include <set>
 
 #include "engine/platform/Files.h"
+#include "engine/platform/Process.h"
 
 #ifndef FAREWAY_DEFAULT_ASSET_DIR
 #define FAREWAY_DEFAULT_ASSET_DIR "assets"
@@ -57,6 +58,21 @@ std::string Parent(const std::string& dir) {
 std::string Paths::ConfigDir() { return UserDir("XDG_CONFIG_HOME", "/.config"); }
 std::string Paths::TemporaryCacheDir() { return UserDir("XDG_CACHE_HOME", "/.cache"); }
 std::string Paths::PersistentDataDir() { return UserDir("XDG_DATA_HOME", "/.local/share"); }
+
+std::string Paths::PicturesDir() {
+  std::string home = Env("HOME");
+  if (home.empty()) home = "/tmp";
+  while (home.size() > 1 && home.back() == '/') home.pop_back();
+  std::string error;
+  if (auto out = process::Output({"xdg-user-dir", "PICTURES"}, 3.0, &error)) {
+    std::string dir = *out;
+    while (!dir.empty() && (dir.back() == '\n' || dir.back() == '\r' || dir.back() == '/')) dir.pop_back();
+    // One absolute line is an answer. The home folder itself is what the tool says when no
+    // pictures folder is set up: pictures do not go loose in there.
+    if (!dir.empty() && dir[0] == '/' && dir.find('\n') == std::string::npos && dir != home) return dir;
+  }
+  return home + "/Pictures";
+}
 
 std::string Paths::ExecutableDir() {
   char buf[4096];
