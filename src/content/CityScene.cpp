@@ -334,7 +334,6 @@ void BuildCity(Scene& s) {
   level->radarMaterialDestination = Unlit("Radar Destination", Color(1, 0.3f, 0.85f));
 
   // --- Templates ---
-  GameObject* car = MakeCarTemplate(s);
   GameObject* tamsel = MakeTamselTemplate(s);
   GameObject* ticket = MakeTicketTemplate(s);
   GameObject* litSite = MakeLitSiteTemplate(s);
@@ -346,7 +345,7 @@ void BuildCity(Scene& s) {
   GameObject* boardOne = MakeBillboardOneSidedTemplate(s);
   GameObject* boardTwo = MakeBillboardTwoSidedTemplate(s);
   GameObject* boardFour = MakeBillboardFourSidedTemplate(s);
-  level->cars = {car};
+  for (GameObject* taxi : MakeTaxiTemplates(s)) level->cars.emplace_back(taxi);
   level->passengers = {tamsel};
   level->tickets = {ticket};
   level->destinations = {litSite, blocksSite, forum};
