@@ -12,6 +12,7 @@
 #include "app/Trace.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/openal/OpenAlBackend.h"
+#include "engine/core/Event.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -163,6 +164,11 @@ int Run(const Options& o, const SceneRegistrar& registerScenes) {
                             }});
   }
 
+  if (script) {
+    ScriptPlayer* sp = script.get();
+    trace.SetEventObserver([sp](const Event& e) { sp->OnEvent(e.name(), Time::real()); });
+    sp->SetStateSink([&trace, &world] { trace.WriteState(world); });
+  }
   trace.Attach();
   world.LoadSceneNow(scene);
 
