@@ -26,9 +26,11 @@ class Application {
   static void Quit();
   static bool quitRequested();
 
-  // Hands the URL, as one argument, to the desktop's URL opener (xdg-open) without a shell and
-  // without waiting for it. Empty URLs are ignored. False when the opener could not be started.
+  // Hands the URL (or a folder's path), as one argument, to the desktop's URL opener (xdg-open)
+  // without a shell and without waiting for it. Empty URLs are ignored. False when the opener could not be started.
   static bool OpenURL(const std::string& url);
+  // The program OpenURL hands links and folders to (xdg-open unless a test set another).
+  static std::string urlOpener();
   // Program used by OpenURL instead of xdg-open ("" restores it).
   static void SetUrlOpenerForTesting(const std::string& program);
 

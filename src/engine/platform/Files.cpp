@@ -130,6 +130,52 @@ bool WriteFileAtomically(const std::string& path, const void* data, size_t size,
   return true;
 }
 
+std::optional<std::string> CopyFileInto(const std::string& file, const std::string& dir, std::string* error) {
+  auto fail = [&](const std::string& why) -> std::optional<std::string> {
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return fail("cannot read " + file + ": " + ErrnoText(errno));
+  std::string bytes;
+  char buf[65536];
+  for (;;) {
+    ssize_t r = ::read(in, buf, sizeof buf);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      int e = errno;
+      ::close(in);
+      return fail("cannot read " + file + ": " + ErrnoText(e));
+    }
+    if (r == 0) break;
+    bytes.append(buf, size_t(r));
+  }
+  ::close(in);
+  std::string why;
+  if (!MakeDirs(dir, &why)) return fail(why);
+
+  const std::string base = BaseOf(file);
+  const size_t dot = base.find_last_of('.');
+  const std::string stem = dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
+  const std::string ext = dot == std::string::npos || dot == 0 ? "" : base.substr(dot);
+  for (int n = 1; n < 10000; ++n) {
+    const std::string target = dir + "/" + (n == 1 ? base : stem + "-" + std::to_string(n) + ext);
+    // O_EXCL picks the name and claims it in one step, so two copies never share a name.
+    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return fail("cannot write " + target + ": " + ErrnoText(errno));
+    bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    int e = errno;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) {
+      ::unlink(target.c_str());
+      return fail("cannot write " + target + ": " + ErrnoText(e));
+    }
+    return target;
+  }
+  return fail("no free name for " + base + " in " + dir);
+}
+
 bool WriteAllBytes(const std::string& path, const void* data, size_t size) {
   std::string error;
   if (WriteFileAtomically(path, data, size, &error)) return true;

@@ -21,4 +21,9 @@ bool WriteFileAtomically(const std::string& path, const void* data, size_t size,
 // Creates the folder and its missing parents; the reason of a failure goes to *error.
 bool MakeDirs(const std::string& dir, std::string* error);
 
+// Copies the file into the folder (made when missing) under its own name, or, when that is
+// taken, "name-2.ext", "name-3.ext"...; never replaces a file. The path of the copy, or nullopt
+// with the reason in *error.
+std::optional<std::string> CopyFileInto(const std::string& file, const std::string& dir, std::string* error);
+
 }  // namespace fw

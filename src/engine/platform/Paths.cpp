@@ -8,6 +8,7 @@
 #include <set>
 
 #include "engine/platform/Files.h"
+#include "engine/platform/Process.h"
 
 #ifndef FAREWAY_DEFAULT_ASSET_DIR
 #define FAREWAY_DEFAULT_ASSET_DIR "assets"
@@ -57,6 +58,18 @@ std::string Parent(const std::string& dir) {
 std::string Paths::ConfigDir() { return UserDir("XDG_CONFIG_HOME", "/.config"); }
 std::string Paths::TemporaryCacheDir() { return UserDir("XDG_CACHE_HOME", "/.cache"); }
 std::string Paths::PersistentDataDir() { return UserDir("XDG_DATA_HOME", "/.local/share"); }
+
+std::string Paths::PicturesDir() {
+  std::string error;
+  if (auto out = process::Output({"xdg-user-dir", "PICTURES"}, 3.0, &error)) {
+    std::string dir = *out;
+    while (!dir.empty() && (dir.back() == '\n' || dir.back() == '\r')) dir.pop_back();
+    // Only one absolute line is an answer; anything else falls back.
+    if (!dir.empty() && dir[0] == '/' && dir.find('\n') == std::string::npos) return dir;
+  }
+  std::string home = Env("HOME");
+  return (home.empty() ? std::string("/tmp") : home) + "/Pictures";
+}
 
 std::string Paths::ExecutableDir() {
   char buf[4096];

@@ -14,6 +14,10 @@ class Paths {
   // $XDG_DATA_HOME/fareway, else $HOME/.local/share/fareway.
   static std::string PersistentDataDir();
 
+  // The user's pictures folder: what `xdg-user-dir PICTURES` answers, else $HOME/Pictures.
+  // Asked each time (the user may change it); not created here.
+  static std::string PicturesDir();
+
   // The packaged data folder: the override from SetDataDir, else an `assets` folder holding
   // Fareway_en.json next to the running binary or up to three folders above it, else
   // $FAREWAY_ASSETS, else the source tree's assets folder the build was made from.

@@ -1,8 +1,10 @@
-// PNG encoding of captured frames with stb_image_write (the implementation comes from libstb).
+// PNG encoding of captured frames and decoding of written ones with stb (the implementation
+// comes from libstb).
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include "engine/render/RenderBackend.h"
@@ -39,6 +41,17 @@ bool WritePng(const FrameImage& img, const std::string& path) {
   ok = (std::fclose(f) == 0) && ok;
   if (!ok) std::fprintf(stderr, "PNG: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
   return ok;
+}
+
+bool ReadPng(const std::string& path, FrameImage& out) {
+  int w = 0, h = 0, n = 0;
+  stbi_uc* px = stbi_load(path.c_str(), &w, &h, &n, 3);
+  if (!px) return false;
+  out.width = w;
+  out.height = h;
+  out.rgb.assign(px, px + size_t(w) * h * 3);
+  stbi_image_free(px);
+  return true;
 }
 
 }  // namespace fw

@@ -17,6 +17,8 @@ struct FrameImage {
 // Encodes PNG; false (with one line on stderr) when the file cannot be written.
 bool WritePng(const FrameImage& img, const std::string& path);
 bool EncodePng(const FrameImage& img, std::vector<uint8_t>& out);
+// Reads a PNG file back into an RGB image; false (quietly) when it is missing or not a PNG.
+bool ReadPng(const std::string& path, FrameImage& out);
 
 class RenderBackend {
  public:
