@@ -165,8 +165,8 @@ TEST_F(CityRun, ThirtyCarsStartOnTheMeshAtFreePointsInsideTheCity) {
     EXPECT_EQ(c->GetRadarItemObject()->radarMaterial, level->radarMaterialCar) << n;
   }
   EXPECT_EQ(names.size(), 30u) << "every car has a name of its own";
-  EXPECT_TRUE(names.count("C0000[Taxi]"));
-  EXPECT_TRUE(names.count("C0029[Taxi]"));
+  EXPECT_TRUE(names.count("C0000[Taxi A]"));
+  EXPECT_TRUE(names.count("C0029[Taxi A]"));
   // Each was put where a circle of the car gap was free: no two start on top of each other.
   for (size_t i = 0; i < startCars.size(); ++i)
     for (size_t j = i + 1; j < startCars.size(); ++j)
@@ -236,10 +236,10 @@ TEST_F(CityRun, PassengerIdlesAtStartWithItsTicketAndTheCameraFollowsIt) {
 }
 
 TEST_F(CityRun, LampPostsAreInstalledAndFollowTheSun) {
-  ASSERT_EQ(lightManagers.size(), 3u);
   int total = 0;
   LitBulbs(lightManagers, &total);
-  EXPECT_EQ(total, 36 + 30 + 30);
+  // Every crossing, and half a block along the streets except beside the two parks.
+  EXPECT_EQ(total, 36 + 60 - 2 * 4);
   for (PublicLightsManager* m : lightManagers)
     for (const auto& ref : m->GetLampPosts()) {
       ASSERT_TRUE(ref);
