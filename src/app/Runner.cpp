@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/Script.h"
+#include "app/SdlClipboard.h"
 #include "app/Trace.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/openal/OpenAlBackend.h"
@@ -24,8 +25,10 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Paths.h"
+#include "engine/platform/ShareSheet.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/gl/GlRenderBackend.h"
+#include "engine/ui/ShareDialog.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/imgui/ImGuiUi.h"
 
@@ -169,6 +172,10 @@ int Run(const Options& o, const SceneRegistrar& registerScenes) {
     trace.SetEventObserver([sp](const Event& e) { sp->OnEvent(e.name(), Time::real()); });
     sp->SetStateSink([&trace, &world] { trace.WriteState(world); });
   }
+  // The share dialog is made of widgets, so it exists in every mode (scripts click it headless).
+  ShareSheet::Install(std::make_shared<DesktopShareSheet>());
+  if (glRaw && glRaw->window()) InstallSdlClipboard();
+
   trace.Attach();
   world.LoadSceneNow(scene);
 
@@ -217,6 +224,8 @@ int Run(const Options& o, const SceneRegistrar& registerScenes) {
   if (!o.screenshotFile.empty() && !SaveShot(renderSystem, o.screenshotFile, trace)) rc = kExitNoDevice;
   trace.WriteState(world);
   trace.Detach();
+  RemoveSdlClipboard();
+  ShareSheet::Install(nullptr);
   if (glRaw) imgui.Shutdown();
   return rc;
 }

@@ -1,5 +1,6 @@
 // The sandbox: a small lit square that shows every engine part and the self-contained game parts
-// (day-night cycle and sun, radar, taxi sign, wipes, spinner, music, camera views, labels).
+// (day-night cycle and sun, radar, taxi sign, wipes, spinner, music, camera views, labels, and
+// the screenshot button).
 #include "content/Lettering.h"
 #include "content/Shapes.h"
 #include "content/Scenes.h"
@@ -23,6 +24,7 @@
 #include "game/props/SpinController.h"
 #include "game/screens/LocalizationManager.h"
 #include "game/screens/LocalizedText.h"
+#include "game/sharing/capandshare.h"
 #include "game/vehicles/TaxiFlag.h"
 
 namespace fw::content {
@@ -272,6 +274,9 @@ void BuildSandbox(Scene& s) {
   button->onClick.AddSceneListener(keys, &SandboxViewKeys::NextView);
   AddLabel(s, next->transform(), "Next View Text", 0, 0, 160, 36, "Next view (C)", 18)
       ->GetComponent<Text>()->alignment = TextAnchor::MiddleCenter;
+
+  // The screenshot button in the lower-left corner (its pictures go to the persistent data folder).
+  s.CreateObject("Screenshot Button")->AddComponent<capandshare>();
 }
 
 }  // namespace fw::content

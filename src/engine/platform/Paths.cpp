@@ -60,15 +60,18 @@ std::string Paths::TemporaryCacheDir() { return UserDir("XDG_CACHE_HOME", "/.cac
 std::string Paths::PersistentDataDir() { return UserDir("XDG_DATA_HOME", "/.local/share"); }
 
 std::string Paths::PicturesDir() {
+  std::string home = Env("HOME");
+  if (home.empty()) home = "/tmp";
+  while (home.size() > 1 && home.back() == '/') home.pop_back();
   std::string error;
   if (auto out = process::Output({"xdg-user-dir", "PICTURES"}, 3.0, &error)) {
     std::string dir = *out;
-    while (!dir.empty() && (dir.back() == '\n' || dir.back() == '\r')) dir.pop_back();
-    // Only one absolute line is an answer; anything else falls back.
-    if (!dir.empty() && dir[0] == '/' && dir.find('\n') == std::string::npos) return dir;
+    while (!dir.empty() && (dir.back() == '\n' || dir.back() == '\r' || dir.back() == '/')) dir.pop_back();
+    // One absolute line is an answer. The home folder itself is what the tool says when no
+    // pictures folder is set up: pictures do not go loose in there.
+    if (!dir.empty() && dir[0] == '/' && dir.find('\n') == std::string::npos && dir != home) return dir;
   }
-  std::string home = Env("HOME");
-  return (home.empty() ? std::string("/tmp") : home) + "/Pictures";
+  return home + "/Pictures";
 }
 
 std::string Paths::ExecutableDir() {

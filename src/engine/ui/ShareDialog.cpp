@@ -1,7 +1,6 @@
 #include "engine/ui/ShareDialog.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "engine/core/Scene.h"
@@ -173,7 +172,6 @@ void ShareDialog::Build() {
   if (process::FindProgram(opener).empty()) disable("ShareFolder", opener + " is not installed");
   std::string hint;
   for (auto& h : hints) hint += (hint.empty() ? "" : "; ") + h;
-  if (!hint.empty()) hint[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(hint[0])));
   panel->Find("ShareHint")->GetComponent<Text>()->text = hint;
   Layout();
 }

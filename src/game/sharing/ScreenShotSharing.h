@@ -17,6 +17,8 @@ class ScreenShotSharing : public Component {
   FW_COMPONENT(ScreenShotSharing)
  public:
   Event FinishedProcessing{"FinishedProcessing", this};
+  // The share sheet has opened for the running capture (after the file was written).
+  Event ShareSheetOpened{"ShareSheetOpened", this};
 
   // Stores the texts and the wait, then starts a capture unless one is running.
   void Share(const std::string& subject, const std::string& msg, const std::string& hd, float waitTime);
@@ -32,14 +34,20 @@ class ScreenShotSharing : public Component {
   const std::string& CapturePath() const { return capturePath; }
   const std::string& GetShareSubject() const { return shareSubject; }
   const std::string& GetShareMessage() const { return shareMessage; }
+  const std::string& GetChooserHeading() const { return chooserHeading; }
+  // Whether the running (or last) capture wrote its file (never in headless runs).
+  bool IsWritten() const { return written; }
 
   void Start() override;
   void OnApplicationFocus(bool focus) override { isFocus = focus; }
+  void OnDestroy() override { gone = true; }
+  // While a capture runs: "share":{"file","written","subject","message"}.
   void WriteState(StateWriter& state) const override;
 
  private:
   void PlaySoundEffect(const AudioClipPtr& clip);
   void ShareResultCallback();
+  void Finish();
   Routine Capture();
 
   std::string shareSubject;
@@ -52,6 +60,10 @@ class ScreenShotSharing : public Component {
   bool written = false;
   std::string capturePath;
   Ref<AudioSource> audsrc;
+  // Which capture a share sheet's answer belongs to, so a late answer ends nothing else.
+  unsigned captureSeq = 0;
+  // Destroyed: a share sheet that closes later must not call in.
+  bool gone = false;
 };
 
 }  // namespace fw::game

@@ -1,0 +1,15 @@
+#include "app/SdlClipboard.h"
+
+#include <SDL.h>
+
+#include "engine/platform/Clipboard.h"
+
+namespace fw::app {
+
+void InstallSdlClipboard() {
+  Clipboard::InstallWriter([](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
+}
+
+void RemoveSdlClipboard() { Clipboard::InstallWriter(nullptr); }
+
+}  // namespace fw::app

@@ -1,0 +1,10 @@
+// The window's clipboard (SDL) behind the engine's clipboard hook; the program installs it while
+// a window is open.
+#pragma once
+
+namespace fw::app {
+
+void InstallSdlClipboard();
+void RemoveSdlClipboard();
+
+}  // namespace fw::app
