@@ -5,8 +5,8 @@
 namespace fw::content {
 
 void RegisterScenes(World& world, const SceneOptions& options) {
-  (void)options;
-  // The first is where the game starts: the test city, where a whole ride can be taken.
+  // The first is where the game starts.
+  world.RegisterScene("Vevudodu Rure", [options](Scene& s) { BuildVevudoduRure(s, options); });
   world.RegisterScene("City", BuildCity);
   world.RegisterScene("Sandbox", BuildSandbox);
 }

@@ -265,7 +265,7 @@ void AddTrees(Scene& s, const CityMaterials& mats) {
 // the level names what it spawns (a letter, a counter, the template's name in brackets), as the
 // screens read the bracketed name back.
 // The radar's ground plan: the blocks drawn flat just below the markers.
-void AddRadarPlan(Scene& s, const CityPlan& plan) {
+GameObject* AddRadarPlan(Scene& s, const CityPlan& plan) {
   auto built = Unlit("Radar Buildings", Color(0.2f, 0.3f, 0.27f));
   auto open = Unlit("Radar Parks", Color(0.12f, 0.32f, 0.14f));
   auto site = Unlit("Radar Sites", Color(0.35f, 0.25f, 0.3f));
@@ -280,6 +280,7 @@ void AddRadarPlan(Scene& s, const CityPlan& plan) {
       const Slot k = plan[row][col];
       r->SetSharedMaterial(k == Slot::Buildings ? built : IsOpen(k) ? open : site);
     }
+  return radarPlan;
 }
 
 // Street lamps at every crossing (the outer ring included), and half a block along the streets
@@ -495,7 +496,7 @@ CityLayout BuildCityLayout(Scene& s, const CityPlan& plan,
   radar->nearClipPlane = 1;
   radar->farClipPlane = 400;
   level->radarCamera = radar;
-  AddRadarPlan(s, plan);
+  out.radarPlan = AddRadarPlan(s, plan);
 
   out.vehicles = s.CreateObject("Vehicles")->transform();
   out.passengers = s.CreateObject("Passengers")->transform();

@@ -52,6 +52,7 @@ struct CityLayout {
   GameObject* navSurface = nullptr;  // its surfaces are built when the level starts
   Camera* mainCamera = nullptr;
   GameObject* radarCamera = nullptr;
+  GameObject* radarPlan = nullptr;  // the ground plan the radar draws
   CityTemplates templates;
 };
 
