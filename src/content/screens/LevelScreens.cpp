@@ -17,7 +17,7 @@ namespace {
 // on, y down from the top or up from the bottom), in pixels of the 1280 x 720 design.
 enum class Hang { TopLeft, Top, TopRight, Centre, BottomLeft, Bottom, BottomRight, Fill };
 
-const Color kPanel(0.04f, 0.06f, 0.1f, 0.66f);
+const Color kPanel(0.04f, 0.06f, 0.1f, 0.72f);
 const Color kInk(0.96f, 0.97f, 1.0f, 1);
 const Color kCaption(0.72f, 0.78f, 0.88f, 1);
 const Color kValue(1.0f, 0.86f, 0.42f, 1);
@@ -119,17 +119,17 @@ void BuildGameMenu(Builder& b, LevelScreens& out) {
   Transform* root = out.GameMenu->transform();
 
   // Top left: who, what they do, where they face, and what the ticket last said.
-  Transform* who = b.Panel(root, "Passenger Panel", Hang::TopLeft, 16, 16, 380, 156)->transform();
+  Transform* who = b.Panel(root, "Passenger Panel", Hang::TopLeft, 16, 16, 360, 156)->transform();
   out.GMScreenName = b.Label(who, "GMScreenName", Hang::TopLeft, 14, 8, 230, 32, 24, kInk);
   b.Caption(who, "HUD_HEADING", "Heading", Hang::TopRight, 62, 10, 92, 28, 17, kCaption, TextAnchor::MiddleRight);
   out.GMPassengerDirection =
       b.Label(who, "GMPassengerDirection", Hang::TopRight, 12, 8, 48, 32, 24, kValue, TextAnchor::MiddleRight);
-  out.GMPassengerStatus = b.Label(who, "GMPassengerStatus", Hang::TopLeft, 14, 42, 352, 30, 21, kValue);
-  out.GMTicketStatus = b.Label(who, "GMTicketStatus", Hang::TopLeft, 14, 76, 352, 70, 19, kInk, TextAnchor::UpperLeft);
+  out.GMPassengerStatus = b.Label(who, "GMPassengerStatus", Hang::TopLeft, 14, 42, 332, 30, 21, kValue);
+  out.GMTicketStatus = b.Label(who, "GMTicketStatus", Hang::TopLeft, 14, 76, 332, 70, 19, kInk, TextAnchor::UpperLeft);
 
   // Top middle: the game clock, and the device's date and time below it.
-  Transform* clock = b.Panel(root, "Clock Panel", Hang::Top, 0, 16, 300, 84)->transform();
-  out.GMGameDateTime = b.Label(clock, "GMGameDateTime", Hang::Top, 0, 4, 280, 44, 34, kInk, TextAnchor::MiddleCenter);
+  Transform* clock = b.Panel(root, "Clock Panel", Hang::Top, 0, 16, 280, 84)->transform();
+  out.GMGameDateTime = b.Label(clock, "GMGameDateTime", Hang::Top, 0, 4, 260, 44, 34, kInk, TextAnchor::MiddleCenter);
   out.GMDate = b.Label(clock, "GMDate", Hang::TopLeft, 16, 50, 130, 26, 17, kCaption, TextAnchor::MiddleLeft);
   out.GMTime = b.Label(clock, "GMTime", Hang::TopRight, 16, 50, 120, 26, 17, kCaption, TextAnchor::MiddleRight);
 
