@@ -8,7 +8,9 @@
 #include "content/screens/LevelScreens.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Widgets.h"
+#include "game/cameras/FPCameraController.h"
 #include "game/core/ManagerVevudoduRure.h"
 #include "game/screens/LocalizationManager.h"
 #include "game/screens/ScreenVevudoduRure.h"
@@ -45,6 +47,10 @@ void BuildVevudoduRure(Scene& s, const SceneOptions& options) {
     return manager;
   });
   manager->checkPhoto = options.checkPhoto;
+  // The tourist photo from a little in front of the passenger at chest height, looking back and
+  // slightly up: the passenger above the frame's lower margin, the site behind.
+  if (auto* views = city.mainCamera->gameObject()->GetComponent<FPCameraController>())
+    views->tpTouristPhotoView = CameraViewSettings(Vec3(0, 1.1f, 6), Vec3(-10, 180, 0), 55);
   manager->navMeshSurfaceObject = city.navSurface;
   manager->environmentHolder = city.environment;
   manager->vehicleHolder = city.vehicles;
