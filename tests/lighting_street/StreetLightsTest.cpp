@@ -10,6 +10,7 @@
 #include "game/lighting/LampPostOneSided.h"
 #include "game/lighting/PublicLightsManager.h"
 #include "game/lighting/SwitchableLight.h"
+#include "game/passengers/Torch.h"
 
 using namespace fw;
 using namespace fw::game;
@@ -180,6 +181,65 @@ TEST_F(StreetLightsTest, LampPostWithoutBulbRecordsTheStatusOnly) {
   EXPECT_FALSE(lamp->IsLightsOn());
 }
 
+// ---------------------------------------------------------------- the kinds of bulb light
+
+// Each kind is built with a template bulb that is lit, at its own path; what the switch does
+// with that bulb differs by kind.
+struct BulbKindCase {
+  const char* name;
+  BulbLight* (*make)(Scene& s, bool withBulb);
+  bool templateBulbKeptLit;      // the bulb still shines once taken (status off)
+  bool repeatedSwitchReapplies;  // a switch to the same status lights a bulb put out elsewhere
+  bool recordsWithoutBulb;       // with no bulb, the status still changes
+};
+void PrintTo(const BulbKindCase& c, std::ostream* os) { *os << c.name; }
+
+template <class T>
+BulbLight* MakeKind(Scene& s, const char* holder, bool withBulb) {
+  GameObject* go = s.CreateObject("Lamp");
+  Transform* parent = go->transform();
+  if (holder) parent = s.CreateObject(holder, parent)->transform();
+  if (withBulb) s.CreateObject("bulb", parent)->AddComponent<Light>();
+  return go->AddComponent<T>();
+}
+
+class BulbKindTest : public StreetLightsTest, public ::testing::WithParamInterface<BulbKindCase> {};
+
+TEST_P(BulbKindTest, SwitchFollowsTheKindsRules) {
+  const BulbKindCase& c = GetParam();
+  BulbLight* lamp = c.make(s, true);
+  Steps(w, 1);  // lamp posts take their bulb when they start
+  ASSERT_NE(lamp->GetBulb(), nullptr);
+  GameObject* bulb = lamp->GetBulb()->gameObject();
+  EXPECT_FALSE(lamp->IsLightsOn());
+  EXPECT_EQ(bulb->activeSelf(), c.templateBulbKeptLit);
+
+  lamp->SwitchLights(true);
+  EXPECT_TRUE(bulb->activeSelf());
+  bulb->SetActive(false);
+  lamp->SwitchLights(true);
+  EXPECT_EQ(bulb->activeSelf(), c.repeatedSwitchReapplies);
+  lamp->SwitchLights(false);
+  EXPECT_FALSE(bulb->activeSelf());
+  EXPECT_FALSE(lamp->IsLightsOn());
+
+  BulbLight* bare = c.make(s, false);
+  Steps(w, 1);
+  EXPECT_EQ(bare->GetBulb(), nullptr);
+  bare->SwitchLights(true);
+  EXPECT_EQ(bare->IsLightsOn(), c.recordsWithoutBulb);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, BulbKindTest,
+    ::testing::Values(
+        BulbKindCase{"Beamlight", [](Scene& s, bool b) { return MakeKind<Beamlight>(s, nullptr, b); }, true, true, false},
+        BulbKindCase{"Torch", [](Scene& s, bool b) { return MakeKind<Torch>(s, nullptr, b); }, false, true, true},
+        BulbKindCase{"LampPostOneSided",
+                     [](Scene& s, bool b) { return MakeKind<LampPostOneSided>(s, "Physical Structure", b); }, true,
+                     false, true}),
+    [](const ::testing::TestParamInfo<BulbKindCase>& i) { return std::string(i.param.name); });
+
 // ---------------------------------------------------------------- PublicLightsManager
 
 TEST_F(StreetLightsTest, DefaultGridInstallsNineLampPostsInOrderAtGroundLevel) {
@@ -311,16 +371,21 @@ TEST_F(StreetLightsTest, SwitchableLightFollowsOnlyTheManagerItHoldsAndTellsWhen
   Steps(w, 1);  // no manager at start: nothing received
   EXPECT_TRUE(light->got.empty());
 
+  const int lightsBefore = a->LightsStatusChanged.ListenerCount();
+  const int soundBefore = a->SoundStatusChanged.ListenerCount();
   light->SetGameManager(a);
   EXPECT_EQ(changed, 1);
   EXPECT_EQ(light->got, std::vector<bool>{false});
   light->SetGameManager(a);  // already held: nothing, no second subscription
   EXPECT_EQ(changed, 1);
+  EXPECT_EQ(a->LightsStatusChanged.ListenerCount(), lightsBefore + 1);
+  EXPECT_EQ(a->SoundStatusChanged.ListenerCount(), soundBefore) << "a light does not listen to the sound";
   a->SwitchLights(true);
   EXPECT_EQ(light->got, (std::vector<bool>{false, true}));
 
   light->SetGameManager(b);
   EXPECT_EQ(changed, 2);
+  EXPECT_EQ(a->LightsStatusChanged.ListenerCount(), lightsBefore) << "the old manager is left";
   EXPECT_EQ(light->GetGameManager(), b);
   EXPECT_TRUE(light->IsLightsOn());
   a->SwitchLights(false);  // the old manager is no longer followed

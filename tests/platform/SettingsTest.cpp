@@ -136,6 +136,7 @@ TEST_F(SettingsTest, TextThatIsNotUtf8IsStoredWithoutLosingTheFile) {
   ASSERT_GE(name.size(), 2u);
   EXPECT_EQ(name.front(), 'A');
   EXPECT_EQ(name.back(), 'B');
+  EXPECT_EQ(name, "A\xEF\xBF\xBD\xEF\xBF\xBD" "B") << "each bad byte is one U+FFFD, as the screens read it";
 }
 
 TEST_F(SettingsTest, CorruptedFileIsMovedAsideAndReportedOnce) {

@@ -81,6 +81,15 @@ TEST(TextRaster, ForegroundOverBackgroundAndOddInput) {
   EXPECT_EQ(InkOf(*RasterizeText("", 8, 8)).pixels, 0);
 }
 
+TEST(TextRaster, BadBytesDrawAsOneReplacementCharacterEach) {
+  if (LetteringFontPath().empty()) GTEST_SKIP();
+  // The piece cut short before "B" is one character; "\xFF" is one more.
+  auto broken = RasterizeText("A\xE6\x97" "B\xFF", 96, 32);
+  auto clean = RasterizeText("A\xEF\xBF\xBD" "B\xEF\xBF\xBD", 96, 32);
+  EXPECT_GT(InkOf(*clean).pixels, 0);
+  EXPECT_EQ(broken->pixels(), clean->pixels());
+}
+
 TEST(Png, EncodesAndWritesAndReportsFailure) {
   FrameImage img{3, 2, {}};
   for (int i = 0; i < 6; ++i) img.rgb.insert(img.rgb.end(), {uint8_t(i * 40), 0, 255});

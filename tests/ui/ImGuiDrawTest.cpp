@@ -132,4 +132,21 @@ TEST_F(ImGuiDrawTest, NewCharactersRebuildTheAtlasOnce) {
   EXPECT_TRUE(ui.fonts().Baked(0x8F66));
 }
 
+TEST_F(ImGuiDrawTest, BadBytesDrawAsTheReplacementCharacterTheReaderSees) {
+  if (UiFonts::DefaultFontPath().empty()) GTEST_SKIP() << "fonts-wqy-microhei is not installed";
+  World w;
+  Scene& s = w.CreateEmptyScene();
+  const uigl::LabelScene L = uigl::BuildLabelScene(s);
+  // A piece cut short before "B": one U+FFFD, and the "B" is still drawn.
+  uigl::SetLabel(s, "Question", "A\xE6\x97" "B");
+  const auto broken = Ink(Frame(), L.question);
+  EXPECT_TRUE(ui.fonts().Baked(0xFFFD));
+  uigl::SetLabel(s, "Question", "A\xEF\xBF\xBD" "B");
+  const auto clean = Ink(Frame(), L.question);
+  EXPECT_GT(Count(clean), 30);
+  EXPECT_EQ(Differences(broken, clean), 0);
+  uigl::SetLabel(s, "Question", "A\xEF\xBF\xBD");
+  EXPECT_GT(Differences(Ink(Frame(), L.question), clean), 10) << "the B shows";
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiTestUtil.h"
+#include "engine/core/Utf8.h"
 
 using namespace fw;
 using fwtest::UiFixture;
@@ -333,7 +334,38 @@ TEST_F(InputFieldTest, CharacterLimitCountsCharacters) {
   field->characterLimit = 2;
   field->SetText("かなカナ");
   EXPECT_EQ(field->text(), "かな");
-  EXPECT_EQ(Utf8Length(field->text()), 2);
+  EXPECT_EQ(utf8::Length(field->text()), 2u);
+}
+
+TEST_F(InputFieldTest, BackspaceTakesOneCharacterAsTheTextIsRead) {
+  // Bad bytes count as the characters the field shows for them: each piece goes at once.
+  const struct {
+    const char* name;
+    std::string before, after;
+  } cases[] = {
+      {"ascii", "ab", "a"},
+      {"two_bytes", "a\xC3\xA9", "a"},
+      {"four_bytes", "a\xF0\x9F\x98\x80", "a"},
+      {"stray_bytes", "a\x80\x80", "a\x80"},
+      {"cut_piece", "x\xE6\x97", "x"},
+      {"extra_continuation", "\xC3\xA9\x80", "\xC3\xA9"},
+      {"single_stray", "\xFF", ""},
+  };
+  Tap(150, 120);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    field->SetText(c.before);
+    Key(KeyCode::Backspace);
+    EXPECT_EQ(field->text(), c.after);
+  }
+}
+
+TEST_F(InputFieldTest, CharacterLimitCountsBadPiecesAsCharacters) {
+  field->characterLimit = 2;
+  field->SetText("\x80\x80\x80");
+  EXPECT_EQ(field->text(), "\x80\x80");
+  field->SetText("\xE6\x97" "ab");
+  EXPECT_EQ(field->text(), "\xE6\x97" "a");
 }
 
 TEST_F(InputFieldTest, PressElsewhereEndsTheEdit) {

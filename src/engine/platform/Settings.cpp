@@ -8,6 +8,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Utf8.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Paths.h"
 
@@ -139,9 +140,9 @@ Store& Loaded() {
 
 void WriteLocked(Store& s) {
   json doc = {{"strings", json::object()}, {"ints", json::object()}};
-  for (auto& [k, v] : s.strings) doc["strings"][k] = v;
-  for (auto& [k, v] : s.ints) doc["ints"][k] = v;
   // Text that is not UTF-8 (a pasted name) is stored with replacement characters, not lost.
+  for (auto& [k, v] : s.strings) doc["strings"][utf8::Cleaned(k)] = utf8::Cleaned(v);
+  for (auto& [k, v] : s.ints) doc["ints"][utf8::Cleaned(k)] = v;
   std::string text = doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
   std::string error;
   size_t slash = s.path.find_last_of('/');

@@ -9,33 +9,11 @@
 
 #include <stb_truetype.h>
 
+#include "engine/core/Utf8.h"
+
 namespace fw {
 
 namespace {
-
-std::vector<uint32_t> DecodeUtf8(const std::string& s) {
-  std::vector<uint32_t> out;
-  size_t i = 0, n = s.size();
-  while (i < n) {
-    auto c = static_cast<unsigned char>(s[i]);
-    int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-    bool ok = len > 0 && i + len <= n;
-    for (int k = 1; ok && k < len; ++k) {
-      auto cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) ok = false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (!ok) {
-      out.push_back(0xFFFD);  // a broken sequence costs one byte
-      ++i;
-      continue;
-    }
-    out.push_back(cp);
-    i += len;
-  }
-  return out;
-}
 
 struct Font {
   std::vector<unsigned char> data;
@@ -59,7 +37,7 @@ const Font& LoadFont() {
   return font;
 }
 
-std::vector<std::vector<uint32_t>> SplitLines(const std::vector<uint32_t>& cps) {
+std::vector<std::vector<uint32_t>> SplitLines(const std::u32string& cps) {
   std::vector<std::vector<uint32_t>> lines(1);
   for (uint32_t c : cps) {
     if (c == '\n')
@@ -124,7 +102,7 @@ TexturePtr RasterizeText(const std::string& utf8, int width, int height, const T
     px[i + 3] = bg(style.background.a);
   }
   const Font& font = LoadFont();
-  auto lines = SplitLines(DecodeUtf8(utf8));
+  auto lines = SplitLines(utf8::Decode(utf8));
   if (!font.ok || utf8.empty()) {
     tex->SetPixels(std::move(px));
     return tex;

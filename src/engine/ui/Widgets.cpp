@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/Utf8.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/UiTree.h"
@@ -60,22 +61,7 @@ bool HasCanvasAbove(const GameObject* go) {
   return false;
 }
 
-// Byte length of the UTF-8 sequence that starts with `c` (1 for stray bytes).
-size_t SeqLen(unsigned char c) {
-  if (c >= 0xF0) return 4;
-  if (c >= 0xE0) return 3;
-  if (c >= 0xC0) return 2;
-  return 1;
-}
-
 }  // namespace
-
-int Utf8Length(const std::string& s) {
-  int n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
 
 // ------------------------------------------------------------------ Canvas
 
@@ -215,9 +201,7 @@ int Dropdown::OptionAt(const Vec2& p) const {
 namespace {
 std::string Truncated(const std::string& t, int limit) {
   if (limit <= 0) return t;
-  size_t i = 0;
-  for (int n = 0; i < t.size() && n < limit; ++n) i += SeqLen(static_cast<unsigned char>(t[i]));
-  return t.substr(0, std::min(i, t.size()));
+  return t.substr(0, utf8::PrefixBytes(t, static_cast<size_t>(limit)));
 }
 }  // namespace
 
@@ -242,9 +226,7 @@ void InputField::Append(const std::string& utf8) {
 
 void InputField::Backspace() {
   if (text_.empty()) return;
-  size_t i = text_.size() - 1;
-  while (i > 0 && (static_cast<unsigned char>(text_[i]) & 0xC0) == 0x80) --i;
-  text_.erase(i);
+  text_.erase(utf8::PrevBoundary(text_, text_.size()));
   onValueChanged.Invoke();
 }
 

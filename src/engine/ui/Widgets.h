@@ -192,9 +192,6 @@ class EventSystem {
   static Dropdown* ExpandedDropdown();
 };
 
-// Characters (code points) in UTF-8 text.
-int Utf8Length(const std::string& s);
-
 namespace ui {
 // Operate widgets by object name, as scripts and tests do; false when no such widget, or when
 // it cannot be operated (inactive, not interactable, out-of-range index). Click presses a button

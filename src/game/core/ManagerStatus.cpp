@@ -12,6 +12,7 @@ void ManagedActor::SetGameManager(LevelManager* gamemgr) {
   RespondGameManagerLightsStatus();
   RespondGameManagerSoundStatus();
   AddHandlerForGameManagerStatus();
+  GameManagerReplaced();
 }
 
 LevelManager* ManagedActor::GetGameManager() const { return gameManager.get(); }
@@ -21,26 +22,32 @@ void ManagedActor::SwitchSound(bool tgtstatus) {
   soundOn = tgtstatus;
 }
 
+void ManagedActor::FollowGameManagerAtStart() {
+  RespondGameManagerLightsStatus();
+  RespondGameManagerSoundStatus();
+  AddHandlerForGameManagerStatus();
+}
+
 void ManagedActor::RespondGameManagerLightsStatus() {
   if (LevelManager* m = gameManager.get()) SwitchLights(m->IsLightsOn());
 }
 
 void ManagedActor::RespondGameManagerSoundStatus() {
-  if (LevelManager* m = gameManager.get()) SwitchSound(m->IsSoundOn());
+  if (LevelManager* m = gameManager.get(); m && FollowsSound()) SwitchSound(m->IsSoundOn());
 }
 
 void ManagedActor::AddHandlerForGameManagerStatus() {
-  if (LevelManager* m = gameManager.get()) {
-    m->LightsStatusChanged.AddListener(this, &ManagedActor::RespondGameManagerLightsStatus);
-    m->SoundStatusChanged.AddListener(this, &ManagedActor::RespondGameManagerSoundStatus);
-  }
+  LevelManager* m = gameManager.get();
+  if (!m) return;
+  m->LightsStatusChanged.AddListener(this, &ManagedActor::RespondGameManagerLightsStatus);
+  if (FollowsSound()) m->SoundStatusChanged.AddListener(this, &ManagedActor::RespondGameManagerSoundStatus);
 }
 
 void ManagedActor::RemoveHandlerForGameManagerStatus() {
-  if (LevelManager* m = gameManager.get()) {
-    m->LightsStatusChanged.RemoveListener(this, &ManagedActor::RespondGameManagerLightsStatus);
-    m->SoundStatusChanged.RemoveListener(this, &ManagedActor::RespondGameManagerSoundStatus);
-  }
+  LevelManager* m = gameManager.get();
+  if (!m) return;
+  m->LightsStatusChanged.RemoveListener(this, &ManagedActor::RespondGameManagerLightsStatus);
+  if (FollowsSound()) m->SoundStatusChanged.RemoveListener(this, &ManagedActor::RespondGameManagerSoundStatus);
 }
 
 }  // namespace fw::game

@@ -22,21 +22,30 @@ class ManagedActor : public Component {
   virtual void SwitchSound(bool tgtstatus);
 
  protected:
+  // Which of the manager's switches the actor follows; a lights-only actor never hears the sound.
+  enum class Follows { LightsAndSound, LightsOnly };
+  ManagedActor() = default;
+  explicit ManagedActor(Follows f) : follows_(f) {}
+
+  // Runs at the end of a SetGameManager that replaced the manager.
+  virtual void GameManagerReplaced() {}
+
   void RespondGameManagerLightsStatus();
   void RespondGameManagerSoundStatus();
   void AddHandlerForGameManagerStatus();
   void RemoveHandlerForGameManagerStatus();
   // What every follower does when it starts (after taking its own components).
-  void FollowGameManagerAtStart() {
-    RespondGameManagerLightsStatus();
-    RespondGameManagerSoundStatus();
-    AddHandlerForGameManagerStatus();
-  }
+  void FollowGameManagerAtStart();
 
   Ref<LevelManager> gameManager;
   bool lightsOn = false;
   bool soundOn = true;
   Ref<AudioSource> audsrc;
+
+ private:
+  bool FollowsSound() const { return follows_ == Follows::LightsAndSound; }
+
+  Follows follows_ = Follows::LightsAndSound;
 };
 
 }  // namespace fw::game

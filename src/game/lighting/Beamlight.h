@@ -1,33 +1,23 @@
 // One spot light, the direct child "bulb", behind guarded setters. Taxis, billboards and lit
 // sites own one or more and drive them; without a bulb every call does nothing.
 #pragma once
-#include "engine/core/Component.h"
-#include "engine/core/Math.h"
-#include "engine/render/Light.h"
+#include "game/lighting/BulbLight.h"
 
 namespace fw::game {
 
-class Beamlight : public Component {
+class Beamlight : public BulbLight {
   FW_COMPONENT(Beamlight)
  public:
-  bool IsLightsOn() const { return lightsOn; }
-  // Negative values are ignored.
-  void SetIntensity(float val);
-  void SetRange(float val);
-  void SetAngle(float val);  // full spot cone angle, degrees
-  void SetColor(const Color& val);
-  void SetRenderMode(LightRenderMode mode);
-  // Applied on every call, also when the status does not change.
-  void SwitchLights(bool tgtstatus);
+  // Applied on every call, also when the status does not change; without a bulb nothing is recorded.
+  Beamlight() : BulbLight({.onlyOnChange = false, .recordWithoutBulb = false, .matchWhenTaken = false}) {}
 
-  Light* GetBulb() const { return bulb.get(); }
+  using BulbLight::SetAngle;
+  using BulbLight::SetColor;
+  using BulbLight::SetIntensity;
+  using BulbLight::SetRange;
+  using BulbLight::SetRenderMode;
 
   void Awake() override;
-
- private:
-  Ref<Light> bulb;
-  Ref<Transform> lightBulbXform;
-  bool lightsOn = false;
 };
 
 }  // namespace fw::game

@@ -1,28 +1,20 @@
 // One street lamp post with one bulb ("Physical Structure/bulb"): the bulb object is switched
 // on and off with the lights status; intensity and range are given to the bulb when it starts.
 #pragma once
-#include "engine/core/Component.h"
-#include "engine/render/Light.h"
+#include "game/lighting/BulbLight.h"
 
 namespace fw::game {
 
-class LampPostOneSided : public Component {
+class LampPostOneSided : public BulbLight {
   FW_COMPONENT(LampPostOneSided)
  public:
+  // Touches the bulb only on a real change; before the bulb is found it records the status only.
+  LampPostOneSided() : BulbLight({.onlyOnChange = true, .recordWithoutBulb = true, .matchWhenTaken = false}) {}
+
   float intensity = 2;
   float range = 200;
 
-  // Touches the bulb only on a real change; before the bulb is found it records the status only.
-  void SwitchLights(bool tgtstatus);
-  bool IsLightsOn() const { return lightsOn; }
-  Light* GetBulb() const { return bulb.get(); }
-
   void Start() override;
-
- private:
-  Ref<Light> bulb;
-  Ref<Transform> lightBulbXform;
-  bool lightsOn = false;
 };
 
 }  // namespace fw::game

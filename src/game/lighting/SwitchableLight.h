@@ -1,34 +1,28 @@
 // A light that follows only the level manager's lights status and records it; derived lights
 // decide what a switch does to them. Nothing in the level hands it a manager by itself.
 #pragma once
-#include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "game/core/ManagerStatus.h"
 
 namespace fw::game {
 
-class LevelManager;
-
-class SwitchableLight : public Component {
+class SwitchableLight : public ManagedActor {
   FW_COMPONENT(SwitchableLight)
  public:
+  SwitchableLight() : ManagedActor(Follows::LightsOnly) {}
+
+  // Raised when SetGameManager replaces the manager.
   Event GameManagerChanged{"GameManagerChanged", this};
 
-  void SetGameManager(LevelManager* gamemgr);
-  LevelManager* GetGameManager() const { return gameManager.get(); }
-  bool IsLightsOn() const { return lightsOn; }
-  virtual void SwitchLights(bool tgtstatus) { lightsOn = tgtstatus; }
-
-  void Start() override;
+  void Start() override { FollowGameManagerAtStart(); }
 
  protected:
-  void RespondGameManagerLightsStatus();
-  void AddHandlerForGameManagerStatus();
-  void RemoveHandlerForGameManagerStatus();
-
-  bool lightsOn = false;
+  void GameManagerReplaced() override { GameManagerChanged.Invoke(); }
 
  private:
-  Ref<LevelManager> gameManager;
+  // A light has no sound of its own.
+  using ManagedActor::IsSoundOn;
+  using ManagedActor::SwitchSound;
 };
 
 }  // namespace fw::game

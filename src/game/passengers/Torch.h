@@ -1,33 +1,24 @@
 // The hand torch of the player character: a spot light on its child "bulb", switched by
 // activating or deactivating that child.
 #pragma once
-#include "engine/core/Component.h"
-
-namespace fw {
-class Light;
-}
+#include "game/lighting/BulbLight.h"
 
 namespace fw::game {
 
-class Torch : public Component {
+class Torch : public BulbLight {
   FW_COMPONENT(Torch)
  public:
-  bool IsLightsOn() const { return lightsOn; }
-  // Negative values and a torch without a bulb are ignored.
-  void SetIntensity(float val);
-  void SetRange(float val);
-  void SetAngle(float val);
-  void SwitchLights(bool tgtstatus);
+  // Applied on every call; without a bulb only the status is recorded. A bulb left lit on the
+  // template would shine while the status says off, so it is put out when taken.
+  Torch() : BulbLight({.onlyOnChange = false, .recordWithoutBulb = true, .matchWhenTaken = true}) {}
 
-  Light* GetBulb() const;
+  using BulbLight::SetAngle;
+  using BulbLight::SetIntensity;
+  using BulbLight::SetRange;
+
   Transform* GetLightBulbXform() const { return lightBulbXform.get(); }
 
   void Awake() override;
-
- private:
-  Ref<Light> bulb;
-  Ref<Transform> lightBulbXform;
-  bool lightsOn = false;
 };
 
 }  // namespace fw::game

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "engine/core/Time.h"
+#include "engine/core/Utf8.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
@@ -33,8 +34,6 @@ struct Box {
   float w() const { return br.x - tl.x; }
   float h() const { return br.y - tl.y; }
 };
-
-size_t SeqLen(unsigned char c) { return c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1; }
 
 }  // namespace
 
@@ -111,6 +110,8 @@ void ImGuiUi::Impl::PurgeTextures() {
 void ImGuiUi::Impl::DrawText(ImDrawList* dl, const std::string& s, const Box& b, float size, TextAnchor a, ImU32 col,
                              bool wrap) {
   if (s.empty() || size <= 0) return;
+  // The atlas holds the characters our reader sees; bad bytes reach the drawing as U+FFFD.
+  if (!utf8::IsValid(s)) return DrawText(dl, utf8::Cleaned(s), b, size, a, col, wrap);
   ImFont* f = Font(size);
   const float scale = size / f->FontSize;
   const float width = b.w();
@@ -128,7 +129,7 @@ void ImGuiUi::Impl::DrawText(ImDrawList* dl, const std::string& s, const Box& b,
           while (p < nl && *p == ' ') ++p;  // a wrapped line does not start with the blank it broke at
         if (p >= nl) break;
         const char* cut = f->CalcWordWrapPositionA(scale, p, nl, width);
-        if (cut <= p) cut = std::min(nl, p + SeqLen(static_cast<unsigned char>(*p)));
+        if (cut <= p) cut = std::min(nl, s.data() + utf8::NextBoundary(s, p - s.data()));
         lines.emplace_back(p, cut);
         p = cut;
         first = false;

@@ -6,27 +6,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/core/Utf8.h"
 #include "engine/core/World.h"
 #include "engine/ui/Widgets.h"
 
 namespace fw {
-
-uint32_t NextCodepoint(const std::string& s, size_t& i) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char c = byte(i);
-  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-  if (c >= 0x80 && c < 0xC0) {
-    ++i;
-    return 0xFFFD;
-  }
-  uint32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
-  ++i;
-  for (; extra > 0; --extra, ++i) {
-    if (i >= s.size() || (byte(i) & 0xC0) != 0x80) return 0xFFFD;
-    cp = (cp << 6) | (byte(i) & 0x3F);
-  }
-  return cp;
-}
 
 const std::string& UiFonts::DefaultFontPath() {
   static const std::string path = [] {
@@ -57,7 +41,7 @@ bool UiFonts::Load(const std::string& path) {
 bool UiFonts::Want(const std::string& utf8) {
   bool fresh = false;
   for (size_t i = 0; i < utf8.size();) {
-    const uint32_t cp = NextCodepoint(utf8, i);
+    const uint32_t cp = utf8::Next(utf8, i);
     if (cp < 0x20 || cp >= 0x10000 || wanted_[cp]) continue;
     wanted_[cp] = true;
     ++wantedCount_;

@@ -50,7 +50,4 @@ class UiFonts {
   double lastBuildMs_ = 0;
 };
 
-// Decodes the next code point of UTF-8 text at `i` (advancing it); U+FFFD for broken bytes.
-uint32_t NextCodepoint(const std::string& s, size_t& i);
-
 }  // namespace fw
