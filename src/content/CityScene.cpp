@@ -25,7 +25,6 @@ const CityPlan kPlan = {
 
 void BuildCity(Scene& s) {
   CityLayout city = BuildCityLayout(s, kPlan, [](GameObject* g) { return g->AddComponent<game::LevelManager>(); });
-  city.level->cars = {city.templates.taxiA};
 
   // Roadside items on the sidewalk corners of some blocks.
   const struct {

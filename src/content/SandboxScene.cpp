@@ -5,16 +5,17 @@
 #include "content/Shapes.h"
 #include "content/Scenes.h"
 #include "content/sandbox/SandboxDrivers.h"
+#include "content/templates/Templates.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/Scene.h"
+#include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Widgets.h"
 #include "game/cameras/FPCameraController.h"
 #include "game/cameras/FPS.h"
-#include "game/cameras/RadarBox.h"
 #include "game/cameras/RadarSphere.h"
 #include "game/lighting/DayNightCycle.h"
 #include "game/lighting/ObserverSun.h"
@@ -25,6 +26,7 @@
 #include "game/screens/LocalizationManager.h"
 #include "game/screens/LocalizedText.h"
 #include "game/sharing/capandshare.h"
+#include "game/vehicles/Navigate.h"
 #include "game/vehicles/TaxiFlag.h"
 
 namespace fw::content {
@@ -138,30 +140,27 @@ void BuildSandbox(Scene& s) {
     l->renderMode = LightRenderMode::ForcePixel;
   }
 
-  // Taxis driving round, each with a radar marker floating above it.
-  auto markerMat = Material::Create("Radar Car", Color(1, 0.85f, 0.1f), ShaderKind::Unlit);
+  // The city's taxis driving round (the orbit moves them: there is no navigation mesh here, and
+  // no wandering), each with its own radar marker; the third also carries a passenger's marker.
   auto passengerMarkerMat = Material::Create("Radar Passenger", Color(0.2f, 0.9f, 1), ShaderKind::Unlit);
   auto taxiBody = Material::Create("Taxi Body", Color(0.95f, 0.75f, 0.1f));
+  const std::vector<GameObject*> taxis = MakeTaxiTemplates(s);
   GameObject* firstCar = nullptr;
   for (int k = 0; k < 3; ++k) {
-    GameObject* car = s.CreateObject("Taxi " + std::to_string(k + 1));
+    GameObject* car = World::Get().Instantiate(taxis[static_cast<size_t>(k) % taxis.size()], Vec3(0), math::Identity());
+    car->SetName("Taxi " + std::to_string(k + 1));
+    if (auto* wander = car->GetComponent<Navigate>()) wander->SetEnabled(false);
     auto* orbit = car->AddComponent<SandboxOrbiter>();
     orbit->radius = 15 + 8 * k;
     orbit->degreesPerSecond = (k % 2 ? -1 : 1) * (18 - 3 * k);
     orbit->phase = 120.0f * k;
-    AddBox(s, car->transform(), "Body", {0, 0.75f, 0}, {2, 1, 4.2f}, taxiBody);
-    AddBox(s, car->transform(), "Cabin", {0, 1.6f, -0.2f}, {1.8f, 0.8f, 2.2f}, paving);
-    GameObject* marker = s.CreateObject("Radar Marker", car->transform());
-    marker->SetLayer(kLayerRadar);
-    auto* mr = marker->AddComponent<MeshRenderer>();
-    mr->mesh = Mesh::Box();
-    mr->SetSharedMaterial(markerMat);
     if (k == 2) {
-      auto* item = marker->AddComponent<RadarSphere>();
-      item->radarMaterial = passengerMarkerMat;
+      GameObject* marker = s.CreateObject("Radar Marker", car->transform());
+      marker->SetLayer(kLayerRadar);
+      auto* mr = marker->AddComponent<MeshRenderer>();
       mr->mesh = Mesh::Sphere();
-    } else {
-      marker->AddComponent<RadarBox>();
+      mr->SetSharedMaterial(passengerMarkerMat);
+      marker->AddComponent<RadarSphere>()->radarMaterial = passengerMarkerMat;
     }
     if (!firstCar) firstCar = car;
   }

@@ -79,10 +79,26 @@ class CityRun : public ::testing::Test {
     lightManagers = s->FindComponents<PublicLightsManager>();
 
     Run(2);  // starts, placement, the cars' first frame
-    startCars = s->FindComponents<Car>();
-    for (Car* c : startCars) {
-      startPos[c->gameObject()->name()] = c->GetPosition();
-      onMeshAtStart[c->gameObject()->name()] = c->GetAgent() && c->GetAgent()->isOnNavMesh();
+    // What the tests read of the cars at the start is taken now: a taxi that runs dry is gone later.
+    for (Car* c : s->FindComponents<Car>()) {
+      StartCar sc;
+      sc.name = c->gameObject()->name();
+      sc.tag = c->gameObject()->tag();
+      sc.manager = c->GetGameManager();
+      sc.maxEnergy = c->GetMaxEnergyValue();
+      sc.powerUsage = c->GetPowerUsage();
+      sc.status = c->GetStatus();
+      if (TaxiFlag* flag = c->gameObject()->GetComponent<TaxiFlag>()) {
+        sc.hasFlag = true;
+        const TexturePtr& want = sc.status == Car::Status::OutOfService ? flag->outOfServiceImages[0] : flag->forHireImages[0];
+        sc.flagShowsStatus = !flag->textObjects.empty();
+        for (const auto& face : flag->textObjects)
+          sc.flagShowsStatus = sc.flagShowsStatus && face->gameObject()->GetComponent<Renderer>()->material()->mainTexture == want;
+      }
+      if (RadarItem* marker = c->GetRadarItemObject()) sc.markerMaterial = marker->radarMaterial;
+      startCars.push_back(sc);
+      startPos[sc.name] = c->GetPosition();
+      onMeshAtStart[sc.name] = c->GetAgent() && c->GetAgent()->isOnNavMesh();
     }
     if (Passenger* p = setup->GetPassenger()) startStatus = p->GetStatus();
 
@@ -128,7 +144,15 @@ class CityRun : public ::testing::Test {
   static inline LevelManager* level = nullptr;
   static inline content::CitySetup* setup = nullptr;
   static inline std::vector<PublicLightsManager*> lightManagers;
-  static inline std::vector<Car*> startCars;
+  struct StartCar {
+    std::string name, tag;
+    LevelManager* manager = nullptr;
+    float maxEnergy = 0, powerUsage = 0;
+    Car::Status status = Car::Status::Available;
+    bool hasFlag = false, flagShowsStatus = false;
+    MaterialPtr markerMaterial;
+  };
+  static inline std::vector<StartCar> startCars;
   static inline std::map<std::string, Vec3> startPos, lastPos;
   static inline std::map<std::string, bool> onMeshAtStart;
   static inline std::map<std::string, float> travelled, travelledLate;
@@ -140,44 +164,51 @@ class CityRun : public ::testing::Test {
 TEST_F(CityRun, ThirtyCarsStartOnTheMeshAtFreePointsInsideTheCity) {
   ASSERT_EQ(startCars.size(), 30u);
   std::set<std::string> names;
-  for (Car* c : startCars) {
-    const std::string& n = c->gameObject()->name();
+  for (const StartCar& c : startCars) {
+    const std::string& n = c.name;
     names.insert(n);
     EXPECT_TRUE(onMeshAtStart[n]) << n;
-    EXPECT_EQ(c->gameObject()->tag(), "Cars");
+    EXPECT_EQ(c.tag, "Cars");
     const Vec3 p = startPos[n];
     EXPECT_GE(p.x, 0) << n;
     EXPECT_LE(p.x, 600) << n;
     EXPECT_GE(p.z, 0) << n;
     EXPECT_LE(p.z, 600) << n;
     EXPECT_NEAR(p.y, 0, 0.3f) << n << " stands on the ground";
-    EXPECT_EQ(c->GetGameManager(), level) << n;
+    EXPECT_EQ(c.manager, level) << n;
     // Energy drawn on the first frame, as the city hands it out.
-    EXPECT_GE(c->GetMaxEnergyValue(), 1000) << n;
-    EXPECT_LE(c->GetMaxEnergyValue(), 10000) << n;
-    EXPECT_EQ(c->GetPowerUsage(), 2) << n;
-    // Its flag says for hire and its marker has the level's car colour.
-    TaxiFlag* flag = c->gameObject()->GetComponent<TaxiFlag>();
-    ASSERT_NE(flag, nullptr);
-    for (const auto& face : flag->textObjects)
-      EXPECT_EQ(face->gameObject()->GetComponent<Renderer>()->material()->mainTexture, flag->forHireImages[0]) << n;
-    ASSERT_NE(c->GetRadarItemObject(), nullptr) << n;
-    EXPECT_EQ(c->GetRadarItemObject()->radarMaterial, level->radarMaterialCar) << n;
+    EXPECT_GE(c.maxEnergy, 1000) << n;
+    EXPECT_LE(c.maxEnergy, 10000) << n;
+    EXPECT_EQ(c.powerUsage, 2) << n;
+    // Its flag says for hire (out of service when it starts low) and its marker has the level's car colour.
+    ASSERT_TRUE(c.hasFlag) << n;
+    EXPECT_TRUE(c.flagShowsStatus) << n << " status " << Car::StatusName(c.status);
+    EXPECT_EQ(c.markerMaterial, level->radarMaterialCar) << n;
   }
   EXPECT_EQ(names.size(), 30u) << "every car has a name of its own";
-  EXPECT_TRUE(names.count("C0000[Taxi A]"));
-  EXPECT_TRUE(names.count("C0029[Taxi A]"));
+  // Drawn among the taxi templates: both kinds are on the road.
+  int kindA = 0, kindB = 0;
+  for (const std::string& n : names) {
+    kindA += n.size() == 13 && n.substr(5) == "[Taxi A]";
+    kindB += n.size() == 13 && n.substr(5) == "[Taxi B]";
+  }
+  EXPECT_EQ(kindA + kindB, 30);
+  EXPECT_GT(kindA, 0);
+  EXPECT_GT(kindB, 0);
+  EXPECT_TRUE(names.count("C0000[Taxi A]") || names.count("C0000[Taxi B]"));
+  EXPECT_TRUE(names.count("C0029[Taxi A]") || names.count("C0029[Taxi B]"));
   // Each was put where a circle of the car gap was free: no two start on top of each other.
   for (size_t i = 0; i < startCars.size(); ++i)
     for (size_t j = i + 1; j < startCars.size(); ++j)
-      EXPECT_GT(glm::distance(startPos[startCars[i]->gameObject()->name()], startPos[startCars[j]->gameObject()->name()]),
+      EXPECT_GT(glm::distance(startPos[startCars[i].name], startPos[startCars[j].name]),
                 setup->carGap)
-          << startCars[i]->gameObject()->name() << " and " << startCars[j]->gameObject()->name();
+          << startCars[i].name << " and " << startCars[j].name;
 }
 
 TEST_F(CityRun, EveryCarIsStillWanderingAfterAMinute) {
   std::vector<Car*> cars = world->activeScene()->FindComponents<Car>();
-  ASSERT_EQ(cars.size(), 30u) << "a plain car is never removed";
+  // Only a taxi that runs dry is removed; none does in this run's first minute.
+  ASSERT_EQ(cars.size(), 30u);
   for (Car* c : cars) {
     const std::string& n = c->gameObject()->name();
     // At about 12 units per second a car that wanders the whole minute covers hundreds of units;

@@ -14,6 +14,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Renderer.h"
 #include "game/cameras/RadarItem.h"
@@ -31,6 +32,7 @@
 #include "game/vehicles/Energy.h"
 #include "game/vehicles/Navigate.h"
 #include "game/vehicles/TaxiFlag.h"
+#include "game/vehicles/UnmannedTaxi.h"
 
 using namespace fw;
 using namespace fw::game;
@@ -53,7 +55,10 @@ const char* const kTaxiParts[] = {
 
 std::vector<TemplateCase> Cases() {
   return {
-      {"Taxi", content::MakeCarTemplate, std::vector<const char*>(std::begin(kTaxiParts), std::end(kTaxiParts))},
+      {"Taxi A", [](Scene& sc) { return content::MakeTaxiTemplates(sc)[0]; },
+       std::vector<const char*>(std::begin(kTaxiParts), std::end(kTaxiParts))},
+      {"Taxi B", [](Scene& sc) { return content::MakeTaxiTemplates(sc)[1]; },
+       std::vector<const char*>(std::begin(kTaxiParts), std::end(kTaxiParts))},
       {"Tamsel",
        content::MakeTamselTemplate,
        {Tamsel::LEFTSHOULDERPATH, Tamsel::RIGHTSHOULDERPATH, Tamsel::LEFTHIPPATH, Tamsel::RIGHTHIPPATH, Tamsel::TORCHPATH,
@@ -115,10 +120,11 @@ TEST_F(TemplatesTest, EveryTemplateIsAnInactiveTreeWithItsNamedParts) {
 }
 
 TEST_F(TemplatesTest, TaxiCopyHasWhatACarNeedsAndFindsItsSignFaces) {
-  GameObject* car = w.Instantiate(content::MakeCarTemplate(s), Vec3(5, 0, 5), math::Identity());
+  GameObject* car = w.Instantiate(content::MakeTaxiTemplates(s)[0], Vec3(5, 0, 5), math::Identity());
   EXPECT_EQ(car->tag(), "Cars");
-  Car* c = car->GetComponent<Car>();
+  UnmannedTaxi* c = car->GetComponent<UnmannedTaxi>();
   ASSERT_NE(c, nullptr);
+  EXPECT_EQ(car->GetComponent<Car>(), c) << "one car component, the taxi";
   EXPECT_NE(car->GetComponent<Energy>(), nullptr);
   EXPECT_NE(car->GetComponent<Navigate>(), nullptr);
   EXPECT_NE(car->GetComponent<AudioSource>(), nullptr);
@@ -163,6 +169,47 @@ TEST_F(TemplatesTest, TaxiCopyHasWhatACarNeedsAndFindsItsSignFaces) {
   ASSERT_NE(beam->GetBulb(), nullptr);
   EXPECT_EQ(beam->GetBulb()->type, LightType::Spot);
   EXPECT_FALSE(beam->GetBulb()->gameObject()->activeSelf());
+}
+
+TEST_F(TemplatesTest, TaxiKindsDifferInPaintAndTheirWheelsRollForwardWhenTheyTurn) {
+  std::vector<GameObject*> kinds = content::MakeTaxiTemplates(s);
+  ASSERT_GE(kinds.size(), 2u);
+  auto paint = [](GameObject* t) {
+    return t->Find("Physical Structure/Suspending/Body")->GetComponent<Renderer>()->sharedMaterial()->color;
+  };
+  EXPECT_NE(paint(kinds[0]), paint(kinds[1]));
+  EXPECT_NE(kinds[0]->name(), kinds[1]->name());
+
+  GameObject* cam = s.CreateObject("Main Camera");
+  cam->SetTag("MainCamera");
+  cam->AddComponent<Camera>();
+  GameObject* car = w.Instantiate(kinds[1], Vec3(0, 0, 30), math::Identity());
+  UnmannedTaxi* taxi = car->GetComponent<UnmannedTaxi>();
+  ASSERT_NE(taxi->normalEnergyColor, nullptr);
+  ASSERT_NE(taxi->lowEnergyColor, nullptr);
+  ASSERT_NE(taxi->emptyEnergyColor, nullptr);
+  EXPECT_NE(taxi->lowEnergyColor->emission, taxi->emptyEnergyColor->emission);
+  // A wheel is a cylinder about its own y axis, so that turning about y is rolling.
+  struct Tip {
+    Transform* wheel;
+    Vec3 local;  // the top of the tyre, in the wheel's own frame
+    Vec3 world;
+  };
+  std::vector<Tip> tips;
+  for (const char* path : UnmannedTaxi::WHEELPATHS) {
+    Transform* wt = car->Find(path)->transform();
+    EXPECT_NEAR(std::fabs(glm::dot(wt->up(), car->transform()->right())), 1, 1e-4) << path << ": axle along y";
+    Vec3 local = wt->InverseTransformDirection(Vec3(0, 1, 0)) * 0.39f;
+    tips.push_back({wt, local, wt->TransformPoint(local)});
+  }
+  Steps(1);  // started: its first visibility check has run
+  for (Tip& t : tips) t.world = t.wheel->TransformPoint(t.local);
+  taxi->OnBecameVisible();
+  Steps(6);
+  for (const Tip& t : tips) {
+    const Vec3 now = t.wheel->TransformPoint(t.local);
+    EXPECT_GT(now.z - t.world.z, 0.02f) << t.wheel->gameObject()->name() << ": the top moves the way the taxi faces";
+  }
 }
 
 TEST_F(TemplatesTest, TamselCopyHoldsItsTorchAndHidesItsFlag) {

@@ -454,30 +454,6 @@ TEST_F(CarTest, WriteStateAppendsOneEntryPerCar) {
 
 }  // namespace
 
-TEST_F(LoadFixture, ACarWithASeatCarriesItsPassengerAndSetsItDownWhereItSits) {
-  auto* c = Driving("C0001", {0, 0, -100});
-  fw::GameObject* ps = s.CreateObject("Physical Structure", c->transform());
-  fw::GameObject* grounded = s.CreateObject("Grounded", ps->transform());
-  fw::GameObject* seat = s.CreateObject("SittingPos", grounded->transform());
-  seat->transform()->SetLocalPosition({0.5f, 0.4f, 0});
-  Passenger* p = Rider();
-  p->transform()->SetPosition({3, 0, -97});
-  ASSERT_TRUE(c->PullUpRequest());
-  c->LoadPassenger(p);
-  EXPECT_EQ(p->transform()->parent(), seat->transform());
-  EXPECT_EQ(p->transform()->localPosition(), fw::Vec3(0));
-  p->BoardedCar.Invoke();
-  Step(60);
-  fw::Vec3 seatNow = seat->transform()->position();
-  EXPECT_NEAR(fw::math::Distance(p->transform()->position(), seatNow), 0, 1e-3) << "rides along";
-  EXPECT_GT(fw::math::Distance(seatNow, {0.5f, 0.4f, -100}), 1) << "the car has moved";
-
-  ASSERT_TRUE(c->PullUpRequest());
-  c->UnloadPassenger();
-  EXPECT_EQ(p->transform()->parent(), nullptr);
-  EXPECT_NEAR(fw::math::Distance(p->transform()->position(), seatNow), 0, 1e-3) << "world placement kept";
-}
-
 TEST_F(LoadFixture, ACarWithoutASeatOnlyRecordsItsPassenger) {
   auto* c = Driving("C0001", {0, 0, -100});
   Passenger* p = Rider();

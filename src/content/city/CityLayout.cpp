@@ -375,10 +375,9 @@ CityLayout BuildCityLayout(Scene& s, const CityPlan& plan,
 
   // --- Templates ---
   CityTemplates& t = out.templates;
-  t.taxiA = MakeCarTemplate(s);
-  t.taxiA->SetName("Taxi A");
-  t.taxiB = MakeCarTemplate(s);
-  t.taxiB->SetName("Taxi B");
+  const std::vector<GameObject*> taxis = MakeTaxiTemplates(s);
+  t.taxiA = taxis.size() > 0 ? taxis[0] : nullptr;
+  t.taxiB = taxis.size() > 1 ? taxis[1] : nullptr;
   t.tamsel = MakeTamselTemplate(s);
   t.ticket = MakeTicketTemplate(s);
   t.litSite = MakeLitSiteTemplate(s);
@@ -391,7 +390,7 @@ CityLayout BuildCityLayout(Scene& s, const CityPlan& plan,
   GameObject* boardOne = MakeBillboardOneSidedTemplate(s);
   GameObject* boardTwo = MakeBillboardTwoSidedTemplate(s);
   GameObject* boardFour = MakeBillboardFourSidedTemplate(s);
-  level->cars = {t.taxiA, t.taxiB};
+  for (GameObject* taxi : taxis) level->cars.emplace_back(taxi);
   level->passengers = {t.tamsel};
   level->tickets = {t.ticket};
   level->destinations = {t.litSite, t.theBlocks, t.theForum};

@@ -13,8 +13,12 @@ class Scene;
 
 namespace fw::content {
 
-// A driverless taxi: body on "Physical Structure", path agent, wandering, energy, roof flag.
-GameObject* MakeCarTemplate(Scene& s);
+// A driverless taxi (`UnmannedTaxi`) named `name` with its body painted `bodyColor`: grounded seat,
+// axles and wheels and a suspended body with bonnet indicators, beam light and roof flag under
+// "Physical Structure"; path agent, wandering, energy and radar marker on its root.
+GameObject* MakeTaxiTemplate(Scene& s, const std::string& name, const Color& bodyColor);
+// The city's taxis, which the spawner draws among: "Taxi A" (yellow) and "Taxi B" (teal).
+std::vector<GameObject*> MakeTaxiTemplates(Scene& s);
 // The player character with limbs, torch, waiting flag and path agent.
 GameObject* MakeTamselTemplate(Scene& s);
 // The ride request the passenger carries, with its (disabled) trigger sphere.

@@ -78,13 +78,6 @@ void Car::LoadPassenger(Passenger* pval) {
   // One registration per car, however often it carries this passenger.
   pval->BoardedCar.RemoveListener(this, &Car::StartOffLoaded);
   pval->BoardedCar.AddListener(this, &Car::StartOffLoaded);
-  // The ride is the car's to carry: a car with a seat takes its passenger along.
-  if (Transform* seat = transform()->Find(SEATPATH)) {
-    Transform* pt = pval->transform();
-    pt->SetParent(seat, false);
-    pt->SetLocalPosition(Vec3(0));
-    pt->SetLocalRotation(math::Identity());
-  }
 }
 
 void Car::StartOffLoaded() {
@@ -103,8 +96,6 @@ bool Car::DropdownRequest() { return passenger.get() != nullptr; }
 void Car::UnloadPassenger() {
   Passenger* p = passenger.get();
   if (!p) return;
-  // Out of the seat, where it sits now.
-  if (p->transform()->IsChildOf(transform()) && p->transform() != transform()) p->transform()->SetParent(nullptr, true);
   p->GotOffCar.RemoveListener(this, &Car::StartOffUnloaded);
   p->GotOffCar.AddListener(this, &Car::StartOffUnloaded);
 }
@@ -246,9 +237,13 @@ void Car::OutOfServiceCarHornSound() {
 }
 
 void Car::WriteState(StateWriter& state) const {
+  StateScope car(state, "cars", true);
+  WriteCarEntry(state);
+}
+
+void Car::WriteCarEntry(StateWriter& state) const {
   Vec3 p = GetPosition();
   NavMeshAgent* a = agent.get();
-  StateScope car(state, "cars", true);
   state.Set("name", gameObject()->name());
   state.Set("pos", p);
   state.Set("status", StatusName(status));

@@ -26,9 +26,6 @@ class Passenger;
 class Car : public ManagedActor {
   FW_COMPONENT(Car)
  public:
-  // The seat a loaded passenger rides in, when the template has one.
-  static constexpr const char* SEATPATH = "Physical Structure/Grounded/SittingPos";
-
   enum class Status : int { Available = 0, Occupied = 1, OutOfService = 2 };
   static const char* StatusName(Status s);
 
@@ -101,6 +98,8 @@ class Car : public ManagedActor {
   void WriteState(StateWriter& state) const override;
 
  protected:
+  // The keys of this car's entry in the trace's state line.
+  virtual void WriteCarEntry(StateWriter& state) const;
   void SetStatus(Status val);
   Routine WaitForCompleteStop();
 

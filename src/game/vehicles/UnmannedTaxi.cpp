@@ -1,0 +1,236 @@
+#include "game/vehicles/UnmannedTaxi.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/StateWriter.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/render/Renderer.h"
+#include "game/lighting/Beamlight.h"
+#include "game/passengers/Passenger.h"
+#include "game/screens/LocalizationManager.h"
+#include "game/vehicles/TaxiFlag.h"
+
+namespace fw::game {
+
+namespace {
+
+int LanguageIndex() {
+  LocalizationManager* loc = LocalizationManager::instance.get();
+  return loc ? loc->GetLanguageIndex() : 0;
+}
+
+// A stopped, disabled or missing agent means the taxi stands: nothing to animate.
+bool Driving(NavMeshAgent* a) { return a && a->live() && !a->isStopped(); }
+
+}  // namespace
+
+void UnmannedTaxi::Awake() {
+  Car::Awake();
+  Transform* me = transform();
+  sittingPos = me->Find(SITTINGPOSPATH);
+  taxiFlag = GetComponent<TaxiFlag>();
+  beamlightXform = me->Find(BEAMLIGHTPATH);
+  energyIndicatorXform = me->Find(ENERGYINDICATORPATH);
+  directionIndicatorXform = me->Find(DIRECTIONINDICATORPATH);
+  frontAxisXform = me->Find(FRONTAXISPATH);
+  // A copy of a live taxi brings its lists along; they are found anew.
+  forwardWheelsXform.clear();
+  backwardWheelsXform.clear();
+  for (const char* path : WHEELPATHS) backwardWheelsXform.emplace_back(me->Find(path));
+  suspendingStructureXform = me->Find(SUSPENDINGPATH);
+  if (Transform* ind = energyIndicatorXform.get()) energyIndicatorRenderer = ind->gameObject()->GetComponent<Renderer>();
+  if (Transform* body = suspendingStructureXform.get()) initialY = body->position().y;
+  if (Transform* beam = beamlightXform.get()) beamlight = beam->gameObject()->GetComponent<Beamlight>();
+  jitterState = static_cast<uint64_t>(Random::Range(0, 0x7fffffff)) * 2654435761u + 1;
+}
+
+void UnmannedTaxi::Start() {
+  ConfigureBeamlights();
+  Car::Start();
+  if (carEnergy) AddCarEnergyChangeEventsHandlers();
+  AddStatusChangeEventsHandlers();
+}
+
+void UnmannedTaxi::Update() {
+  Car::Update();
+  if (!IsVisibleByAnyCamera() && !IsNearCamera(closenessSeparationThreshold)) {
+    SetBeamlightImportance(LightRenderMode::Auto);
+    return;
+  }
+  SetBeamlightImportance(LightRenderMode::ForcePixel);
+  const float separation = CarCameraSeparation();
+  if (separation >= -1 && separation < animationSeparationThreshold) {
+    MovingAnimationUpdate();
+    // Steering is ours to run: beside the wheels, so that taxis visibly turn into their bends.
+    SteeringAnimationUpdate();
+  }
+}
+
+// --- Passenger ---
+
+void UnmannedTaxi::LoadPassenger(Passenger* pval) {
+  Car::LoadPassenger(pval);
+  Transform* seat = sittingPos.get();
+  if (!pval || !seat) return;
+  Transform* pt = pval->transform();
+  pt->SetParent(seat, false);
+  pt->SetLocalPosition(Vec3(0));
+  pt->SetLocalRotation(math::Identity());
+}
+
+void UnmannedTaxi::UnloadPassenger() {
+  Passenger* p = passenger.get();
+  if (!p) return;
+  Transform* pt = p->transform();
+  pt->SetParent(nullptr, true);
+  // Along the world axes, whatever way the taxi faces.
+  pt->SetPosition(GetPosition() + passengerUnloadingOffset);
+  Car::UnloadPassenger();
+}
+
+// --- Lights ---
+
+void UnmannedTaxi::SwitchLights(bool tgtstatus) {
+  // Compared with the applied status: a pending opposite switch still happens.
+  if (tgtstatus == lightsOn) return;
+  StartRoutine(DelayedSwitchingLights(tgtstatus, Random::Range(0.0f, switchLightsDelay)));
+}
+
+Routine UnmannedTaxi::DelayedSwitchingLights(bool tgtstatus, float delay) {
+  co_await WaitRealSeconds(delay);
+  SwitchHeadlight(tgtstatus);
+  lightsOn = tgtstatus;
+  co_await NextFrame();
+}
+
+void UnmannedTaxi::SwitchHeadlight(bool tgtstatus) {
+  if (Beamlight* b = beamlight.get()) b->SwitchLights(tgtstatus);
+}
+
+void UnmannedTaxi::ConfigureBeamlights() {
+  Beamlight* b = beamlight.get();
+  if (!b) return;
+  b->SetIntensity(beamIntensity);
+  b->SetRange(beamRange);
+  b->SetAngle(beamAngle);
+}
+
+void UnmannedTaxi::SetBeamlightImportance(LightRenderMode mode) {
+  if (Beamlight* b = beamlight.get()) b->SetRenderMode(mode);
+}
+
+// --- Energy and status ---
+
+void UnmannedTaxi::AddCarEnergyChangeEventsHandlers() {
+  Energy* e = carEnergy.get();
+  e->EnergyNormal.AddListener(this, &UnmannedTaxi::RespondEnergyNormal);
+  e->EnergyLow.AddListener(this, &UnmannedTaxi::RespondEnergyLow);
+  e->EnergyDepleted.AddListener(this, &UnmannedTaxi::RespondEnergyDepleted);
+}
+
+void UnmannedTaxi::AddStatusChangeEventsHandlers() {
+  StatusToAvailable.AddListener(this, &UnmannedTaxi::RespondStatusToAvailable);
+  StatusToOccupied.AddListener(this, &UnmannedTaxi::RespondStatusToOccupied);
+  StatusToOutOfService.AddListener(this, &UnmannedTaxi::RespondStatusToOutOfService);
+}
+
+void UnmannedTaxi::RespondEnergyNormal() {
+  if (GetStatus() == Status::OutOfService) SetStatus(passenger ? Status::Occupied : Status::Available);
+  ShowEnergyMaterial(normalEnergyColor);
+}
+
+void UnmannedTaxi::RespondEnergyLow() {
+  // Also with a rider: the ride goes on, but nobody new is taken.
+  SetStatus(Status::OutOfService);
+  ShowEnergyMaterial(lowEnergyColor);
+}
+
+void UnmannedTaxi::RespondEnergyDepleted() {
+  SetStatus(Status::OutOfService);
+  NavMeshAgent* a = agent.get();
+  if (a && a->live()) {
+    a->SetIsStopped(true);
+    // An empty wreck goes; one with a rider waits until the rider is put off. Scheduled once:
+    // the store reports depletion every frame.
+    if (!passenger && !removalScheduled) {
+      removalScheduled = true;
+      Destroy(gameObject(), deadBodyRemovalDelay);
+    }
+  }
+  ShowEnergyMaterial(emptyEnergyColor);
+}
+
+void UnmannedTaxi::ShowEnergyMaterial(const MaterialPtr& m) {
+  Renderer* r = energyIndicatorRenderer.get();
+  if (r && m && r->sharedMaterial() != m) r->SetSharedMaterial(m);
+}
+
+void UnmannedTaxi::ShowFlag(int flagStatus) {
+  if (TaxiFlag* f = taxiFlag.get()) f->SetFlag(static_cast<TaxiFlag::FlagStatus>(flagStatus), LanguageIndex());
+}
+
+void UnmannedTaxi::RespondStatusToAvailable() { ShowFlag(static_cast<int>(TaxiFlag::FlagStatus::ForHire)); }
+void UnmannedTaxi::RespondStatusToOccupied() { ShowFlag(static_cast<int>(TaxiFlag::FlagStatus::Hired)); }
+void UnmannedTaxi::RespondStatusToOutOfService() { ShowFlag(static_cast<int>(TaxiFlag::FlagStatus::OutOfService)); }
+
+// --- Animation ---
+
+float UnmannedTaxi::Jitter(float range) {
+  // splitmix64: small, and the same on every platform.
+  uint64_t z = (jitterState += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  const float u = static_cast<float>(z >> 40) / static_cast<float>((1u << 24) - 1);  // [0, 1]
+  return (2 * u - 1) * range;
+}
+
+void UnmannedTaxi::MovingAnimationUpdate() {
+  if (!Driving(agent.get())) return;
+  const float step = Time::deltaTime() * wheelRPM * 6;  // rpm to degrees per second
+  for (const Ref<Transform>& w : forwardWheelsXform)
+    if (Transform* t = w.get()) t->Rotate(math::kUp, step, Space::Self);
+  for (const Ref<Transform>& w : backwardWheelsXform)
+    if (Transform* t = w.get()) t->Rotate(math::kUp, -step, Space::Self);
+
+  Transform* body = suspendingStructureXform.get();
+  if (!passenger || !body) return;
+  motionPhaseAngle = std::fmod(motionPhaseAngle + step, 360.0f);
+  if (bobbingRange == 0) return;
+  Vec3 p = body->position();
+  p.y = initialY + bobbingRange * std::sin(motionPhaseAngle * kDeg2Rad) + Jitter(bobbingRandomOffset);
+  body->SetPosition(p);
+}
+
+void UnmannedTaxi::SteeringAnimationUpdate() {
+  NavMeshAgent* a = agent.get();
+  if (!Driving(a)) return;
+  const Vec3 v = transform()->InverseTransformDirection(a->desiredVelocity());
+  float angle = 0;
+  if (v.z != 0 && std::fabs(v.x) > steeringXVelThreshold)
+    angle = std::atan2(v.x, v.z) * kRad2Deg * steeringAngleMultiplier;
+  if (Transform* axis = frontAxisXform.get()) {
+    Vec3 e = axis->localEulerAngles();
+    e.y = angle == 0 ? 0 : math::Clamp(angle, -steeringAngleMax, steeringAngleMax);
+    axis->SetLocalEulerAngles(e);
+  }
+  Transform* ind = directionIndicatorXform.get();
+  if (!passenger || !ind) return;
+  Vec3 lp = ind->localPosition();
+  lp.x = angle == 0 ? 0
+                    : math::Clamp(angle * directionIndicatorAngleFactor, -directionIndicatorMaxOffset,
+                                  directionIndicatorMaxOffset);
+  ind->SetLocalPosition(lp);
+}
+
+void UnmannedTaxi::WriteCarEntry(StateWriter& state) const {
+  Car::WriteCarEntry(state);
+  Beamlight* b = beamlight.get();
+  state.Set("lightsOn", b ? b->IsLightsOn() : false);
+}
+
+}  // namespace fw::game

@@ -1,0 +1,560 @@
+// The driverless taxi: animation by where it is seen, lights after each taxi's own delay, energy
+// turned into service status, seating and unloading, steering, and templates that lack parts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/JsonStateWriter.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Renderer.h"
+#include "game/cameras/RadarItem.h"
+#include "game/core/LevelManager.h"
+#include "game/lighting/Beamlight.h"
+#include "game/screens/LocalizationManager.h"
+#include "game/vehicles/TaxiFlag.h"
+#include "game/vehicles/UnmannedTaxi.h"
+#include "rides/RideScene.h"
+
+using namespace ridetest;
+using fw::GameObject;
+using fw::Quat;
+using fw::Transform;
+using fw::game::Beamlight;
+using fw::game::Energy;
+using fw::game::LevelManager;
+using fw::game::RadarItem;
+using fw::game::TaxiFlag;
+using fw::game::UnmannedTaxi;
+using Status = Car::Status;
+
+namespace {
+
+constexpr float kBodyHeight = 0.3f;  // the body's rest height above the taxi's origin
+
+// Which optional parts a test taxi has.
+struct Parts {
+  bool seat = true, beam = true, energyIndicator = true, directionIndicator = true, body = true;
+  bool wheels[4] = {true, true, true, true};  // LF, LR, RF, RR
+};
+
+class TaxiTest : public RideScene {
+ protected:
+  void SetUp() override {
+    MakeGround();
+    for (int lang = 0; lang < 3; ++lang) {
+      forHire.push_back(fw::Texture::Solid(fw::Color(1, 1, 0), "forHire" + std::to_string(lang)));
+      hired.push_back(fw::Texture::Solid(fw::Color(1, 0, 0), "hired" + std::to_string(lang)));
+      outOfService.push_back(fw::Texture::Solid(fw::Color(0.3f, 0.3f, 0.3f), "outOfService" + std::to_string(lang)));
+    }
+    normal = fw::Material::Create("normal", fw::Color(0, 1, 0));
+    low = fw::Material::Create("low", fw::Color(1, 0.6f, 0));
+    empty = fw::Material::Create("empty", fw::Color(1, 0, 0));
+  }
+
+  // The main camera at the origin looking north (+z).
+  void MakeCamera() {
+    GameObject* cam = s.CreateObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<fw::Camera>();
+  }
+
+  static GameObject* Node(fw::Scene& sc, Transform* parent, const std::string& name, Vec3 pos = Vec3(0)) {
+    GameObject* g = sc.CreateObject(name, parent);
+    g->transform()->SetLocalPosition(pos);
+    return g;
+  }
+
+  GameObject* MakeTemplate(const Parts& parts) {
+    GameObject* t = s.CreateTemplate("Taxi");
+    t->SetTag("Cars");
+    auto* a = t->AddComponent<fw::NavMeshAgent>();
+    a->speed = 10;
+    a->acceleration = 20;
+    a->angularSpeed = 360;
+    a->radius = 1;
+    t->AddComponent<Energy>();
+    t->AddComponent<fw::AudioSource>();
+    GameObject* ps = Node(s, t->transform(), "Physical Structure");
+    GameObject* grounded = Node(s, ps->transform(), "Grounded");
+    if (parts.seat) Node(s, grounded->transform(), "SittingPos", {0, 0.5f, 0});
+    GameObject* axisF = Node(s, grounded->transform(), "Axis F", {0, 0.4f, 1.3f});
+    GameObject* axisR = Node(s, grounded->transform(), "Axis R", {0, 0.4f, -1.3f});
+    const char* wheelNames[4] = {"Wheel LF", "Wheel LR", "Wheel RF", "Wheel RR"};
+    for (int i = 0; i < 4; ++i)
+      if (parts.wheels[i]) Node(s, (i % 2 == 0 ? axisF : axisR)->transform(), wheelNames[i], {i < 2 ? -0.9f : 0.9f, 0, 0});
+    if (parts.body) {
+      GameObject* body = Node(s, ps->transform(), "Suspending", {0, kBodyHeight, 0});
+      if (parts.beam) {
+        GameObject* beam = Node(s, body->transform(), "Beamlight", {0, 0.6f, 2});
+        beam->AddComponent<Beamlight>();
+        GameObject* bulb = Node(s, beam->transform(), "bulb");
+        auto* spot = bulb->AddComponent<fw::Light>();
+        spot->type = fw::LightType::Spot;
+        bulb->SetActive(false);
+      }
+      GameObject* bonnet = Node(s, body->transform(), "Bonnet", {0, 0.8f, 1.5f});
+      if (parts.energyIndicator) {
+        GameObject* ind = Node(s, bonnet->transform(), "Energy Indicator");
+        ind->AddComponent<fw::MeshRenderer>()->SetSharedMaterial(fw::Material::Create("unlit", fw::Color(1, 1, 1)));
+      }
+      if (parts.directionIndicator) Node(s, bonnet->transform(), "Direction Indicator", {0.05f, 0.02f, 0.3f});
+    }
+    auto* flag = t->AddComponent<TaxiFlag>();
+    GameObject* face = Node(s, ps->transform(), "Sign Face", {0, 1.9f, 0});
+    face->AddComponent<fw::MeshRenderer>()->SetSharedMaterial(fw::Material::Create("letters", fw::Color(1, 1, 1)));
+    flag->textObjects.emplace_back(face->transform());
+    flag->forHireImages = forHire;
+    flag->hiredImages = hired;
+    flag->outOfServiceImages = outOfService;
+
+    GameObject* markerT = s.CreateTemplate("Radar Item Car");
+    markerT->AddComponent<RadarItem>()->SetDisplayHeight(300);
+    auto* taxi = t->AddComponent<UnmannedTaxi>();
+    taxi->radarItem = markerT->GetComponent<RadarItem>();
+    taxi->normalEnergyColor = normal;
+    taxi->lowEnergyColor = low;
+    taxi->emptyEnergyColor = empty;
+    return t;
+  }
+
+  UnmannedTaxi* MakeTaxi(Vec3 pos, float yaw = 0, const Parts& parts = Parts()) {
+    GameObject* go = w.Instantiate(MakeTemplate(parts), pos, fw::math::Euler(0, yaw, 0));
+    go->SetName("C" + std::to_string(++made));
+    return go->GetComponent<UnmannedTaxi>();
+  }
+  UnmannedTaxi* Driving(Vec3 pos, Vec3 target, float yaw = 0, const Parts& parts = Parts()) {
+    UnmannedTaxi* t = MakeTaxi(pos, yaw, parts);
+    Agent(t)->SetDestination(target);
+    return t;
+  }
+
+  Passenger* Rider() { return s.CreateObject("P0001")->AddComponent<Passenger>(); }
+  // Pulled up for, loaded and driving on, as after a boarding.
+  Passenger* Board(UnmannedTaxi* t) {
+    Passenger* p = Rider();
+    t->PullUpRequest();
+    t->LoadPassenger(p);
+    p->BoardedCar.Invoke();
+    return p;
+  }
+
+  static Energy* Store(Car* c) { return c->GetComponent<Energy>(); }
+  static fw::NavMeshAgent* Agent(Car* c) { return c->GetComponent<fw::NavMeshAgent>(); }
+  static Transform* Part(Car* c, const char* path) { return c->transform()->Find(path); }
+  static Transform* Wheel(Car* c, int i) { return Part(c, UnmannedTaxi::WHEELPATHS[i]); }
+  static fw::Renderer* Indicator(Car* c) {
+    return Part(c, UnmannedTaxi::ENERGYINDICATORPATH)->gameObject()->GetComponent<fw::Renderer>();
+  }
+  static std::string FlagShown(Car* c) {
+    TaxiFlag* f = c->GetComponent<TaxiFlag>();
+    const fw::TexturePtr& tex = f->textObjects[0]->gameObject()->GetComponent<fw::Renderer>()->material()->mainTexture;
+    return tex ? tex->name() : "nothing";
+  }
+  static fw::Light* Bulb(UnmannedTaxi* t) { return t->GetBeamlight()->GetBulb(); }
+  // Degrees the wheel has turned about its own y axis since `from` (signed).
+  static float TurnedAboutY(const Quat& from, const Quat& now) {
+    Quat d = glm::inverse(from) * now;
+    float deg = 2 * std::atan2(d.y, d.w) * fw::kRad2Deg;
+    return std::remainder(deg, 360.0f);
+  }
+
+  std::vector<fw::TexturePtr> forHire, hired, outOfService;
+  fw::MaterialPtr normal, low, empty;
+  int made = 0;
+};
+
+// --- Animation by where the taxi is ---
+
+struct PlaceCase {
+  const char* what;
+  Vec3 pos;        // the taxi drives east from here, so its distance ahead stays put
+  bool seen;
+  bool stopped;
+  fw::LightRenderMode beamMode;
+  bool wheelsTurn;
+};
+
+TEST_F(TaxiTest, WheelsTurnAndTheBeamAsksForPixelsOnlyWhereTheTaxiIsSeenOrNear) {
+  MakeCamera();
+  const PlaceCase cases[] = {
+      {"100 ahead, seen", {-20, 0, 100}, true, false, fw::LightRenderMode::ForcePixel, false},
+      {"30 ahead, seen, driving", {-20, 0, 30}, true, false, fw::LightRenderMode::ForcePixel, true},
+      {"30 ahead, seen, standing", {-20, 0, 30}, true, true, fw::LightRenderMode::ForcePixel, false},
+      {"30 ahead, unseen", {-20, 0, 30}, false, false, fw::LightRenderMode::Auto, false},
+      {"10 ahead, unseen but near", {-5, 0, 10}, false, false, fw::LightRenderMode::ForcePixel, true},
+      {"5 behind, seen", {-20, 0, -5}, true, false, fw::LightRenderMode::ForcePixel, false},
+  };
+  struct Run {
+    UnmannedTaxi* taxi;
+    Quat start[4];
+  };
+  std::vector<Run> runs;
+  for (const PlaceCase& c : cases) {
+    Run r{Driving(c.pos, c.pos + Vec3{200, 0, 0}), {}};
+    if (c.seen) r.taxi->OnBecameVisible();
+    if (c.stopped) Agent(r.taxi)->SetIsStopped(true);
+    for (int i = 0; i < 4; ++i) r.start[i] = Wheel(r.taxi, i)->localRotation();
+    runs.push_back(r);
+  }
+  const int frames = 24;  // 0.4 s: 60 degrees at 25 rpm
+  Step(frames);
+  for (size_t k = 0; k < runs.size(); ++k) {
+    SCOPED_TRACE(cases[k].what);
+    UnmannedTaxi* t = runs[k].taxi;
+    EXPECT_EQ(Bulb(t)->renderMode, cases[k].beamMode);
+    for (int i = 0; i < 4; ++i) {
+      const float turned = TurnedAboutY(runs[k].start[i], Wheel(t, i)->localRotation());
+      EXPECT_NEAR(turned, cases[k].wheelsTurn ? -frames * kDt * 150 : 0, 0.05f) << "wheel " << i;
+    }
+  }
+}
+
+TEST_F(TaxiTest, WithAPassengerTheBodyBobsAroundItsCreationHeight) {
+  MakeCamera();
+  UnmannedTaxi* empty = Driving({-20, 0, 30}, {140, 0, 30});
+  UnmannedTaxi* ridden = Driving({-20, 0, 40}, {140, 0, 40});
+  empty->OnBecameVisible();
+  ridden->OnBecameVisible();
+  Step();
+  Board(ridden);
+  Transform* body = Part(ridden, UnmannedTaxi::SUSPENDINGPATH);
+  float lo = 1e9f, hi = -1e9f;
+  for (int k = 1; k <= 150; ++k) {
+    Step();
+    const float dy = body->position().y - kBodyHeight;
+    // The phase moves with the wheels: 2.5 degrees a frame at 25 rpm.
+    const float wave = 0.05f * std::sin(k * 2.5f * fw::kDeg2Rad);
+    ASSERT_LE(std::fabs(dy - wave), 0.02f + 1e-4f) << "frame " << k;
+    lo = std::min(lo, dy);
+    hi = std::max(hi, dy);
+    EXPECT_NEAR(Part(empty, UnmannedTaxi::SUSPENDINGPATH)->position().y - empty->GetPosition().y, kBodyHeight, 1e-5f)
+        << "nobody aboard: it rests on the taxi";
+  }
+  EXPECT_GT(hi - lo, 0.09f) << "it does bob";
+  EXPECT_GT(glm::distance(ridden->GetPosition(), Vec3(-20, 0, 40)), 10) << "and drives meanwhile";
+  // Standing, it stays where it was.
+  Agent(ridden)->SetIsStopped(true);
+  const float y = body->position().y;
+  Step(30);
+  EXPECT_EQ(body->position().y, y);
+}
+
+// --- Lights ---
+
+TEST_F(TaxiTest, BeamLightsFollowTheManagerAfterEachTaxisOwnRealTimeDelay) {
+  GameObject* mg = s.CreateObject("Level Manager");
+  LevelManager* m = mg->AddComponent<LevelManager>();
+  std::vector<UnmannedTaxi*> taxis;
+  for (int i = 0; i < 8; ++i) {
+    taxis.push_back(MakeTaxi({float(i) * 8 - 30, 0, 0}));
+    taxis.back()->SetGameManager(m);
+  }
+  Step();
+  // Game time stands still, as behind a menu: the delays count real time.
+  fw::Time::SetTimeScale(0);
+  const double t0 = fw::Time::real();
+  m->SwitchLights(true);
+  for (UnmannedTaxi* t : taxis) EXPECT_FALSE(t->IsLightsOn()) << "not before its delay";
+  std::vector<double> onAt(taxis.size(), -1);
+  for (int f = 0; f < 70; ++f) {
+    Step();
+    for (size_t i = 0; i < taxis.size(); ++i)
+      if (onAt[i] < 0 && Bulb(taxis[i])->gameObject()->activeSelf()) onAt[i] = fw::Time::real() - t0;
+  }
+  std::set<double> moments;
+  for (size_t i = 0; i < taxis.size(); ++i) {
+    EXPECT_GE(onAt[i], 0) << "taxi " << i << " never lit";
+    EXPECT_LE(onAt[i], 1 + kDt + 1e-6) << "taxi " << i;
+    EXPECT_TRUE(taxis[i]->IsLightsOn());
+    EXPECT_TRUE(taxis[i]->GetBeamlight()->IsLightsOn());
+    moments.insert(onAt[i]);
+  }
+  EXPECT_GE(moments.size(), 4u) << "each taxi at its own moment";
+}
+
+TEST_F(TaxiTest, ASwitchBackBeforeTheDelayIsIgnoredAndThePendingSwitchStillHappens) {
+  UnmannedTaxi* t = MakeTaxi({0, 0, 0});
+  t->switchLightsDelay = 0.5f;
+  Step();
+  t->SwitchLights(true);
+  t->SwitchLights(false);  // equal to the applied status: starts nothing
+  Step(40);
+  EXPECT_TRUE(t->IsLightsOn());
+  EXPECT_TRUE(Bulb(t)->gameObject()->activeSelf());
+}
+
+TEST_F(TaxiTest, BeamIsConfiguredAtStart) {
+  UnmannedTaxi* t = MakeTaxi({0, 0, 0});
+  t->beamRange = 150;
+  t->beamAngle = -4;  // ignored by the beam light
+  Step();
+  EXPECT_FLOAT_EQ(Bulb(t)->intensity, 2);
+  EXPECT_FLOAT_EQ(Bulb(t)->range, 150);
+  EXPECT_FLOAT_EQ(Bulb(t)->spotAngle, fw::Light().spotAngle);
+}
+
+// --- Energy ---
+
+struct EnergyCase {
+  const char* what;
+  float energy;  // of 1000, low below 100
+  bool rider;
+  Status status;
+  const char* flag;
+  const char* material;
+  bool stopped;
+};
+
+TEST_F(TaxiTest, EnergyLevelsSetStatusFlagAndIndicator) {
+  const EnergyCase cases[] = {
+      {"normal, empty", 500, false, Status::Available, "forHire1", "normal", false},
+      {"normal, ridden", 500, true, Status::Occupied, "hired1", "normal", false},
+      {"low, empty", 60, false, Status::OutOfService, "outOfService1", "low", false},
+      {"low while riding: the ride goes on", 60, true, Status::OutOfService, "outOfService1", "low", false},
+      {"dry, ridden", 0, true, Status::OutOfService, "outOfService1", "empty", true},
+  };
+  fw::GameObject* loc = s.CreateObject("Localization");
+  auto* lm = loc->AddComponent<fw::game::LocalizationManager>();
+  lm->SetLanuageIndex(1);
+  std::vector<UnmannedTaxi*> taxis;
+  int i = 0;
+  for (const EnergyCase& c : cases) {
+    UnmannedTaxi* t = Driving({float(i) * 10 - 40, 0, -100}, {float(i) * 10 - 40, 0, 100});
+    ++i;
+    t->GetTaxiFlag()->SetFlag(TaxiFlag::FlagStatus::ForHire, 1);  // as the spawner does
+    taxis.push_back(t);
+  }
+  Step();
+  for (size_t k = 0; k < taxis.size(); ++k) {
+    if (cases[k].rider) Board(taxis[k]);
+    Store(taxis[k])->energy = cases[k].energy;
+  }
+  Step(30);
+  for (size_t k = 0; k < taxis.size(); ++k) {
+    SCOPED_TRACE(cases[k].what);
+    UnmannedTaxi* t = taxis[k];
+    EXPECT_EQ(t->GetStatus(), cases[k].status);
+    EXPECT_EQ(FlagShown(t), cases[k].flag) << "in the current language";
+    EXPECT_EQ(Indicator(t)->sharedMaterial()->name, cases[k].material);
+    EXPECT_EQ(Agent(t)->isStopped(), cases[k].stopped);
+    EXPECT_EQ(t->GetPassenger() != nullptr, cases[k].rider);
+    EXPECT_FALSE(t->IsRemovalScheduled()) << "nobody removes a taxi with a rider or with energy";
+  }
+  // Filled up again, an out-of-service taxi takes its status from whether someone rides.
+  for (size_t k : {2u, 3u}) {
+    Store(taxis[k])->Inject(900);
+    Step();
+    EXPECT_EQ(taxis[k]->GetStatus(), cases[k].rider ? Status::Occupied : Status::Available);
+    EXPECT_EQ(FlagShown(taxis[k]), cases[k].rider ? "hired1" : "forHire1");
+    EXPECT_EQ(Indicator(taxis[k])->sharedMaterial()->name, "normal");
+  }
+}
+
+TEST_F(TaxiTest, AnEmptyTaxiThatRunsDryStopsAndIsGoneWithItsMarkerFiveSecondsLater) {
+  UnmannedTaxi* t = Driving({0, 0, -100}, {0, 0, 100});
+  fw::Ref<UnmannedTaxi> ref(t);
+  fw::Ref<RadarItem> marker(t->GetRadarItemObject());
+  ASSERT_TRUE(marker);
+  Store(t)->energy = 0.01f;
+  t->RandomizeEnergySettings(1000, 1000, 0.00001f, 0.00001f, 2);  // dry within its first frames
+  ASSERT_TRUE(StepUntil(1, [&] { return t->GetEnergyValue() <= 0; }));
+  Step();
+  const double dryAt = fw::Time::time();
+  EXPECT_TRUE(Agent(t)->isStopped());
+  EXPECT_EQ(t->GetStatus(), Status::OutOfService);
+  EXPECT_TRUE(StepUntil(6, [&] { return !ref; }));
+  EXPECT_NEAR(fw::Time::time() - dryAt, 5, 0.05);
+  EXPECT_FALSE(marker) << "the marker goes with it";
+}
+
+TEST_F(TaxiTest, ATaxiThatRunsDryWithARiderWaitsForItToGetOffThenGoes) {
+  UnmannedTaxi* t = Driving({0, 0, -100}, {0, 0, 100});
+  fw::Ref<UnmannedTaxi> ref(t);
+  Step();
+  Passenger* p = Board(t);
+  Store(t)->energy = 0;
+  Step();
+  EXPECT_TRUE(Agent(t)->isStopped());
+  Step(8 * 60);
+  ASSERT_TRUE(ref) << "never removed with someone inside";
+  EXPECT_FALSE(t->IsRemovalScheduled());
+  // The rider is put off (the ticket does it two seconds after the taxi ran dry).
+  ASSERT_TRUE(t->DropdownRequest());
+  t->UnloadPassenger();
+  p->GotOffCar.Invoke();
+  EXPECT_FALSE(Agent(t)->isStopped()) << "the start-off lets it go";
+  Step();
+  EXPECT_TRUE(Agent(t)->isStopped()) << "for one frame at most";
+  const double stoppedAt = fw::Time::time();
+  EXPECT_TRUE(StepUntil(6, [&] { return !ref; }));
+  EXPECT_NEAR(fw::Time::time() - stoppedAt, 5, 0.05);
+}
+
+// --- Seat and unloading ---
+
+TEST_F(TaxiTest, ALoadedPassengerRidesInTheSeat) {
+  UnmannedTaxi* t = Driving({0, 0, -100}, {0, 0, 100});
+  Passenger* p = Rider();
+  p->transform()->SetPosition({3, 0, -97});
+  Step();
+  t->LoadPassenger(p);
+  Transform* seat = Part(t, UnmannedTaxi::SITTINGPOSPATH);
+  EXPECT_EQ(p->transform()->parent(), seat);
+  EXPECT_EQ(p->transform()->localPosition(), Vec3(0));
+  p->BoardedCar.Invoke();
+  Step(60);
+  EXPECT_NEAR(glm::distance(p->transform()->position(), seat->position()), 0, 1e-3) << "rides along";
+  EXPECT_GT(glm::distance(t->GetPosition(), Vec3(0, 0, -100)), 1) << "the taxi has moved";
+}
+
+TEST_F(TaxiTest, AnUnloadedPassengerStandsTwoAndAHalfAlongWorldXWhateverTheHeading) {
+  for (float yaw : {0.0f, 90.0f, 180.0f, 250.0f}) {
+    SCOPED_TRACE(yaw);
+    UnmannedTaxi* t = MakeTaxi({yaw / 10, 0, 20}, yaw);
+    Step();
+    Passenger* p = Rider();
+    t->LoadPassenger(p);
+    t->UnloadPassenger();
+    EXPECT_EQ(p->transform()->parent(), nullptr);
+    const Vec3 want = t->GetPosition() + Vec3{2.5f, 0, 0};
+    EXPECT_NEAR(glm::distance(p->transform()->position(), want), 0, 1e-4);
+  }
+}
+
+// --- Steering ---
+
+struct SteerCase {
+  const char* what;
+  float yaw;
+  Vec3 target;  // relative to the taxi
+  float axle;   // front axle yaw, degrees
+  float indicator;
+};
+
+TEST_F(TaxiTest, TheFrontAxleTurnsTowardsWhereTheTaxiHeadsHeldWithinItsLimits) {
+  const float small = std::atan2(1.0f, 100.0f) * fw::kRad2Deg * 5;  // under the limit
+  const SteerCase cases[] = {
+      {"right ahead", 0, {30, 0, 30}, 7, 0.34f},
+      {"left ahead", 0, {-30, 0, 30}, -7, -0.34f},
+      {"straight on", 0, {0, 0, 80}, 0, 0},
+      {"slightly right", 0, {1, 0, 100}, small, small * 0.1f},
+      {"facing east, target to its right", 90, {30, 0, -30}, 7, 0.34f},
+      {"facing east, target to its left", 90, {30, 0, 30}, -7, -0.34f},
+  };
+  MakeCamera();
+  for (int withRider = 0; withRider < 2; ++withRider) {
+    int i = 0;
+    for (const SteerCase& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (withRider ? " with a rider" : ""));
+      const Vec3 pos{float(i++) * 12 - 30, 0, 20.0f + withRider * 15};
+      UnmannedTaxi* t = MakeTaxi(pos, c.yaw);
+      Agent(t)->updateRotation = false;  // keep the heading, so the angle stays what the case says
+      t->OnBecameVisible();
+      if (withRider) Board(t);
+      Agent(t)->SetDestination(pos + c.target);
+      ASSERT_TRUE(StepUntil(1, [&] { return glm::length(Agent(t)->desiredVelocity()) > 0; }));
+      Step();
+      EXPECT_NEAR(std::remainder(Part(t, UnmannedTaxi::FRONTAXISPATH)->localEulerAngles().y, 360.0f), c.axle, 0.1f);
+      const Vec3 ind = Part(t, UnmannedTaxi::DIRECTIONINDICATORPATH)->localPosition();
+      EXPECT_NEAR(ind.x, withRider ? c.indicator : 0.05f, 0.01f) << "moves only with a rider";
+      EXPECT_FLOAT_EQ(ind.z, 0.3f);
+      fw::Component::Destroy(t->gameObject());
+      Step();
+    }
+  }
+}
+
+TEST_F(TaxiTest, AStandingTaxiKeepsItsAxleAndIndicator) {
+  MakeCamera();
+  UnmannedTaxi* t = MakeTaxi({0, 0, 30});
+  t->OnBecameVisible();
+  Agent(t)->SetDestination({30, 0, 60});
+  Step(5);
+  const float yaw = Part(t, UnmannedTaxi::FRONTAXISPATH)->localEulerAngles().y;
+  ASSERT_GT(std::fabs(yaw), 1);
+  Agent(t)->SetIsStopped(true);
+  Agent(t)->SetDestination({-30, 0, 60});
+  Step(30);
+  EXPECT_FLOAT_EQ(Part(t, UnmannedTaxi::FRONTAXISPATH)->localEulerAngles().y, yaw) << "left as it was";
+}
+
+// --- Templates missing parts ---
+
+struct MissingCase {
+  const char* what;
+  Parts parts;
+};
+
+TEST_F(TaxiTest, ATaxiMissingOptionalPartsSkipsTheirSteps) {
+  Parts bare;
+  bare.seat = bare.beam = bare.energyIndicator = bare.directionIndicator = bare.body = false;
+  for (bool& w : bare.wheels) w = false;
+  Parts noBeam, noSeat, noIndicators, oneWheelShort;
+  noBeam.beam = false;
+  noSeat.seat = false;
+  noIndicators.energyIndicator = noIndicators.directionIndicator = false;
+  oneWheelShort.wheels[1] = false;
+  const MissingCase cases[] = {{"bare", bare},
+                               {"no beam light", noBeam},
+                               {"no seat", noSeat},
+                               {"no indicators", noIndicators},
+                               {"one wheel short", oneWheelShort}};
+  MakeCamera();
+  GameObject* mg = s.CreateObject("Level Manager");
+  LevelManager* m = mg->AddComponent<LevelManager>();
+  int i = 0;
+  for (const MissingCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Vec3 pos{float(i++) * 12 - 30, 0, 30};
+    UnmannedTaxi* t = Driving(pos, pos + Vec3{40, 0, 60}, 0, c.parts);
+    fw::Ref<UnmannedTaxi> ref(t);
+    t->OnBecameVisible();
+    t->SetGameManager(m);
+    Step();
+    Passenger* p = Rider();
+    t->LoadPassenger(p);
+    EXPECT_EQ(t->GetPassenger(), p) << "recorded, seated or not";
+    EXPECT_EQ(p->transform()->parent() != nullptr, c.parts.seat);
+    p->BoardedCar.Invoke();
+    m->SwitchLights(true);
+    Store(t)->energy = 50;
+    Step(90);
+    EXPECT_TRUE(t->IsLightsOn());
+    EXPECT_EQ(t->GetStatus(), Status::OutOfService);
+    EXPECT_EQ(FlagShown(t), "outOfService0");
+    for (int w = 0; w < 4; ++w)
+      if (Transform* wheel = Wheel(t, w)) EXPECT_GT(std::fabs(TurnedAboutY(Quat(1, 0, 0, 0), wheel->localRotation())), 1);
+    t->UnloadPassenger();
+    p->GotOffCar.Invoke();
+    EXPECT_NEAR(glm::distance(p->transform()->position(), t->GetPosition() + Vec3{2.5f, 0, 0}), 0, 1e-4);
+    Store(t)->energy = 0;
+    Step();
+    EXPECT_TRUE(Agent(t)->isStopped());
+    EXPECT_TRUE(StepUntil(6, [&] { return !ref; })) << "removed as any dry taxi";
+    m->SwitchLights(false);
+  }
+}
+
+// --- Trace ---
+
+TEST_F(TaxiTest, TheStateEntryAddsTheBeamToTheCarsKeys) {
+  UnmannedTaxi* t = MakeTaxi({1, 0, 2});
+  t->switchLightsDelay = 0;
+  Step();
+  t->SwitchLights(true);
+  Step(2);
+  nlohmann::json state;
+  fw::JsonStateWriter(state).Write(*t);
+  ASSERT_EQ(state["cars"].size(), 1u);
+  const auto& e = state["cars"][0];
+  for (const char* key : {"name", "pos", "status", "energy", "stopped"}) EXPECT_TRUE(e.contains(key)) << key;
+  EXPECT_EQ(e["lightsOn"], true);
+}
+
+}  // namespace
