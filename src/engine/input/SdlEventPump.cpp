@@ -1,4 +1,4 @@
-#include "engine/input/SdlEvents.h"
+#include "engine/input/SdlEventPump.h"
 
 #include <SDL.h>
 

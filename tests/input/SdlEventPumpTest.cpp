@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
-#include "engine/input/SdlEvents.h"
+#include "engine/input/SdlEventPump.h"
 #include "engine/platform/Screen.h"
 
 using namespace fw;
