@@ -1,15 +1,15 @@
 #include "app/Runner.h"
 
-#include <SDL.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/Script.h"
-#include "app/SdlClipboard.h"
+#include "engine/input/SdlClipboard.h"
 #include "app/Trace.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/openal/OpenAlBackend.h"
@@ -19,7 +19,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
-#include "engine/input/SdlInput.h"
+#include "engine/input/SdlEventPump.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Application.h"
@@ -51,10 +51,8 @@ bool SaveShot(RenderSystem& rs, const std::string& path, Trace& trace) {
   return true;
 }
 
-}  // namespace
-
-int Run(const Options& o, const SceneRegistrar& registerScenes) {
-  // --- everything that can be checked before a device opens ---
+// The engine's global settings the options name, before any scene exists.
+void ApplySettings(const Options& o) {
   Random::Seed(o.seed ? *o.seed : (o.mode == RunMode::Window ? static_cast<uint64_t>(std::time(nullptr)) : 1));
   Application::SetPlatform(o.platform == PlatformFlag::Dev     ? PlatformKind::DevelopmentEditor
                            : o.platform == PlatformFlag::Touch ? PlatformKind::TouchDevice
@@ -63,15 +61,16 @@ int Run(const Options& o, const SceneRegistrar& registerScenes) {
   Input::SetMouseAsTouch(o.platform == PlatformFlag::Touch);
   if (!o.dataDir.empty()) Paths::SetDataDir(o.dataDir);
   Screen::SetSize(o.width, o.height);
+}
 
-  World world;
-  registerScenes(world);
+// The scene to start: the one asked for, else the first registered. None after reporting why not.
+std::optional<std::string> PickScene(const Options& o, World& world) {
   std::string scene = o.scene;
   if (scene.empty()) {
     auto names = world.SceneNames();
     if (names.empty()) {
       Fail("no scenes are registered");
-      return kExitBadArguments;
+      return std::nullopt;
     }
     scene = names.front();
   }
@@ -79,50 +78,88 @@ int Run(const Options& o, const SceneRegistrar& registerScenes) {
     std::string known;
     for (auto& n : world.SceneNames()) known += (known.empty() ? "" : ", ") + ("\"" + n + "\"");
     Fail("unknown scene \"" + scene + "\" (known: " + known + ")");
-    return kExitBadArguments;
+    return std::nullopt;
+  }
+  return scene;
+}
+
+// The script file parsed into a player (null without one); false after reporting a bad file.
+bool LoadScript(const Options& o, std::unique_ptr<ScriptPlayer>& script) {
+  if (o.scriptFile.empty()) return true;
+  auto text = ReadAllText(o.scriptFile);
+  if (!text) {
+    Fail("cannot read script file " + o.scriptFile);
+    return false;
+  }
+  std::string err;
+  auto cmds = ParseScript(*text, o.scriptFile, err);
+  if (!cmds) {
+    Fail("bad script line: " + err);
+    return false;
+  }
+  script = std::make_unique<ScriptPlayer>(std::move(*cmds));
+  return true;
+}
+
+bool OpenTrace(const Options& o, Trace& trace) {
+  if (o.traceFile.empty()) return true;
+  std::string err;
+  if (trace.Open(o.traceFile, err)) return true;
+  Fail(err);
+  return false;
+}
+
+// The window or the offscreen context; null when headless. False after reporting that none opened.
+bool OpenDisplay(const Options& o, std::unique_ptr<GlRenderBackend>& gl) {
+  if (o.mode == RunMode::Headless) return true;
+  // Mesa's loader warnings would stand beside our own one-line message when no GL can be had.
+  setenv("EGL_LOG_LEVEL", "fatal", 0);
+  std::string err;
+  gl = o.mode == RunMode::Window ? GlRenderBackend::CreateWindow("Fareway", o.width, o.height, &err)
+                                 : GlRenderBackend::CreateOffscreen(o.width, o.height, &err);
+  if (gl) return true;
+  if (o.mode == RunMode::Window)
+    Fail("cannot open a window (" + err + "); without a display run it as: xvfb-run -a fareway");
+  else
+    Fail("cannot open an offscreen GL context (" + err + ")");
+  return false;
+}
+
+// The step of each frame: fixed outside a window, else the real time since the last frame.
+class FrameClock {
+ public:
+  explicit FrameClock(bool fixed) : fixed_(fixed), last_(Clock::now()) {}
+  float Next() {
+    if (fixed_) return kFixedStep;
+    auto now = Clock::now();
+    float dt = std::chrono::duration<float>(now - last_).count();
+    last_ = now;
+    if (dt > 0.1f) dt = 0.1f;  // a stall (window dragged, debugger) must not leap the game
+    if (dt <= 0) dt = 1e-4f;
+    return dt;
   }
 
+ private:
+  using Clock = std::chrono::steady_clock;
+  bool fixed_;
+  Clock::time_point last_;
+};
+
+}  // namespace
+
+int Run(const Options& o, const SceneRegistrar& registerScenes) {
+  // --- everything that can be checked before a device opens ---
+  ApplySettings(o);
+  World world;
+  registerScenes(world);
+  const std::optional<std::string> scene = PickScene(o, world);
   std::unique_ptr<ScriptPlayer> script;
-  if (!o.scriptFile.empty()) {
-    auto text = ReadAllText(o.scriptFile);
-    if (!text) {
-      Fail("cannot read script file " + o.scriptFile);
-      return kExitBadArguments;
-    }
-    std::string err;
-    auto cmds = ParseScript(*text, o.scriptFile, err);
-    if (!cmds) {
-      Fail("bad script line: " + err);
-      return kExitBadArguments;
-    }
-    script = std::make_unique<ScriptPlayer>(std::move(*cmds));
-  }
-
   Trace trace;
-  if (!o.traceFile.empty()) {
-    std::string err;
-    if (!trace.Open(o.traceFile, err)) {
-      Fail(err);
-      return kExitBadArguments;
-    }
-  }
+  if (!scene || !LoadScript(o, script) || !OpenTrace(o, trace)) return kExitBadArguments;
 
   // --- devices ---
   std::unique_ptr<GlRenderBackend> gl;
-  if (o.mode != RunMode::Headless) {
-    // Mesa's loader warnings would stand beside our own one-line message when no GL can be had.
-    setenv("EGL_LOG_LEVEL", "fatal", 0);
-    std::string err;
-    gl = o.mode == RunMode::Window ? GlRenderBackend::CreateWindow("Fareway", o.width, o.height, &err)
-                                   : GlRenderBackend::CreateOffscreen(o.width, o.height, &err);
-    if (!gl) {
-      if (o.mode == RunMode::Window)
-        Fail("cannot open a window (" + err + "); without a display run it as: xvfb-run -a fareway");
-      else
-        Fail("cannot open an offscreen GL context (" + err + ")");
-      return kExitNoDevice;
-    }
-  }
+  if (!OpenDisplay(o, gl)) return kExitNoDevice;
 
   // Agents move first, then physics sees where they went.
   NavMesh::Install(world);
@@ -139,32 +176,14 @@ int Run(const Options& o, const SceneRegistrar& registerScenes) {
     else Fail("UI drawing is not available; the scene runs without widgets drawn");
   }
 
-  if (script && glRaw && glRaw->window()) {
+  std::unique_ptr<SdlEventPump> events;
+  if (glRaw && glRaw->window())
+    events = std::make_unique<SdlEventPump>(glRaw->window(), [glRaw] { glRaw->ToggleFullscreen(); });
+  if (script && events) {
     // In a window the script's pointer goes through SDL's queue, the path of the real mouse.
-    Uint32 id = SDL_GetWindowID(glRaw->window());
-    auto push = [id](Uint32 type, float x, float y) {
-      SDL_Event ev{};
-      if (type == SDL_MOUSEMOTION) {
-        ev.motion.type = type;
-        ev.motion.windowID = id;
-        ev.motion.x = static_cast<Sint32>(x);
-        ev.motion.y = static_cast<Sint32>(y);
-      } else {
-        ev.button.type = type;
-        ev.button.windowID = id;
-        ev.button.button = SDL_BUTTON_LEFT;
-        ev.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        ev.button.clicks = 1;
-        ev.button.x = static_cast<Sint32>(x);
-        ev.button.y = static_cast<Sint32>(y);
-      }
-      SDL_PushEvent(&ev);
-    };
-    script->SetPointerSink({[push](float x, float y) { push(SDL_MOUSEMOTION, x, y); },
-                            [push](float x, float y, bool down) {
-                              push(SDL_MOUSEMOTION, x, y);
-                              push(down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, x, y);
-                            }});
+    SdlEventPump* pump = events.get();
+    script->SetPointerSink({[pump](float x, float y) { pump->QueuePointerMove(x, y); },
+                            [pump](float x, float y, bool down) { pump->QueuePointerButton(x, y, down); }});
   }
 
   if (script) {
@@ -177,42 +196,19 @@ int Run(const Options& o, const SceneRegistrar& registerScenes) {
   if (glRaw && glRaw->window()) InstallSdlClipboard();
 
   trace.Attach();
-  world.LoadSceneNow(scene);
+  world.LoadSceneNow(*scene);
 
   // --- the loop ---
-  const bool fixed = o.mode != RunMode::Window;
   const long long maxFrames = o.frames ? *o.frames : (o.seconds ? static_cast<long long>(*o.seconds * 60.0 + 0.5) : -1);
-  using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
+  FrameClock clock(o.mode != RunMode::Window);
   bool running = true;
-  long long frame = 0;
-  while (running) {
-    if (maxFrames >= 0 && frame >= maxFrames) break;
-    float dt = kFixedStep;
-    if (!fixed) {
-      auto now = Clock::now();
-      dt = std::chrono::duration<float>(now - last).count();
-      last = now;
-      if (dt > 0.1f) dt = 0.1f;  // a stall (window dragged, debugger) must not leap the game
-      if (dt <= 0) dt = 1e-4f;
-      if (o.seconds && Time::real() >= *o.seconds) break;
-    }
-    if (glRaw && glRaw->window()) {
-      SDL_Event ev;
-      while (SDL_PollEvent(&ev)) {
-        if (ev.type == SDL_QUIT) running = false;
-        if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-          Screen::SetSize(ev.window.data1, ev.window.data2);
-        if (ev.type == SDL_KEYDOWN && !ev.key.repeat &&
-            (ev.key.keysym.sym == SDLK_F11 || (ev.key.keysym.sym == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT))))
-          glRaw->ToggleFullscreen();
-        FeedSdlEvent(ev);
-      }
-    }
+  for (long long frame = 0; running && (maxFrames < 0 || frame < maxFrames); ++frame) {
+    const float dt = clock.Next();
+    if (o.mode == RunMode::Window && o.seconds && Time::real() >= *o.seconds) break;
+    if (events && !events->Pump()) running = false;
     // Script times are real time since start: what is due by the end of this frame goes in now.
     if (script && !script->Feed(Time::real() + dt)) running = false;
     world.Step(dt);
-    ++frame;
     if (glRaw) glRaw->Present();
     trace.AfterFrame(world);
     if (script)
@@ -220,6 +216,7 @@ int Run(const Options& o, const SceneRegistrar& registerScenes) {
     if (Application::quitRequested()) running = false;
   }
 
+  // --- finish ---
   int rc = kExitOk;
   if (!o.screenshotFile.empty() && !SaveShot(renderSystem, o.screenshotFile, trace)) rc = kExitNoDevice;
   trace.WriteState(world);

@@ -1,11 +1,12 @@
 #include "game/screens/LocalizationManager.h"
 
 #include <cstdio>
-
-#include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
 
 #include "engine/core/World.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/KeyValueItems.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/WebRequest.h"
 #include "game/screens/LocalizationData.h"
@@ -18,38 +19,13 @@ namespace {
 
 bool IsUrlPath(const std::string& path) { return path.find("://") != std::string::npos; }
 
-// Maps the text onto the records; what cannot be read is reported in one line and left out.
-// False when nothing at all could be read.
+// Maps the text onto the records; false when nothing at all could be read.
 bool ReadLocalizationData(const std::string& text, const std::string& source, const std::string& requestError,
                           LocalizationData& out) {
-  using nlohmann::json;
-  json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    // A failed download has been reported by the web request already.
-    if (requestError.empty())
-      std::fprintf(stderr, "fareway: %s: not valid JSON (at byte %zu); no texts loaded\n", source.c_str(), e.byte);
-    return false;
-  }
-  auto items = doc.is_object() ? doc.find("items") : doc.end();
-  if (!doc.is_object() || items == doc.end() || !items->is_array()) {
-    std::fprintf(stderr, "fareway: %s: no \"items\" array; no texts loaded\n", source.c_str());
-    return false;
-  }
-  int skipped = 0;
-  for (const json& it : *items) {
-    auto k = it.is_object() ? it.find("key") : it.end();
-    auto v = it.is_object() ? it.find("value") : it.end();
-    if (!it.is_object() || k == it.end() || v == it.end() || !k->is_string() || !v->is_string()) {
-      ++skipped;
-      continue;
-    }
-    out.items.push_back({k->get<std::string>(), v->get<std::string>()});
-  }
-  if (skipped > 0)
-    std::fprintf(stderr, "fareway: %s: %d item(s) without a string \"key\" and \"value\" left out\n", source.c_str(),
-                 skipped);
+  std::vector<KeyValueItem> items;
+  // A failed download has been reported by the web request already.
+  if (!ReadKeyValueItems(text, source, items, !requestError.empty())) return false;
+  for (KeyValueItem& it : items) out.items.push_back({std::move(it.key), std::move(it.value)});
   return true;
 }
 

@@ -2,9 +2,9 @@
 // a window is open.
 #pragma once
 
-namespace fw::app {
+namespace fw {
 
 void InstallSdlClipboard();
 void RemoveSdlClipboard();
 
-}  // namespace fw::app
+}  // namespace fw

@@ -1,10 +1,10 @@
-#include "app/SdlClipboard.h"
+#include "engine/input/SdlClipboard.h"
 
 #include <SDL.h>
 
 #include "engine/platform/Clipboard.h"
 
-namespace fw::app {
+namespace fw {
 
 void InstallSdlClipboard() {
   Clipboard::InstallWriter([](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
@@ -12,4 +12,4 @@ void InstallSdlClipboard() {
 
 void RemoveSdlClipboard() { Clipboard::InstallWriter(nullptr); }
 
-}  // namespace fw::app
+}  // namespace fw
