@@ -23,6 +23,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Paths.h"
+#include "engine/platform/WebRequest.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/ui/UiSystem.h"
@@ -202,6 +203,7 @@ int Run(const Options& o, const SceneRegistrar& registerScenes) {
     ++frame;
     if (glRaw) glRaw->Present();
     trace.AfterFrame(world);
+    for (const WebRequest::Failure& f : WebRequest::ReportFailures()) trace.Note("webFailure", f.url + ": " + f.error);
     if (script)
       for (const std::string& f : script->TakeScreenshotRequests()) SaveShot(renderSystem, f, trace);
     if (Application::quitRequested()) running = false;
@@ -209,6 +211,9 @@ int Run(const Options& o, const SceneRegistrar& registerScenes) {
 
   int rc = kExitOk;
   if (!o.screenshotFile.empty() && !SaveShot(renderSystem, o.screenshotFile, trace)) rc = kExitNoDevice;
+  // Downloads still in flight end (or are given up) before the run does, so that every failure
+  // is reported once and the trace says so.
+  for (const WebRequest::Failure& f : WebRequest::Settle(5.0)) trace.Note("webFailure", f.url + ": " + f.error);
   trace.WriteState(world);
   trace.Detach();
   if (glRaw) imgui.Shutdown();

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
@@ -12,25 +11,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/RunProgram.h"
+#include "support/TestHome.h"
+
+using fwtest::ReadTrace;
+using fwtest::RunFareway;
+
 namespace {
-
-std::string Bin() {
-  const char* b = std::getenv("FAREWAY_BIN");
-  return b ? b : "fareway";
-}
-
-int RunGame(const std::string& args) {
-  int status = std::system((Bin() + " " + args).c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::vector<nlohmann::json> ReadTrace(const std::string& path) {
-  std::vector<nlohmann::json> out;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) out.push_back(nlohmann::json::parse(line));
-  return out;
-}
 
 struct CarTrack {
   std::vector<double> real;
@@ -45,8 +32,12 @@ class CityWandering : public ::testing::TestWithParam<int> {};
 
 TEST_P(CityWandering, EveryCarKeepsWanderingInsideTheCity) {
   const int seed = GetParam();
-  const std::string trace = ::testing::TempDir() + "city_" + std::to_string(seed) + ".jsonl";
-  ASSERT_EQ(RunGame("--headless --scene City --seconds 600 --seed " + std::to_string(seed) + " --trace " + trace), 0);
+  fwtest::TestHome home;
+  const std::string trace = home / "city.jsonl";
+  ASSERT_EQ(RunFareway({"--headless", "--scene", "City", "--seconds", "600", "--seed", std::to_string(seed), "--trace", trace},
+                       home.dir())
+                .rc,
+            0);
   std::map<std::string, CarTrack> cars;
   for (const auto& j : ReadTrace(trace)) {
     if (!j.contains("state") || !j["state"].contains("cars")) continue;
@@ -75,7 +66,9 @@ TEST_P(CityWandering, EveryCarKeepsWanderingInsideTheCity) {
       EXPECT_LE(t.pos[i][2], 550 + 3) << name;
     }
     bool ranOut = t.energy.back() <= 0;
-    if (!ranOut) EXPECT_GE(covered, 1000) << name << " (seed " << seed << ")";
+    if (!ranOut) {
+      EXPECT_GE(covered, 1000) << name << " (seed " << seed << ")";
+    }
     EXPECT_LE(longestStill, 20.0) << name << " stood still while not stopped (seed " << seed << ")";
   }
 }
@@ -83,10 +76,14 @@ TEST_P(CityWandering, EveryCarKeepsWanderingInsideTheCity) {
 INSTANTIATE_TEST_SUITE_P(Seeds, CityWandering, ::testing::Values(1, 2, 3));
 
 TEST(CityRide, ATapTakesThePassengerToADestination) {
-  const std::string script = ::testing::TempDir() + "ride.txt", trace = ::testing::TempDir() + "ride.jsonl";
+  fwtest::TestHome home;
+  const std::string script = home / "ride.txt", trace = home / "ride.jsonl";
   // A tap in the lower part of the screen while the passenger idles calls a car.
   std::ofstream(script) << "at 2 tap 640 600\n";
-  ASSERT_EQ(RunGame("--headless --scene City --seconds 400 --seed 4 --script " + script + " --trace " + trace), 0);
+  ASSERT_EQ(RunFareway({"--headless", "--scene", "City", "--seconds", "400", "--seed", "4", "--script", script, "--trace", trace},
+                       home.dir())
+                .rc,
+            0);
   const std::vector<std::string> wanted = {"MetForHireCar", "PulledUp", "ArrivedWaitingPoint", "BoardedCar",
                                            "FoundDestination", "GotOffCar", "ArrivedDestination"};
   size_t next = 0;
