@@ -278,9 +278,17 @@ TEST_F(LevelManagerTest, DestroyedFollowerIsSkipped) {
   GameObject* a = s->CreateObject("Car");
   auto* f = a->AddComponent<Follower>();
   f->SetGameManager(mgr);
+  auto* kept = s->CreateObject("Bus")->AddComponent<Follower>();
+  kept->SetGameManager(mgr);
   Component::Destroy(a);
   Steps(w, 1);
+  kept->lights.clear();
+  kept->sounds.clear();
   mgr->SwitchLights(true);
   mgr->SwitchSound(false);
-  SUCCEED();
+  // The switches go past the destroyed follower to the one still there.
+  ASSERT_FALSE(kept->lights.empty());
+  ASSERT_FALSE(kept->sounds.empty());
+  EXPECT_TRUE(kept->lights.back());
+  EXPECT_FALSE(kept->sounds.back());
 }
