@@ -22,7 +22,12 @@ TEST(Window, ScriptedTapThroughTheWindowClicksTheButtonOnce) {
   std::ofstream(script) << "at 1.0 tap 92 104\nat 2.5 quit\n";
   fwtest::RunResult r = fwtest::RunFareway(
       {"--scene", "Sandbox", "--size", "1280x720", "--seconds", "6", "--script", script, "--trace", trace}, home.dir(),
-      {{"DISPLAY", display.display()}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", "x11"}});
+      // A private display and no session bus: nothing of the desktop the tests run on (without a
+      // bus address libdbus would try to start one through the X display).
+      {{"DISPLAY", display.display()},
+       {"WAYLAND_DISPLAY", std::nullopt},
+       {"SDL_VIDEODRIVER", "x11"},
+       {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}});
   ASSERT_EQ(r.rc, 0) << r.err;
   std::string lastView;
   int clicks = 0;

@@ -49,8 +49,13 @@ Xvfb::Xvfb(const TempDir& dir, int width, int height) {
   std::vector<char*> argp;
   for (auto& a : args) argp.push_back(a.data());
   argp.push_back(nullptr);
+  // The X server is not ours: whatever the tests preload (the sanitizer runtime) stays out of it.
+  std::vector<char*> envp;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0) envp.push_back(*e);
+  envp.push_back(nullptr);
   pid_t pid = -1;
-  int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argp.data(), environ);
+  int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argp.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   ::close(fds[1]);
   if (rc != 0) {
