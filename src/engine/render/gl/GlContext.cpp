@@ -15,9 +15,6 @@ class SdlContext : public GlContext {
     if (ctx_) SDL_GL_DeleteContext(ctx_);
     if (win_) SDL_DestroyWindow(win_);
     if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    // Once nothing of SDL is up any more, SDL_Quit also lets go of what only it frees (its
-    // D-Bus connection).
-    if (videoInit_ && SDL_WasInit(0) == 0) SDL_Quit();
   }
 
   // Video must already be up (videoInit says whether we brought it up and must take it down).
