@@ -26,6 +26,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/ShareSheet.h"
+#include "engine/platform/WebRequest.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/ui/ShareDialog.h"
@@ -211,6 +212,7 @@ int Run(const Options& o, const SceneRegistrar& registerScenes) {
     world.Step(dt);
     if (glRaw) glRaw->Present();
     trace.AfterFrame(world);
+    for (const WebRequest::Failure& f : WebRequest::ReportFailures()) trace.Note("webFailure", f.url + ": " + f.error);
     if (script)
       for (const std::string& f : script->TakeScreenshotRequests()) SaveShot(renderSystem, f, trace);
     if (Application::quitRequested()) running = false;
@@ -219,6 +221,9 @@ int Run(const Options& o, const SceneRegistrar& registerScenes) {
   // --- finish ---
   int rc = kExitOk;
   if (!o.screenshotFile.empty() && !SaveShot(renderSystem, o.screenshotFile, trace)) rc = kExitNoDevice;
+  // Downloads still in flight end (or are given up) before the run does, so that every failure
+  // is reported once and the trace says so.
+  for (const WebRequest::Failure& f : WebRequest::Settle(5.0)) trace.Note("webFailure", f.url + ": " + f.error);
   trace.WriteState(world);
   trace.Detach();
   RemoveSdlClipboard();

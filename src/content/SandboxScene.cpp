@@ -276,6 +276,25 @@ void BuildSandbox(Scene& s) {
 
   // The screenshot button in the lower-left corner (its pictures go to the persistent data folder).
   s.CreateObject("Screenshot Button")->AddComponent<capandshare>();
+
+  // One of each other widget, for scripts to operate; the echo shows what they and the input hold.
+  GameObject* toggleObj = s.CreateObject("Demo Toggle", hud->transform());
+  toggleObj->AddComponent<RectTransform>()->SetTopLeft(12, 132, 28, 28);
+  auto* toggle = toggleObj->AddComponent<Toggle>();
+  toggle->color = Color(0.15f, 0.2f, 0.3f, 0.85f);
+  GameObject* dropObj = s.CreateObject("Demo Dropdown", hud->transform());
+  dropObj->AddComponent<RectTransform>()->SetTopLeft(50, 132, 122, 28);
+  auto* dropdown = dropObj->AddComponent<Dropdown>();
+  dropdown->options = {"North", "East", "South", "West"};
+  GameObject* fieldObj = s.CreateObject("Demo Field", hud->transform());
+  fieldObj->AddComponent<RectTransform>()->SetTopLeft(12, 170, 160, 28);
+  auto* field = fieldObj->AddComponent<InputField>();
+  field->placeholder = "Name";
+  field->characterLimit = 24;
+  auto* echo = hud->AddComponent<SandboxInputEcho>();
+  echo->toggle = toggle;
+  echo->dropdown = dropdown;
+  echo->field = field;
 }
 
 }  // namespace fw::content

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
@@ -12,11 +11,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/AppProcess.h"
+#include "support/RunProgram.h"
+#include "support/TestHome.h"
+
+using fwtest::ReadTrace;
+using fwtest::RunFareway;
 
 namespace {
-
-using apptest::ReadTrace;
 
 struct CarTrack {
   std::vector<double> real;
@@ -31,10 +32,12 @@ class CityWandering : public ::testing::TestWithParam<int> {};
 
 TEST_P(CityWandering, EveryCarKeepsWanderingInsideTheCity) {
   const int seed = GetParam();
-  apptest::TempHome home;
-  const std::string trace = home.Path("city.jsonl");
-  auto run = apptest::Run(home, {"--headless", "--scene", "City", "--seconds", "600", "--seed", std::to_string(seed), "--trace", trace});
-  ASSERT_EQ(run.rc, 0) << run.err;
+  fwtest::TestHome home;
+  const std::string trace = home / "city.jsonl";
+  ASSERT_EQ(RunFareway({"--headless", "--scene", "City", "--seconds", "600", "--seed", std::to_string(seed), "--trace", trace},
+                       home.dir())
+                .rc,
+            0);
   std::map<std::string, CarTrack> cars;
   for (const auto& j : ReadTrace(trace)) {
     if (!j.contains("state") || !j["state"].contains("cars")) continue;
@@ -63,7 +66,9 @@ TEST_P(CityWandering, EveryCarKeepsWanderingInsideTheCity) {
       EXPECT_LE(t.pos[i][2], 550 + 3) << name;
     }
     bool ranOut = t.energy.back() <= 0;
-    if (!ranOut) EXPECT_GE(covered, 1000) << name << " (seed " << seed << ")";
+    if (!ranOut) {
+      EXPECT_GE(covered, 1000) << name << " (seed " << seed << ")";
+    }
     EXPECT_LE(longestStill, 20.0) << name << " stood still while not stopped (seed " << seed << ")";
   }
 }
@@ -71,12 +76,14 @@ TEST_P(CityWandering, EveryCarKeepsWanderingInsideTheCity) {
 INSTANTIATE_TEST_SUITE_P(Seeds, CityWandering, ::testing::Values(1, 2, 3));
 
 TEST(CityRide, ATapTakesThePassengerToADestination) {
-  apptest::TempHome home;
-  const std::string script = home.Path("ride.txt"), trace = home.Path("ride.jsonl");
+  fwtest::TestHome home;
+  const std::string script = home / "ride.txt", trace = home / "ride.jsonl";
   // A tap in the lower part of the screen while the passenger idles calls a car.
-  home.Write("ride.txt", "at 2 tap 640 600\n");
-  auto run = apptest::Run(home, {"--headless", "--scene", "City", "--seconds", "400", "--seed", "4", "--script", script, "--trace", trace});
-  ASSERT_EQ(run.rc, 0) << run.err;
+  std::ofstream(script) << "at 2 tap 640 600\n";
+  ASSERT_EQ(RunFareway({"--headless", "--scene", "City", "--seconds", "400", "--seed", "4", "--script", script, "--trace", trace},
+                       home.dir())
+                .rc,
+            0);
   const std::vector<std::string> wanted = {"MetForHireCar", "PulledUp", "ArrivedWaitingPoint", "BoardedCar",
                                            "FoundDestination", "GotOffCar", "ArrivedDestination"};
   size_t next = 0;

@@ -1,63 +1,34 @@
 // Runs the real program the way CI and the player do, and reads its trace.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-namespace {
+#include "support/RunProgram.h"
+#include "support/TestHome.h"
 
-std::string Bin() {
-  const char* b = std::getenv("FAREWAY_BIN");
-  return b ? b : "fareway";
-}
-
-struct Result {
-  int rc = -1;
-  std::string err;
-};
-
-Result RunFareway(const std::string& args) {
-  std::string errFile = ::testing::TempDir() + "fareway_err.txt";
-  std::string cmd = Bin() + " " + args + " 2>" + errFile;
-  int status = std::system(cmd.c_str());
-  Result r;
-  r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream in(errFile);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  r.err = ss.str();
-  return r;
-}
-
-std::vector<nlohmann::json> ReadTrace(const std::string& path) {
-  std::vector<nlohmann::json> out;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) out.push_back(nlohmann::json::parse(line));
-  return out;
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-}  // namespace
+using fwtest::ReadFile;
+using fwtest::ReadTrace;
+using fwtest::RunFareway;
+using fwtest::RunResult;
 
 TEST(Runner, SandboxDayNightTraceIsCompleteAndRepeatable) {
-  const std::string t1 = ::testing::TempDir() + "sandbox1.jsonl", t2 = ::testing::TempDir() + "sandbox2.jsonl";
-  ASSERT_EQ(RunFareway("--headless --scene Sandbox --seconds 130 --seed 5 --trace " + t1).rc, 0);
-  ASSERT_EQ(RunFareway("--headless --scene Sandbox --seconds 130 --seed 5 --trace " + t2).rc, 0);
-  EXPECT_EQ(Slurp(t1), Slurp(t2)) << "same seed, same trace";
+  fwtest::TestHome home;
+  const std::string t1 = home / "sandbox1.jsonl", t2 = home / "sandbox2.jsonl";
+  const std::vector<std::string> args = {"--headless", "--scene", "Sandbox", "--seconds", "130", "--seed", "5", "--trace"};
+  auto with = [&](const std::string& t) {
+    std::vector<std::string> a = args;
+    a.push_back(t);
+    return a;
+  };
+  ASSERT_EQ(RunFareway(with(t1), home.dir()).rc, 0);
+  ASSERT_EQ(RunFareway(with(t2), home.dir()).rc, 0);
+  EXPECT_EQ(ReadFile(t1), ReadFile(t2)) << "same seed, same trace";
 
   auto lines = ReadTrace(t1);
   // Per game day (60 s of game time), each sun event exactly once.
@@ -87,56 +58,78 @@ TEST(Runner, SandboxDayNightTraceIsCompleteAndRepeatable) {
 }
 
 TEST(Runner, BadInputGivesOneLineAndTheRightExitCode) {
-  const std::string script = ::testing::TempDir() + "bad_script.txt";
+  fwtest::TestHome home;
+  const std::string script = home / "bad_script.txt";
   std::ofstream(script) << "at 1 tap 10 10\nat two key escape\n";
   struct Case {
-    std::string args;
+    std::vector<std::string> args;
     int rc;
     std::string mentions;
   } cases[] = {
-      {"--headless --scene Nowhere --frames 2", 2, "Nowhere"},
-      {"--headless --frames 2 --script " + script, 2, ":2:"},
-      {"--headless --frames 2 --script /nonexistent/script.txt", 2, "script"},
-      {"--headless", 2, "--frames"},
-      {"--frobnicate", 2, "--frobnicate"},
+      {{"--headless", "--scene", "Nowhere", "--frames", "2"}, 2, "Nowhere"},
+      {{"--headless", "--frames", "2", "--script", script}, 2, ":2:"},
+      {{"--headless", "--frames", "2", "--script", "/nonexistent/script.txt"}, 2, "script"},
+      {{"--headless"}, 2, "--frames"},
+      {{"--frobnicate"}, 2, "--frobnicate"},
   };
   for (const auto& c : cases) {
-    Result r = RunFareway(c.args);
-    EXPECT_EQ(r.rc, c.rc) << c.args;
-    EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.args << " said: " << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args << " said: " << r.err;
+    const std::string shown = ::testing::PrintToString(c.args);
+    RunResult r = RunFareway(c.args, home.dir());
+    EXPECT_EQ(r.rc, c.rc) << shown;
+    EXPECT_NE(r.err.find(c.mentions), std::string::npos) << shown << " said: " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << shown << " said: " << r.err;
   }
 }
 
 TEST(Runner, MissingDevicesExitWithCodeThreeAndOneLine) {
+  fwtest::TestHome home;
   struct Case {
-    std::string env, args, mentions;
+    fwtest::EnvChanges env;
+    std::vector<std::string> args;
+    std::string mentions;
   } cases[] = {
-      {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "--frames 3", "xvfb-run"},
-      {"env LIBGL_DRIVERS_PATH=/nonexistent", "--offscreen --frames 3", "offscreen"},
+      {{{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}},
+       {"--frames", "3"},
+       "xvfb-run"},
+      {{{"LIBGL_DRIVERS_PATH", "/nonexistent"}}, {"--offscreen", "--frames", "3"}, "offscreen"},
   };
   for (const auto& c : cases) {
-    std::string errFile = ::testing::TempDir() + "fareway_dev_err.txt";
-    int status = std::system((c.env + " " + Bin() + " " + c.args + " 2>" + errFile).c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 3) << c.args;
-    std::string err = Slurp(errFile);
-    EXPECT_NE(err.find(c.mentions), std::string::npos) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    RunResult r = RunFareway(c.args, home.dir(), c.env);
+    EXPECT_EQ(r.rc, 3) << c.args[0];
+    EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   }
 }
 
 TEST(Runner, DataFolderUrlThatDoesNotAnswerLetsTheGameGoOn) {
+  fwtest::TestHome home;
+  const std::string trace = home / "data.jsonl";
   // Port 9 on loopback: nothing listens there, the request fails at once.
-  Result r = RunFareway("--headless --scene Sandbox --frames 120 --data http://127.0.0.1:9/assets");
+  const std::string url = "http://127.0.0.1:9/assets";
+  RunResult r = RunFareway({"--headless", "--scene", "Sandbox", "--frames", "120", "--data", url, "--trace", trace},
+                           home.dir());
   EXPECT_EQ(r.rc, 0);
-  EXPECT_FALSE(r.err.empty()) << "the failed download is reported";
+  std::vector<std::string> failures;
+  long long lastFrame = -1;
+  for (const auto& j : ReadTrace(trace)) {
+    if (j.contains("webFailure")) failures.push_back(j["webFailure"]);
+    if (j.contains("frame")) lastFrame = std::max(lastFrame, j["frame"].get<long long>());
+  }
+  ASSERT_EQ(failures.size(), 1u) << "the failed download is in the trace once; stderr: " << r.err;
+  EXPECT_EQ(failures[0].rfind(url + "/", 0), 0u) << failures[0];
+  EXPECT_GE(lastFrame, 120) << "the run went on to its end";
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_NE(r.err.find("fareway: GET " + url), std::string::npos) << r.err;
 }
 
 TEST(Runner, ScriptedClickReachesTheButton) {
-  const std::string script = ::testing::TempDir() + "click.txt", trace = ::testing::TempDir() + "click.jsonl";
+  fwtest::TestHome home;
+  const std::string script = home / "click.txt", trace = home / "click.jsonl";
   std::ofstream(script) << "at 0.5 click \"Next View\"\nat 1.0 tap 92 104\nat 1.5 quit\n";
-  ASSERT_EQ(RunFareway("--headless --scene Sandbox --seconds 5 --script " + script + " --trace " + trace).rc, 0);
+  ASSERT_EQ(RunFareway({"--headless", "--scene", "Sandbox", "--seconds", "5", "--script", script, "--trace", trace},
+                       home.dir())
+                .rc,
+            0);
   int clicks = 0;
   double lastReal = 0;
   for (const auto& j : ReadTrace(trace)) {

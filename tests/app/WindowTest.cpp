@@ -1,36 +1,37 @@
-// The real window under Xvfb: a scripted tap goes through SDL's event queue like the player's
-// mouse, and reaches the button once.
+// The real window on a virtual display of the test's own: a scripted tap goes through SDL's event
+// queue like the player's mouse, and reaches the button once.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-namespace {
-std::string Bin() {
-  const char* b = std::getenv("FAREWAY_BIN");
-  return b ? b : "fareway";
-}
-}  // namespace
+#include "support/Need.h"
+#include "support/RunProgram.h"
+#include "support/TestHome.h"
+#include "support/Xvfb.h"
 
 TEST(Window, ScriptedTapThroughTheWindowClicksTheButtonOnce) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-  const std::string script = ::testing::TempDir() + "window_tap.txt", trace = ::testing::TempDir() + "window.jsonl";
+  FW_NEED(fwtest::Xvfb::Installed(), "Xvfb is not installed (package xvfb)");
+  fwtest::TestHome home;
+  fwtest::Xvfb display(home.dir());
+  ASSERT_TRUE(display.ok()) << display.error();
+  const std::string script = home / "window_tap.txt", trace = home / "window.jsonl";
   // The "Next View" button sits at (12, 86) with size 160 x 36 from the top-left.
   std::ofstream(script) << "at 1.0 tap 92 104\nat 2.5 quit\n";
-  std::string cmd = "xvfb-run -a -s '-screen 0 1280x720x24' " + Bin() +
-                    " --scene Sandbox --size 1280x720 --seconds 6 --script " + script + " --trace " + trace +
-                    " 2>/dev/null";
-  int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0);
-  std::ifstream in(trace);
-  std::string line, lastView;
+  fwtest::RunResult r = fwtest::RunFareway(
+      {"--scene", "Sandbox", "--size", "1280x720", "--seconds", "6", "--script", script, "--trace", trace}, home.dir(),
+      // A private display and no session bus: nothing of the desktop the tests run on (without a
+      // bus address libdbus would try to start one through the X display).
+      {{"DISPLAY", display.display()},
+       {"WAYLAND_DISPLAY", std::nullopt},
+       {"SDL_VIDEODRIVER", "x11"},
+       {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string lastView;
   int clicks = 0;
-  while (std::getline(in, line)) {
-    auto j = nlohmann::json::parse(line);
+  for (const auto& j : fwtest::ReadTrace(trace)) {
     if (j.contains("event") && j["event"] == "onClick" && j["object"] == "Next View") ++clicks;
     if (j.contains("state") && j["state"].contains("cameraView")) lastView = j["state"]["cameraView"];
   }

@@ -13,6 +13,7 @@
 #include "game/core/ManagerStatus.h"
 #include "game/lighting/DayNightCycle.h"
 #include "game/lighting/ObserverSun.h"
+#include "support/FlatGround.h"
 
 using namespace fw;
 using namespace fw::game;
@@ -157,17 +158,11 @@ namespace {
 struct NavWorld : public ::testing::Test {
   void Build(float x0, float z0, float size, float y, bool terrain) {
     s = &w.CreateEmptyScene();
-    if (terrain) {
-      GameObject* t = s->CreateObject("Terrain");
-      t->SetTag("Terrain");
-      t->transform()->SetPosition({x0, 0, z0});
-      t->AddComponent<Terrain>()->size = Vec3(size, 10, size);
-    }
-    GameObject* holder = s->CreateObject("Nav");
-    NavBuildInput in;
-    in.AddGroundRect(x0, z0, x0 + size, z0 + size, y);
-    surface = holder->AddComponent<NavSurface>();
-    ASSERT_TRUE(surface->BuildNavMesh(in));
+    fwtest::FlatGround g = fwtest::MakeFlatGround(
+        *s, {.x0 = x0, .z0 = z0, .x1 = x0 + size, .z1 = z0 + size, .y = y, .terrain = terrain, .collider = false,
+             .terrainHeight = 10});
+    surface = g.surface;
+    ASSERT_TRUE(g.built);
     GameObject* radarObj = s->CreateObject("Radar");
     GameObject* level = s->CreateObject("Level");
     mgr = level->AddComponent<LevelManager>();
@@ -283,9 +278,17 @@ TEST_F(LevelManagerTest, DestroyedFollowerIsSkipped) {
   GameObject* a = s->CreateObject("Car");
   auto* f = a->AddComponent<Follower>();
   f->SetGameManager(mgr);
+  auto* kept = s->CreateObject("Bus")->AddComponent<Follower>();
+  kept->SetGameManager(mgr);
   Component::Destroy(a);
   Steps(w, 1);
+  kept->lights.clear();
+  kept->sounds.clear();
   mgr->SwitchLights(true);
   mgr->SwitchSound(false);
-  SUCCEED();
+  // The switches go past the destroyed follower to the one still there.
+  ASSERT_FALSE(kept->lights.empty());
+  ASSERT_FALSE(kept->sounds.empty());
+  EXPECT_TRUE(kept->lights.back());
+  EXPECT_FALSE(kept->sounds.back());
 }

@@ -128,7 +128,7 @@ TEST_F(PhysicsLifecycle, TriggerSwitchedOffInItsEnterHearsNoMoreEnters) {
   EXPECT_EQ(z.zoneRec->log.size(), 2u);
 }
 
-TEST_F(PhysicsLifecycle, HandlerThatDestroysEverythingDoesNotCrash) {
+TEST_F(PhysicsLifecycle, HandlerThatDestroysEverythingLeavesNoCollidersOrContacts) {
   ZoneAndCar z = MakeZoneAndCar({10, 0, 0});
   int enters = 0;
   z.zoneRec->onTriggerEnter = [&](Collider& other) {

@@ -13,7 +13,8 @@
 #include <sstream>
 #include <thread>
 
-#include "PlatformTestUtil.h"
+#include "support/EnvVar.h"
+#include "support/TempDir.h"
 #include "engine/platform/Application.h"
 
 using namespace fw;

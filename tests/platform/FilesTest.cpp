@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <fstream>
 
-#include "PlatformTestUtil.h"
+#include "support/EnvVar.h"
+#include "support/TempDir.h"
 #include "engine/platform/Files.h"
 
 using namespace fw;

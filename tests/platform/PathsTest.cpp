@@ -4,7 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "PlatformTestUtil.h"
+#include "support/EnvVar.h"
+#include "support/TempDir.h"
 #include "engine/platform/Paths.h"
 
 using namespace fw;

@@ -9,7 +9,8 @@
 #include <sstream>
 #include <thread>
 
-#include "PlatformTestUtil.h"
+#include "support/EnvVar.h"
+#include "support/TempDir.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Process.h"

@@ -8,7 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "PlatformTestUtil.h"
+#include "support/EnvVar.h"
+#include "support/TempDir.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Settings.h"
 

@@ -4,13 +4,14 @@
 #include <cstdlib>
 #include <thread>
 
-#include "PlatformTestUtil.h"
-#include "TestHttpServer.h"
+#include "support/EnvVar.h"
+#include "support/TempDir.h"
+#include "support/HttpServer.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/WebRequest.h"
 
 using namespace fw;
-using fwtest::TestHttpServer;
+using fwtest::HttpServer;
 
 namespace {
 
@@ -30,8 +31,14 @@ bool WaitDone(const std::shared_ptr<WebRequest>& r, double seconds) {
 
 class WebRequestTest : public ::testing::Test {
  protected:
-  void TearDown() override { WebRequest::SetTimeoutsForTesting(0, 0); }
-  TestHttpServer server;
+  void TearDown() override {
+    WebRequest::SetTimeoutsForTesting(0, 0);
+    // What this test left unreported must not show up in the next one's report.
+    testing::internal::CaptureStderr();
+    WebRequest::ReportFailures();
+    testing::internal::GetCapturedStderr();
+  }
+  HttpServer server;
 };
 
 }  // namespace
@@ -60,7 +67,15 @@ TEST_F(WebRequestTest, NotFoundCompletesWithStatusBodyAndOneReport) {
   testing::internal::CaptureStderr();
   auto r = WebRequest::Get(server.Url("/missing"));
   ASSERT_TRUE(WaitDone(r, 10));
+  std::string fromNetwork = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(fromNetwork, "") << "the network thread prints nothing itself";
+  testing::internal::CaptureStderr();
+  auto failures = WebRequest::ReportFailures();
   std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].url, server.Url("/missing"));
+  EXPECT_EQ(failures[0].error, "HTTP 404");
+  EXPECT_TRUE(WebRequest::ReportFailures().empty()) << "each failure is reported once";
   EXPECT_EQ(r->responseCode(), 404);
   EXPECT_EQ(r->error(), "HTTP 404");
   EXPECT_EQ(r->text(), "no such file");
@@ -70,7 +85,7 @@ TEST_F(WebRequestTest, NotFoundCompletesWithStatusBodyAndOneReport) {
 }
 
 TEST_F(WebRequestTest, ClosedPortFailsWithoutWaitingForTheTimeout) {
-  auto r = WebRequest::Get("http://127.0.0.1:" + std::to_string(TestHttpServer::ClosedPort()) + "/x");
+  auto r = WebRequest::Get("http://127.0.0.1:" + std::to_string(HttpServer::ClosedPort()) + "/x");
   // Well under the 5 s connect timeout: a refused connection ends at once.
   ASSERT_TRUE(WaitDone(r, 4));
   EXPECT_NE(r->error(), "");
@@ -144,8 +159,31 @@ TEST_F(WebRequestTest, BlockingGet) {
   EXPECT_EQ(WebRequest::GetBlocking(server.Url("/missing"), &ok), "no such file");
   EXPECT_FALSE(ok);
   ok = true;
-  EXPECT_EQ(WebRequest::GetBlocking("http://127.0.0.1:" + std::to_string(TestHttpServer::ClosedPort()), &ok), "");
+  EXPECT_EQ(WebRequest::GetBlocking("http://127.0.0.1:" + std::to_string(HttpServer::ClosedPort()), &ok), "");
   EXPECT_FALSE(ok);
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+}
+
+TEST_F(WebRequestTest, SettleReportsWhatFailedAndWhatIsStillRunning) {
+  WebRequest::SetTimeoutsForTesting(1000, 1500);
+  const std::string refusedUrl = "http://127.0.0.1:" + std::to_string(HttpServer::ClosedPort()) + "/x";
+  auto refused = WebRequest::Get(refusedUrl);
+  auto silent = WebRequest::Get(server.Url("/hang"));
+  ASSERT_TRUE(WaitDone(refused, 4));
+  testing::internal::CaptureStderr();
+  auto failures = WebRequest::Settle(0.2);
+  std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(failures.size(), 2u) << err;
+  EXPECT_EQ(failures[0].url, refusedUrl);
+  EXPECT_EQ(failures[1].url, server.Url("/hang"));
+  EXPECT_EQ(failures[1].error, "still running when the game closed");
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+  EXPECT_EQ(WebRequest::InFlight(), 1);
+  // The silent one times out by itself; its failure waits for the next report.
+  ASSERT_TRUE(WaitDone(silent, 10));
+  EXPECT_EQ(WebRequest::InFlight(), 0);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(WebRequest::ReportFailures().size(), 1u);
+  testing::internal::GetCapturedStderr();
 }

@@ -34,6 +34,7 @@
 #include "game/passengers/Torch.h"
 #include "game/rides/Ticket.h"
 #include "game/vehicles/Car.h"
+#include "support/FlatGround.h"
 
 namespace playertest {
 
@@ -82,19 +83,8 @@ class PlayerScene : public ::testing::Test {
     fw::Application::ResetForTesting();
   }
 
-  // Flat ground from (-150, -150) to (150, 150) at y = 0.
-  void MakeGround() {
-    fw::GameObject* g = s.CreateObject("Terrain");
-    g->SetTag("Terrain");
-    g->transform()->SetPosition({-150, 0, -150});
-    g->AddComponent<fw::Terrain>()->size = {300, 100, 300};
-    g->AddComponent<fw::TerrainCollider>();
-    fw::NavBuildInput in;
-    in.AddGroundRect(-150, -150, 150, 150);
-    auto* surf = s.CreateObject("NavMesh")->AddComponent<fw::NavSurface>();
-    surf->voxelSize = 1.0f;
-    ASSERT_TRUE(surf->BuildNavMesh(in));
-  }
+  // Flat ground from (-150, -150) to (150, 150) at y = 0, walkable and solid.
+  void MakeGround() { ASSERT_TRUE(fwtest::MakeFlatGround(s, {.voxelSize = 1}).built); }
 
   // The manager and its main camera, 20 units up at the south, pitched 10 degrees down.
   void MakeLevel() {

@@ -17,6 +17,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GlRenderBackend.h"
+#include "support/Need.h"
 
 namespace fw {
 namespace {
@@ -41,7 +42,7 @@ class GlFrame : public ::testing::Test {
     RenderSettings::Reset();
     std::string error;
     auto b = GlRenderBackend::CreateOffscreen(W, H, &error);
-    if (!b) GTEST_SKIP() << "no offscreen GL: " << error;
+    FW_NEED(b, "no offscreen GL: " << error);
     gl = b.get();
     rs = std::make_unique<RenderSystem>(w, std::move(b));
     camObj = s.CreateObject("Main Camera");
@@ -97,6 +98,12 @@ TEST_F(GlFrame, BoxBehindTheCameraOrOfAnotherLayerIsNotDrawn) {
   radar->SetLayer(kLayerRadar);
   FrameImage img = Frame();
   EXPECT_LT(At(img, W / 2, H / 2).sum(), 10);
+  // The same box on the camera's layer is drawn: the black above is the culling, not a frame
+  // that draws nothing.
+  radar->SetLayer(kLayerDefault);
+  Px shown = At(Frame(), W / 2, H / 2);
+  EXPECT_GT(shown.g, 200);
+  EXPECT_LT(shown.r, 40);
 }
 
 TEST_F(GlFrame, FacesTowardsTheCameraAreTheOnesDrawn) {
@@ -327,12 +334,12 @@ TEST(GlBackend, EglSurfacelessDrawsTheSameFrame) {
   };
   FrameImage viaDefault, viaEgl;
   std::string first = render(viaDefault);
-  if (first.rfind("none", 0) == 0) GTEST_SKIP() << first;
+  FW_NEED(first.rfind("none", 0) != 0, first);
   setenv("FAREWAY_GL_OFFSCREEN", "egl", 1);
   std::string second = render(viaEgl);
   unsetenv("FAREWAY_GL_OFFSCREEN");
   Screen::ResetForTesting();
-  if (second.rfind("none", 0) == 0) GTEST_SKIP() << "EGL surfaceless not available: " << second;
+  FW_NEED(second.rfind("none", 0) != 0, "EGL surfaceless not available: " << second);
   EXPECT_NE(second.find("EGL"), std::string::npos) << second;
   ASSERT_EQ(viaEgl.rgb.size(), viaDefault.rgb.size());
   EXPECT_EQ(viaEgl.rgb, viaDefault.rgb);
@@ -342,7 +349,7 @@ TEST(GlBackend, EglSurfacelessDrawsTheSameFrame) {
 TEST(GlBackend, OffscreenWithoutCamerasDrawsBlackAndNullBackendCapturesNothing) {
   std::string error;
   auto b = GlRenderBackend::CreateOffscreen(32, 16, &error);
-  if (!b) GTEST_SKIP() << error;
+  FW_NEED(b, "no offscreen GL: " << error);
   EXPECT_EQ(b->window(), nullptr);
   EXPECT_FALSE(b->rendererName().empty());
   FrameImage img;

@@ -6,6 +6,7 @@
 
 #include "engine/render/RenderBackend.h"
 #include "engine/render/TextRaster.h"
+#include "support/Need.h"
 
 namespace fw {
 namespace {
@@ -32,7 +33,7 @@ Ink InkOf(const Texture& t) {
 class TextRasterTest : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    if (LetteringFontPath().empty()) GTEST_SKIP() << "the CJK font is not installed";
+    FW_NEED(!LetteringFontPath().empty(), "the CJK font (fonts-wqy-microhei) is not installed");
   }
 };
 
@@ -51,7 +52,7 @@ TEST_P(TextRasterTest, InkIsCentredAndFitsTheWidth) {
 INSTANTIATE_TEST_SUITE_P(Languages, TextRasterTest, ::testing::Values("For hire", "空车", "空車"));
 
 TEST(TextRaster, ShrinksLongLinesToFit) {
-  if (LetteringFontPath().empty()) GTEST_SKIP();
+  FW_NEED(!LetteringFontPath().empty(), "the CJK font (fonts-wqy-microhei) is not installed");
   auto wide = RasterizeText("A very long line of lettering for a small flag", 64, 64, {{1, 1, 1, 1}, {0, 0, 0, 0}, 32, true});
   Ink k = InkOf(*wide);
   EXPECT_GT(k.pixels, 0);
@@ -61,7 +62,7 @@ TEST(TextRaster, ShrinksLongLinesToFit) {
 }
 
 TEST(TextRaster, LinesStackTopToBottom) {
-  if (LetteringFontPath().empty()) GTEST_SKIP();
+  FW_NEED(!LetteringFontPath().empty(), "the CJK font (fonts-wqy-microhei) is not installed");
   // Texture rows go from the bottom up: the first line's ink sits in higher rows.
   auto top = RasterizeText("X\n", 64, 64, {{1, 1, 1, 1}, {0, 0, 0, 0}, 24, true});
   auto bottom = RasterizeText("\nX", 64, 64, {{1, 1, 1, 1}, {0, 0, 0, 0}, 24, true});
@@ -69,7 +70,7 @@ TEST(TextRaster, LinesStackTopToBottom) {
 }
 
 TEST(TextRaster, ForegroundOverBackgroundAndOddInput) {
-  if (LetteringFontPath().empty()) GTEST_SKIP();
+  FW_NEED(!LetteringFontPath().empty(), "the CJK font (fonts-wqy-microhei) is not installed");
   auto t = RasterizeText("I", 16, 32, {{1, 0, 0, 1}, {0, 0, 1, 1}, 30, true});
   Color corner = t->GetPixel(0, 0), middle = t->GetPixel(8, 16);
   EXPECT_EQ(corner, Color(0, 0, 1, 1));

@@ -33,6 +33,7 @@
 #include "game/rides/Ticket.h"
 #include "game/vehicles/Car.h"
 #include "game/vehicles/Energy.h"
+#include "support/FlatGround.h"
 
 namespace ridetest {
 
@@ -110,18 +111,7 @@ class RideScene : public ::testing::Test {
   }
 
   // Flat ground from (-150, -150) to (150, 150) at y = 0, walkable and solid.
-  void MakeGround() {
-    fw::GameObject* g = s.CreateObject("Terrain");
-    g->SetTag("Terrain");
-    g->transform()->SetPosition({-150, 0, -150});
-    g->AddComponent<fw::Terrain>()->size = {300, 100, 300};
-    g->AddComponent<fw::TerrainCollider>();
-    fw::NavBuildInput in;
-    in.AddGroundRect(-150, -150, 150, 150);
-    auto* surf = s.CreateObject("NavMesh")->AddComponent<fw::NavSurface>();
-    surf->voxelSize = 1.0f;
-    ASSERT_TRUE(surf->BuildNavMesh(in));
-  }
+  void MakeGround() { ASSERT_TRUE(fwtest::MakeFlatGround(s, {.voxelSize = 1}).built); }
 
   template <class C = Car>
   C* MakeCar(const std::string& name, Vec3 pos, float speed = 10) {

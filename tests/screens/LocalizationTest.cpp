@@ -13,25 +13,19 @@
 #include "engine/core/World.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Paths.h"
+#include "engine/platform/WebRequest.h"
 #include "engine/ui/Widgets.h"
 #include "game/screens/LocalizationManager.h"
 #include "game/screens/LocalizedText.h"
 #include "game/screens/StartupManager.h"
-#include "screens/LocalHttpServer.h"
+#include "support/HttpServer.h"
+#include "support/TempDir.h"
 
 using fw::game::LocalizationManager;
 using fw::game::LocalizedText;
 using fw::game::StartupManager;
 
 namespace {
-
-std::string MakeTempDir() {
-  std::string tmpl = ::testing::TempDir() + "fareway-l10n-XXXXXX";
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back('\0');
-  const char* d = ::mkdtemp(buf.data());
-  return d ? std::string(d) : std::string();
-}
 
 std::string Items(const std::vector<std::pair<std::string, std::string>>& kv) {
   nlohmann::json items = nlohmann::json::array();
@@ -57,7 +51,7 @@ class LocalizationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(LocalizationManager::instance) << "a manager outlived its world";
-    dir = MakeTempDir();
+    dir = tmp.path();
     ASSERT_FALSE(dir.empty());
     fw::Paths::SetDataDir(dir);
     Write("Fareway_en.json", kEnglish);
@@ -72,7 +66,12 @@ class LocalizationTest : public ::testing::Test {
     return scene().CreateObject(name)->AddComponent<LocalizationManager>();
   }
   fw::Scene& scene() { return *w.activeScene(); }
-  void Step() { w.Step(1.0f / 60.0f); }
+  // One frame, and the download failures reported as the runner does after each frame.
+  void Step() {
+    w.Step(1.0f / 60.0f);
+    Report();
+  }
+  static void Report() { fw::WebRequest::ReportFailures(); }
   // Steps frames (letting the network thread work) until `done` or 5 s have passed.
   template <class F>
   int StepUntil(F done) {
@@ -83,9 +82,11 @@ class LocalizationTest : public ::testing::Test {
       ++frames;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    Report();
     return frames;
   }
 
+  fwtest::TempDir tmp{"fw-l10n"};
   std::string dir;
   fw::World w;
   fw::Scene& first = w.CreateEmptyScene("Start");
@@ -236,7 +237,7 @@ TEST_F(LocalizationTest, UnreadableFilesStillReachReadyWithWhatCouldBeRead) {
 }
 
 TEST_F(LocalizationTest, UrlPathIsReadyOnlyAfterTheDownloadCompletes) {
-  fwtest::LocalHttpServer server;
+  fwtest::HttpServer server;
   ASSERT_TRUE(server.ok());
   server.Serve("/lang/Fareway_zh.json", kChinese);
   server.Hold(true);
@@ -260,7 +261,7 @@ TEST_F(LocalizationTest, UrlPathIsReadyOnlyAfterTheDownloadCompletes) {
 }
 
 TEST_F(LocalizationTest, FailedDownloadsStillReachReady) {
-  fwtest::LocalHttpServer server;
+  fwtest::HttpServer server;
   ASSERT_TRUE(server.ok());
   for (const std::string& url : {server.Url("/lang"), std::string("http://127.0.0.1:1/lang")}) {
     fw::Paths::SetDataDir(url);
@@ -278,7 +279,7 @@ TEST_F(LocalizationTest, FailedDownloadsStillReachReady) {
 }
 
 TEST_F(LocalizationTest, ANewLoadReplacesADownloadStillInFlight) {
-  fwtest::LocalHttpServer server;
+  fwtest::HttpServer server;
   ASSERT_TRUE(server.ok());
   server.Serve("/lang/Fareway_zh.json", kChinese);
   server.Hold(true);
@@ -290,12 +291,12 @@ TEST_F(LocalizationTest, ANewLoadReplacesADownloadStillInFlight) {
   m->LoadLocalizedText("Fareway_en.json");
   ASSERT_TRUE(m->isReady);
   server.Hold(false);
-  // Long enough for the held answer to arrive on the loopback.
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-  while (std::chrono::steady_clock::now() < end) {
-    Step();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  // Until the held answer has arrived and its request is done, then a few frames more for a
+  // stale routine (if one were left) to fill the table.
+  StepUntil([&] { return server.answered() == 1 && fw::WebRequest::InFlight() == 0; });
+  ASSERT_EQ(server.answered(), 1);
+  ASSERT_EQ(fw::WebRequest::InFlight(), 0);
+  for (int i = 0; i < 5; ++i) Step();
   EXPECT_TRUE(m->isReady);
   EXPECT_EQ(ValueOr(*m, "STATUS_IDLING"), "Idling");
   EXPECT_EQ(m->GetLocalizedValue("STATUS_WALKING"), nullptr);
@@ -345,7 +346,7 @@ TEST_F(LocalizationTest, LocalizedTextWithoutAManagerKeepsItsText) {
 // ---------------------------------------------------------------- start-up scene
 
 TEST_F(LocalizationTest, StartupLoadsRootOnlyOnceTheManagerIsReady) {
-  fwtest::LocalHttpServer server;
+  fwtest::HttpServer server;
   ASSERT_TRUE(server.ok());
   server.Serve("/lang/Fareway_en.json", kEnglish);
   server.Hold(true);

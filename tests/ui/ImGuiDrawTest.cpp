@@ -8,6 +8,7 @@
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/ui/imgui/ImGuiUi.h"
 #include "engine/ui/imgui/UiFonts.h"
+#include "support/Need.h"
 
 using namespace fw;
 
@@ -46,7 +47,7 @@ class ImGuiDrawTest : public ::testing::Test {
     Screen::SetSize(kW, kH);
     std::string err;
     gl = GlRenderBackend::CreateOffscreen(kW, kH, &err);
-    if (!gl) GTEST_SKIP() << "no offscreen GL: " << err;
+    FW_NEED(gl, "no offscreen GL: " << err);
     gl->MakeCurrent();
     ASSERT_TRUE(ui.Init());
     gl->SetOverlay([this](int w, int h) { ui.Draw(w, h); });
@@ -72,7 +73,7 @@ class ImGuiDrawTest : public ::testing::Test {
 };
 
 TEST_F(ImGuiDrawTest, ChineseAndJapaneseLabelsShowTheirGlyphs) {
-  if (UiFonts::DefaultFontPath().empty()) GTEST_SKIP() << "fonts-wqy-microhei is not installed";
+  FW_NEED(!UiFonts::DefaultFontPath().empty(), "fonts-wqy-microhei is not installed");
   World w;
   Scene& s = w.CreateEmptyScene();
   const uigl::LabelScene L = uigl::BuildLabelScene(s);
@@ -117,7 +118,7 @@ TEST_F(ImGuiDrawTest, ChineseAndJapaneseLabelsShowTheirGlyphs) {
 }
 
 TEST_F(ImGuiDrawTest, NewCharactersRebuildTheAtlasOnce) {
-  if (UiFonts::DefaultFontPath().empty()) GTEST_SKIP() << "fonts-wqy-microhei is not installed";
+  FW_NEED(!UiFonts::DefaultFontPath().empty(), "fonts-wqy-microhei is not installed");
   World w;
   Scene& s = w.CreateEmptyScene();
   uigl::BuildLabelScene(s);

@@ -13,6 +13,7 @@
 #include "engine/nav/NavSurface.h"
 #include "engine/physics/Terrain.h"
 #include "game/vehicles/Navigate.h"
+#include "support/FlatGround.h"
 
 using namespace fw;
 using namespace fw::game;
@@ -33,13 +34,12 @@ class NavigateTest : public ::testing::Test {
     g->transform()->SetPosition({x0, 0, z0});
     g->AddComponent<Terrain>()->size = {sx, 100, sz};
   }
-  // Walkable ground over [x0, x1] x [z0, z1].
+  // Walkable ground over [x0, x1] x [z0, z1], without or with a terrain over the same rectangle.
   void MakeMesh(float x0, float z0, float x1, float z1) {
-    NavBuildInput in;
-    in.AddGroundRect(x0, z0, x1, z1);
-    auto* surf = s.CreateObject("NavMesh")->AddComponent<NavSurface>();
-    surf->voxelSize = 2;
-    ASSERT_TRUE(surf->BuildNavMesh(in));
+    fwtest::MakeFlatGround(s, {.x0 = x0, .z0 = z0, .x1 = x1, .z1 = z1, .terrain = false, .voxelSize = 2});
+  }
+  void MakeGround(float x0, float z0, float x1, float z1) {
+    fwtest::MakeFlatGround(s, {.x0 = x0, .z0 = z0, .x1 = x1, .z1 = z1, .collider = false, .voxelSize = 2});
   }
   // A wanderer at `pos` facing `yaw`; its agent goes on first so that Navigate finds it at start.
   Navigate* MakeCar(Vec3 pos, float yaw = 0, bool withAgent = true, float speed = 10) {
@@ -144,8 +144,7 @@ TEST_F(NavigateTest, SpeedVariationIsDrawnAfreshFromTheTemplateSpeed) {
 }
 
 TEST_F(NavigateTest, EachNewTargetComesWithANewSpeedAroundTheTemplateSpeed) {
-  MakeTerrain(0, 0, 400, 400);
-  MakeMesh(0, 0, 400, 400);
+  MakeGround(0, 0, 400, 400);
   Navigate* nav = MakeCar({200, 0, 200});
   nav->speedFractionalVariation = 0.5f;
   Random::Seed(9);
@@ -164,8 +163,7 @@ TEST_F(NavigateTest, EachNewTargetComesWithANewSpeedAroundTheTemplateSpeed) {
 // ---------------------------------------------------------------- targets
 
 TEST_F(NavigateTest, TargetsLieAheadWithinTheAngleAndLeaveTheHeadingAlone) {
-  MakeTerrain(0, 0, 400, 400);
-  MakeMesh(0, 0, 400, 400);
+  MakeGround(0, 0, 400, 400);
   Navigate* nav = MakeCar({200, 0, 200}, 0);
   nav->targetForwardOffset = 100;
   nav->targetAngleVariance = 60;
@@ -195,8 +193,7 @@ TEST_F(NavigateTest, TargetsLieAheadWithinTheAngleAndLeaveTheHeadingAlone) {
 }
 
 TEST_F(NavigateTest, ATargetBeyondTheEdgeIsBouncedBackIntoTheCity) {
-  MakeTerrain(0, 0, 400, 400);
-  MakeMesh(0, 0, 400, 400);
+  MakeGround(0, 0, 400, 400);
   Navigate* nav = MakeCar({300, 0, 200}, 90);  // facing east
   nav->targetAngleVariance = 0;
   Steps(1);
@@ -206,8 +203,7 @@ TEST_F(NavigateTest, ATargetBeyondTheEdgeIsBouncedBackIntoTheCity) {
 }
 
 TEST_F(NavigateTest, ACarFiveUnitsFromItsTargetGetsANewOneInTheSameFrame) {
-  MakeTerrain(0, 0, 400, 400);
-  MakeMesh(0, 0, 400, 400);
+  MakeGround(0, 0, 400, 400);
   Navigate* nav = MakeCar({200, 0, 200});
   Steps(1);
   agent->SetIsStopped(true);
@@ -221,8 +217,7 @@ TEST_F(NavigateTest, ACarFiveUnitsFromItsTargetGetsANewOneInTheSameFrame) {
 }
 
 TEST_F(NavigateTest, ACarThatNeverArrivesGetsANewTargetEveryTenSeconds) {
-  MakeTerrain(0, 0, 400, 400);
-  MakeMesh(0, 0, 400, 400);
+  MakeGround(0, 0, 400, 400);
   Navigate* nav = MakeCar({200, 0, 200});
   Steps(1);
   agent->SetIsStopped(true);  // stands still: never reaches a target
@@ -240,8 +235,7 @@ TEST_F(NavigateTest, ACarThatNeverArrivesGetsANewTargetEveryTenSeconds) {
 }
 
 TEST_F(NavigateTest, TheRepeatingTimerFollowsGameTime) {
-  MakeTerrain(0, 0, 400, 400);
-  MakeMesh(0, 0, 400, 400);
+  MakeGround(0, 0, 400, 400);
   Navigate* nav = MakeCar({200, 0, 200});
   Steps(1);
   agent->SetIsStopped(true);
@@ -275,8 +269,7 @@ TEST_F(NavigateTest, AMeshOutOfReachOfTheInnerAreaKeepsTheCurrentTarget) {
 }
 
 TEST_F(NavigateTest, WithoutAUsableAgentNoTargetIsChosen) {
-  MakeTerrain(0, 0, 400, 400);
-  MakeMesh(0, 0, 400, 400);
+  MakeGround(0, 0, 400, 400);
   Navigate* none = MakeCar({200, 0, 200}, 0, false);
   Navigate* off = MakeCar({100, 0, 100});
   agent->SetEnabled(false);

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "engine/core/Time.h"
+#include "engine/core/StateWriter.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Widgets.h"
 #include "game/cameras/FPCameraController.h"
 #include "game/props/AssignTextureController.h"
 #include "game/screens/LocalizationManager.h"
@@ -60,6 +62,20 @@ void SandboxTextureStepper::Step() {
 
 void SandboxLanguageLoader::Awake() {
   if (LocalizationManager* m = LocalizationManager::instance.get()) m->LoadLocalizedText(fileName);
+}
+
+void SandboxInputEcho::WriteState(StateWriter& state) const {
+  StateScope scope(state, "input");
+  state.Set("pointer", Input::mousePosition());
+  state.Set("mouseDown", Input::GetMouseButton(0));
+  state.Set("touches", Input::touchCount());
+  std::vector<std::string> held;
+  for (int i = 0; i < 26; ++i)
+    if (Input::GetKey(static_cast<KeyCode>(static_cast<int>(KeyCode::A) + i))) held.emplace_back(1, char('a' + i));
+  state.SetStrings("keysHeld", held);
+  if (const Toggle* t = toggle.get()) state.Set("toggle", t->isOn());
+  if (const Dropdown* d = dropdown.get()) state.Set("dropdown", d->value());
+  if (const InputField* f = field.get()) state.Set("field", f->text());
 }
 
 }  // namespace fw::content

@@ -3,6 +3,12 @@
 #pragma once
 #include "engine/core/Component.h"
 
+namespace fw {
+class Dropdown;
+class InputField;
+class Toggle;
+}
+
 namespace fw::game {
 class AssignTextureController;
 class FPCameraController;
@@ -59,6 +65,17 @@ class SandboxLanguageLoader : public Component {
  public:
   std::string fileName = "Fareway_en.json";
   void Awake() override;
+};
+
+// Tells the trace what the pointer, keys and fingers are doing and what the demo widgets hold, so
+// that an unattended run can see its script arrive.
+class SandboxInputEcho : public Component {
+  FW_COMPONENT(SandboxInputEcho)
+ public:
+  Ref<Toggle> toggle;
+  Ref<Dropdown> dropdown;
+  Ref<InputField> field;
+  void WriteState(StateWriter& state) const override;
 };
 
 }  // namespace fw::content

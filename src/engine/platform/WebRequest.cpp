@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <map>
@@ -70,7 +71,7 @@ struct Outcome {
   std::string error;
 };
 
-Outcome Evaluate(CURL* easy, CURLcode rc, Body& body, const char* errbuf, const std::string& url) {
+Outcome Evaluate(CURL* easy, CURLcode rc, Body& body, const char* errbuf) {
   Outcome o;
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &o.code);
   o.text = std::move(body.data);
@@ -82,8 +83,24 @@ Outcome Evaluate(CURL* easy, CURLcode rc, Body& body, const char* errbuf, const 
   } else if (o.code >= 400) {
     o.error = "HTTP " + std::to_string(o.code);
   }
-  if (!o.error.empty()) std::fprintf(stderr, "fareway: GET %s failed: %s\n", url.c_str(), o.error.c_str());
   return o;
+}
+
+void PrintFailure(const std::string& url, const std::string& error) {
+  std::fprintf(stderr, "fareway: GET %s failed: %s\n", url.c_str(), error.c_str());
+}
+
+// Requests not done yet, and the failures the main thread has not reported. Never destroyed:
+// the network thread may still finish a request while statics go away at exit.
+struct Ledger {
+  std::mutex mutex;
+  std::condition_variable settled;
+  std::map<const WebRequest*, std::string> inFlight;
+  std::vector<WebRequest::Failure> failures;
+};
+Ledger& L() {
+  static Ledger* l = new Ledger;
+  return *l;
 }
 
 }  // namespace
@@ -99,7 +116,7 @@ struct WebTransfer {
     r.Finish(std::move(text), code, std::move(error));
   }
   void Complete(CURLcode rc) {
-    Outcome o = Evaluate(easy, rc, body, errbuf, request->url());
+    Outcome o = Evaluate(easy, rc, body, errbuf);
     Finish(*request, std::move(o.text), o.code, std::move(o.error));
   }
 };
@@ -208,19 +225,62 @@ class NetworkThread {
 
 WebRequest::WebRequest(Key, std::string url) : url_(std::move(url)) {}
 
-void WebRequest::Finish(std::string text, long code, std::string error) {
+void WebRequest::Finish(std::string text, long code, std::string error, bool queued) {
+  Ledger& l = L();
+  {
+    std::lock_guard<std::mutex> lock(l.mutex);
+    l.inFlight.erase(this);
+    if (queued && !error.empty()) l.failures.push_back({url_, error});
+  }
   text_ = std::move(text);
   code_ = code;
   error_ = std::move(error);
   done_.store(true, std::memory_order_release);
+  l.settled.notify_all();
+}
+
+std::vector<WebRequest::Failure> WebRequest::ReportFailures() {
+  std::vector<Failure> out;
+  {
+    Ledger& l = L();
+    std::lock_guard<std::mutex> lock(l.mutex);
+    out.swap(l.failures);
+  }
+  for (const Failure& f : out) PrintFailure(f.url, f.error);
+  return out;
+}
+
+int WebRequest::InFlight() {
+  Ledger& l = L();
+  std::lock_guard<std::mutex> lock(l.mutex);
+  return static_cast<int>(l.inFlight.size());
+}
+
+std::vector<WebRequest::Failure> WebRequest::Settle(double seconds) {
+  Ledger& l = L();
+  std::vector<Failure> running;
+  {
+    std::unique_lock<std::mutex> lock(l.mutex);
+    l.settled.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return l.inFlight.empty(); });
+    for (const auto& [r, url] : l.inFlight) running.push_back({url, "still running when the game closed"});
+  }
+  std::vector<Failure> out = ReportFailures();
+  for (const Failure& f : running) PrintFailure(f.url, f.error);
+  out.insert(out.end(), running.begin(), running.end());
+  return out;
 }
 
 std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url) {
   auto r = std::make_shared<WebRequest>(Key{}, url);
   if (url.empty()) {
     std::fprintf(stderr, "fareway: GET failed: empty URL\n");
-    r->Finish("", 0, "empty URL");
+    r->Finish("", 0, "empty URL", false);
     return r;
+  }
+  {
+    Ledger& l = L();
+    std::lock_guard<std::mutex> lock(l.mutex);
+    l.inFlight[r.get()] = url;
   }
   NetworkThread::Instance().Add(r);
   return r;
@@ -242,8 +302,9 @@ std::string WebRequest::GetBlocking(const std::string& url, bool* ok) {
   char errbuf[CURL_ERROR_SIZE] = {};
   Configure(easy, url, &body, errbuf);
   CURLcode rc = curl_easy_perform(easy);
-  Outcome o = Evaluate(easy, rc, body, errbuf, url);
+  Outcome o = Evaluate(easy, rc, body, errbuf);
   curl_easy_cleanup(easy);
+  if (!o.error.empty()) PrintFailure(url, o.error);
   if (ok) *ok = o.error.empty() && (o.code == 0 || (o.code >= 200 && o.code < 300));
   return o.text;
 }
