@@ -11,7 +11,7 @@ const char* UsageText() {
          "  fareway --headless  [--scene NAME] [--seed N] (--frames N | --seconds S) [--script FILE] [--trace FILE]\n"
          "  fareway --offscreen [same as --headless] [--size WxH] [--screenshot FILE]\n"
          "  (--lang and --check-photo work in every mode)\n"
-         "  fareway --list-scenes | --help\n";
+         "  fareway --list-scenes | --version | --help\n";
 }
 
 namespace {
@@ -51,6 +51,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.help = true;
     } else if (a == "--list-scenes") {
       o.listScenes = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--headless") {
       sawHeadless = true;
     } else if (a == "--offscreen") {
@@ -122,7 +124,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       return std::nullopt;
     }
   }
-  if (o.help || o.listScenes) return o;
+  if (o.help || o.listScenes || o.version) return o;
   if (sawHeadless && sawOffscreen) {
     error = "--headless and --offscreen exclude each other";
     return std::nullopt;

@@ -26,6 +26,7 @@ struct Options {
   bool checkPhoto = false;   // --check-photo: the level stages its photo at once, no cars
   bool help = false;
   bool listScenes = false;
+  bool version = false;  // --version: print "fareway VERSION" and end
 };
 
 // Parses argv; on failure returns nothing and sets `error` to a one-line message.

@@ -7,6 +7,7 @@
 #include "app/Runner.h"
 #include "content/Scenes.h"
 #include "engine/core/World.h"
+#include "engine/platform/Application.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -18,6 +19,10 @@ int main(int argc, char** argv) {
   }
   if (options->help) {
     std::fputs(fw::app::UsageText(), stdout);
+    return 0;
+  }
+  if (options->version) {
+    std::printf("fareway %s\n", fw::Application::version().c_str());
     return 0;
   }
   if (options->listScenes) {

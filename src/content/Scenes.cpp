@@ -5,7 +5,8 @@
 namespace fw::content {
 
 void RegisterScenes(World& world, const SceneOptions& options) {
-  // The first is where the game starts.
+  // In build order: the first is where the game starts, the welcome scene that loads the level.
+  world.RegisterScene("Root", BuildRoot);
   world.RegisterScene("Vevudodu Rure", [options](Scene& s) { BuildVevudoduRure(s, options); });
   world.RegisterScene("City", BuildCity);
   world.RegisterScene("Sandbox", BuildSandbox);

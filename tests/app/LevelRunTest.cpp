@@ -155,8 +155,8 @@ void CheckFlow(Flow& f) {
 TEST(LevelPlay, CheckPhotoLevelRunsFromThePhotoToTheSecondResultsHeadless) {
   apptest::TempHome home;
   home.Write("s.txt", kWholeLevel);
-  auto r = apptest::Run(home, {"--headless", "--check-photo", "--seconds", "80", "--seed", "3", "--script",
-                               home.Path("s.txt"), "--trace", home.Path("t.jsonl")});
+  auto r = apptest::Run(home, {"--headless", "--scene", "Vevudodu Rure", "--check-photo", "--seconds", "80", "--seed",
+                               "3", "--script", home.Path("s.txt"), "--trace", home.Path("t.jsonl")});
   ASSERT_EQ(r.rc, 0) << r.err;
   Flow f;
   f.lines = apptest::ReadTrace(home.Path("t.jsonl"));
@@ -171,8 +171,9 @@ TEST(LevelPlay, CheckPhotoLevelRunsFromThePhotoToTheSecondResultsHeadless) {
 TEST(LevelPlay, CheckPhotoLevelWritesTheShotAndSavesACopyOffscreen) {
   apptest::TempHome home;
   home.Write("s.txt", kWholeLevel);
-  auto r = apptest::Run(home, {"--offscreen", "--check-photo", "--seconds", "80", "--seed", "3", "--script",
-                               home.Path("s.txt"), "--trace", home.Path("t.jsonl")},
+  auto r = apptest::Run(home,
+                        {"--offscreen", "--scene", "Vevudodu Rure", "--check-photo", "--seconds", "80", "--seed", "3",
+                         "--script", home.Path("s.txt"), "--trace", home.Path("t.jsonl")},
                         {"XDG_PICTURES_DIR=" + home.Path("pictures")});
   if (r.rc == 3 && !std::getenv("CI")) GTEST_SKIP() << "no offscreen GL here: " << r.err;
   ASSERT_EQ(r.rc, 0) << r.err;
@@ -189,7 +190,8 @@ TEST(LevelPlay, CheckPhotoLevelWritesTheShotAndSavesACopyOffscreen) {
   for (const auto& e : std::filesystem::directory_iterator(home.Path("pictures")))
     copies.push_back(e.path().filename().string());
   ASSERT_EQ(copies.size(), 1u);
-  EXPECT_EQ(apptest::Slurp(home.Path("pictures/" + copies[0])), apptest::Slurp(home.Path("cache/fareway/" + copies[0])));
+  EXPECT_EQ(apptest::Slurp(home.Path("pictures/" + copies[0])),
+            apptest::Slurp(home.Path("cache/fareway/" + copies[0])));
 }
 
 TEST(LevelPlay, ARunCanTakeAnotherLanguageWithoutStoringIt) {
@@ -201,7 +203,8 @@ TEST(LevelPlay, ARunCanTakeAnotherLanguageWithoutStoringIt) {
     std::string status;
   } cases[] = {{{}, "ひと休み中"}, {{"--lang", "zh"}, "悠闲中"}, {{"--lang", "en"}, "Taking it easy"}};
   for (const auto& c : cases) {
-    std::vector<std::string> args = {"--headless", "--seconds", "2", "--seed", "1", "--trace", home.Path("t.jsonl")};
+    std::vector<std::string> args = {"--headless", "--scene", "Vevudodu Rure", "--seconds",         "2",
+                                     "--seed",     "1",       "--trace",       home.Path("t.jsonl")};
     args.insert(args.end(), c.lang.begin(), c.lang.end());
     auto r = apptest::Run(home, args);
     ASSERT_EQ(r.rc, 0) << r.err;

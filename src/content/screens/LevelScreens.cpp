@@ -3,7 +3,7 @@
 #include <string>
 
 #include "content/screens/HudIcons.h"
-#include "content/screens/ScreenFit.h"
+#include "content/screens/ScreenBuilder.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Widgets.h"
 #include "game/screens/LocalizedText.h"
@@ -13,99 +13,7 @@ namespace fw::content {
 
 namespace {
 
-// Where a rectangle hangs from its parent; offsets point inwards (x away from the side it hangs
-// on, y down from the top or up from the bottom), in pixels of the 1280 x 720 design.
-enum class Hang { TopLeft, Top, TopRight, Centre, BottomLeft, Bottom, BottomRight, Fill };
-
-const Color kPanel(0.04f, 0.06f, 0.1f, 0.72f);
-const Color kInk(0.96f, 0.97f, 1.0f, 1);
-const Color kCaption(0.72f, 0.78f, 0.88f, 1);
-const Color kValue(1.0f, 0.86f, 0.42f, 1);
-const Color kButton(0.16f, 0.42f, 0.72f, 0.92f);
-const Color kButtonQuiet(0.26f, 0.3f, 0.38f, 0.92f);
-
-RectTransform* Hung(GameObject* g, Hang h, float x, float y, float w, float hgt) {
-  auto* rt = g->AddComponent<RectTransform>();
-  rt->sizeDelta = {w, hgt};
-  switch (h) {
-    case Hang::TopLeft: rt->anchorMin = rt->anchorMax = rt->pivot = {0, 1}; rt->anchoredPosition = {x, -y}; break;
-    case Hang::Top: rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 1}; rt->anchoredPosition = {x, -y}; break;
-    case Hang::TopRight: rt->anchorMin = rt->anchorMax = rt->pivot = {1, 1}; rt->anchoredPosition = {-x, -y}; break;
-    case Hang::Centre: rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 0.5f}; rt->anchoredPosition = {x, -y}; break;
-    case Hang::BottomLeft: rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0}; rt->anchoredPosition = {x, y}; break;
-    case Hang::Bottom: rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 0}; rt->anchoredPosition = {x, y}; break;
-    case Hang::BottomRight: rt->anchorMin = rt->anchorMax = rt->pivot = {1, 0}; rt->anchoredPosition = {-x, y}; break;
-    case Hang::Fill: rt->Stretch(0); break;
-  }
-  return rt;
-}
-
-struct Builder {
-  Scene& s;
-
-  GameObject* Node(Transform* parent, const std::string& name, Hang h, float x, float y, float w, float hgt) {
-    GameObject* g = s.CreateObject(name, parent);
-    Hung(g, h, x, y, w, hgt);
-    return g;
-  }
-  Image* Panel(Transform* parent, const std::string& name, Hang h, float x, float y, float w, float hgt,
-               const Color& c = kPanel) {
-    auto* img = Node(parent, name, h, x, y, w, hgt)->AddComponent<Image>();
-    img->color = c;
-    img->raycastTarget = false;  // a backdrop is not a control: taps go through to the city
-    return img;
-  }
-  Text* Label(Transform* parent, const std::string& name, Hang h, float x, float y, float w, float hgt, int size,
-              const Color& c, TextAnchor a = TextAnchor::MiddleLeft, const std::string& text = {}) {
-    auto* t = Node(parent, name, h, x, y, w, hgt)->AddComponent<Text>();
-    t->fontSize = size;
-    t->color = c;
-    t->alignment = a;
-    t->text = text;
-    return t;
-  }
-  // A static text from the localisation files; `english` shows until the texts are loaded.
-  Text* Caption(Transform* parent, const std::string& key, const std::string& english, Hang h, float x, float y,
-                float w, float hgt, int size, const Color& c = kCaption, TextAnchor a = TextAnchor::MiddleLeft) {
-    Text* t = Label(parent, "Caption " + key, h, x, y, w, hgt, size, c, a, english);
-    t->gameObject()->AddComponent<game::LocalizedText>()->key = key;
-    return t;
-  }
-  Button* MakeButton(Transform* parent, const std::string& name, const std::string& key, const std::string& english,
-                     Hang h, float x, float y, float w, float hgt, int size = 22, const Color& c = kButton) {
-    GameObject* g = Node(parent, name, h, x, y, w, hgt);
-    auto* b = g->AddComponent<Button>();
-    b->color = c;
-    Text* label = Caption(g->transform(), key, english, Hang::Fill, 0, 0, 0, 0, size, kInk, TextAnchor::MiddleCenter);
-    label->gameObject()->SetName(name + " Label");
-    return b;
-  }
-  game::ToggleImage* IconToggle(Transform* parent, const std::string& name, TexturePtr on, TexturePtr off, Hang h,
-                                float x, float y, float side) {
-    GameObject* g = Node(parent, name, h, x, y, side, side);
-    auto* back = g->AddComponent<Image>();
-    back->color = kPanel;
-    auto* t = g->AddComponent<game::ToggleImage>();
-    t->color = Color(1, 1, 1, 1);
-    for (int i = 0; i < 2; ++i) {
-      GameObject* pic = s.CreateObject(i == 0 ? "ImageOn" : "ImageOff", g->transform());
-      pic->AddComponent<RectTransform>()->Stretch(side * 0.12f);
-      auto* img = pic->AddComponent<Image>();
-      img->sprite = i == 0 ? on : off;
-      img->preserveAspect = true;
-      img->raycastTarget = false;
-    }
-    return t;
-  }
-  Canvas* MakeCanvas(const std::string& name, int order) {
-    GameObject* root = s.CreateObject(name);
-    root->AddComponent<RectTransform>()->Stretch(0);
-    auto* c = root->AddComponent<Canvas>();
-    c->sortingOrder = order;
-    root->AddComponent<ScreenFit>();
-    return c;
-  }
-};
+using Builder = ScreenBuilder;
 
 // One row of a table: a caption on the left and the value's label on the right.
 Text* Row(Builder& b, Transform* panel, const std::string& key, const std::string& english, const std::string& name,

@@ -24,7 +24,9 @@ void ScreenFit::Record() {
     // The canvas itself always covers the screen.
     if (g != gameObject())
       if (auto* rt = g->GetComponent<RectTransform>()) placed.push_back({rt, rt->anchoredPosition, rt->sizeDelta});
-    for (auto* text : g->GetComponents<Text>()) lettered.push_back({text, text->fontSize});
+    for (auto* text : g->GetComponents<Text>()) lettered.push_back({RefBase(text), &text->fontSize, text->fontSize});
+    for (auto* f : g->GetComponents<InputField>()) lettered.push_back({RefBase(f), &f->fontSize, f->fontSize});
+    for (auto* d : g->GetComponents<Dropdown>()) lettered.push_back({RefBase(d), &d->fontSize, d->fontSize});
     for (Transform* ch : t->children()) walk(ch);
   };
   walk(transform());
@@ -56,7 +58,7 @@ void ScreenFit::Apply() {
       rt->sizeDelta = p.size * s;
     }
   for (auto& l : lettered)
-    if (Text* t = l.text.get()) t->fontSize = std::max(10, static_cast<int>(std::lround(l.fontSize * s)));
+    if (l.widget.raw()) *l.fontSize = std::max(10, static_cast<int>(std::lround(l.designSize * s)));
 }
 
 }  // namespace fw::content

@@ -35,9 +35,11 @@ class ScreenFit : public Component {
     Ref<RectTransform> rt;
     Vec2 pos, size;
   };
+  // A text, input field or drop-down, with its font size in the design.
   struct Lettered {
-    Ref<Text> text;
-    int fontSize;
+    RefBase widget;
+    int* fontSize;
+    int designSize;
   };
   void Record();
   std::vector<Placed> placed;

@@ -75,8 +75,10 @@ class Text : public Graphic {
   std::string text;
   int fontSize = 18;
   TextAnchor alignment = TextAnchor::MiddleLeft;
-  // Long lines break at the rectangle's width.
+  // Long lines break at the rectangle's width (see TextLayout).
   bool wrap = true;
+  // Distance between the tops of two lines, in font sizes.
+  float lineSpacing = 1;
 };
 
 class Image : public Graphic {

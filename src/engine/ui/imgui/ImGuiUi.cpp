@@ -16,6 +16,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/TextLayout.h"
 #include "engine/ui/UiTree.h"
 #include "engine/ui/Widgets.h"
 #include "engine/ui/imgui/UiFonts.h"
@@ -62,7 +63,8 @@ struct ImGuiUi::Impl {
 
   ImTextureID TextureFor(const TexturePtr& t);
   void PurgeTextures();
-  void DrawText(ImDrawList* dl, const std::string& s, const Box& b, float size, TextAnchor a, ImU32 col, bool wrap);
+  void DrawText(ImDrawList* dl, const std::string& s, const Box& b, float size, TextAnchor a, ImU32 col, bool wrap,
+                float lineSpacing = 1);
   void DrawObject(ImDrawList* dl, const uitree::Node& n);
   void DrawDropdownList(ImDrawList* dl, const Dropdown& d);
   void NoteStrings(GameObject* go);
@@ -108,45 +110,23 @@ void ImGuiUi::Impl::PurgeTextures() {
 // ------------------------------------------------------------------ text
 
 void ImGuiUi::Impl::DrawText(ImDrawList* dl, const std::string& s, const Box& b, float size, TextAnchor a, ImU32 col,
-                             bool wrap) {
+                             bool wrap, float lineSpacing) {
   if (s.empty() || size <= 0) return;
   // The atlas holds the characters our reader sees; bad bytes reach the drawing as U+FFFD.
-  if (!utf8::IsValid(s)) return DrawText(dl, utf8::Cleaned(s), b, size, a, col, wrap);
+  if (!utf8::IsValid(s)) return DrawText(dl, utf8::Cleaned(s), b, size, a, col, wrap, lineSpacing);
   ImFont* f = Font(size);
-  const float scale = size / f->FontSize;
   const float width = b.w();
-  std::vector<std::pair<const char*, const char*>> lines;
-  const char* p = s.data();
-  const char* end = p + s.size();
-  for (;;) {
-    const char* nl = std::find(p, end, '\n');
-    if (!wrap || width <= 0 || p == nl) {
-      lines.emplace_back(p, nl);
-    } else {
-      bool first = true;
-      while (p < nl) {
-        if (!first)
-          while (p < nl && *p == ' ') ++p;  // a wrapped line does not start with the blank it broke at
-        if (p >= nl) break;
-        const char* cut = f->CalcWordWrapPositionA(scale, p, nl, width);
-        if (cut <= p) cut = std::min(nl, s.data() + utf8::NextBoundary(s, p - s.data()));
-        lines.emplace_back(p, cut);
-        p = cut;
-        first = false;
-      }
-    }
-    if (nl == end) break;
-    p = nl + 1;
-  }
-  const float lineH = size;
-  const float total = lineH * static_cast<float>(lines.size());
+  const std::vector<textlayout::Line> lines = textlayout::BreakLines(s, width, wrap, UiFonts::Advance(f, size));
+  const float lineH = size * lineSpacing;
+  // The last line takes only the font's height: spacing goes between lines.
+  const float total = lineH * static_cast<float>(lines.size() - 1) + size;
   const int ai = static_cast<int>(a);
   const int row = ai / 3, column = ai % 3;  // upper/middle/lower, left/center/right
   float y = row == 0 ? b.tl.y : row == 1 ? b.tl.y + (b.h() - total) * 0.5f : b.br.y - total;
-  for (auto& [lb, le] : lines) {
-    const float w = f->CalcTextSizeA(size, FLT_MAX, 0, lb, le).x;
+  for (const textlayout::Line& line : lines) {
+    const float w = line.width;
     const float x = column == 0 ? b.tl.x : column == 1 ? b.tl.x + (width - w) * 0.5f : b.br.x - w;
-    dl->AddText(f, size, ImVec2(std::round(x), std::round(y)), col, lb, le);
+    dl->AddText(f, size, ImVec2(std::round(x), std::round(y)), col, s.data() + line.begin, s.data() + line.end);
     y += lineH;
   }
 }
@@ -213,7 +193,8 @@ void ImGuiUi::Impl::DrawObject(ImDrawList* dl, const uitree::Node& n) {
         dl->AddRectFilled(b.tl, b.br, Col(img->color, tint, alpha));
       }
     } else if (auto* t = dynamic_cast<Text*>(g)) {
-      DrawText(dl, t->text, b, static_cast<float>(t->fontSize) * sy, t->alignment, Col(t->color), t->wrap);
+      DrawText(dl, t->text, b, static_cast<float>(t->fontSize) * sy, t->alignment, Col(t->color), t->wrap,
+               t->lineSpacing);
     } else if (auto* btn = dynamic_cast<Button*>(g)) {
       if (!hasImage) {
         dl->AddRectFilled(b.tl, b.br, Col(btn->color, tint, alpha), 4);

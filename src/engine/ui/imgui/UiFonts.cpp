@@ -119,4 +119,12 @@ ImFont* UiFonts::FontFor(float pixelSize) const {
 
 bool UiFonts::Baked(uint32_t cp) const { return cp < 0x10000 && baked_[cp]; }
 
+std::function<float(char32_t)> UiFonts::Advance(const ImFont* font, float pixelSize) {
+  const float scale = pixelSize / font->FontSize;
+  // Characters beyond the atlas's 16-bit range draw as the fallback glyph.
+  return [font, scale](char32_t c) {
+    return (c <= 0xFFFF ? font->GetCharAdvance(static_cast<ImWchar>(c)) : font->FallbackAdvanceX) * scale;
+  };
+}
+
 }  // namespace fw

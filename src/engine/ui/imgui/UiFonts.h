@@ -2,6 +2,7 @@
 // rebuilt (in milliseconds) when new characters appear. No GL here; ImGuiUi uploads the atlas.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ class UiFonts {
   void Build(ImFontAtlas& atlas);
   // The baked font to draw `pixelSize` text with (drawn at pixelSize, scaled from its own size).
   ImFont* FontFor(float pixelSize) const;
+  // A character's width in pixels when `font` draws at `pixelSize` (what line breaking measures).
+  static std::function<float(char32_t)> Advance(const ImFont* font, float pixelSize);
   // Whether a character was asked for and baked from the font file.
   bool Baked(uint32_t codepoint) const;
 
