@@ -1,6 +1,8 @@
 // Real frames through the GL backend offscreen (Mesa llvmpipe here), checked pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -350,6 +352,20 @@ TEST(GlBackend, OffscreenWithoutCamerasDrawsBlackAndNullBackendCapturesNothing) 
   EXPECT_EQ(img.rgb.size(), 32u * 16u * 3u);
   NullRenderBackend null;
   EXPECT_FALSE(null.CaptureFrame(img));
+}
+
+TEST_F(GlFrame, NeverSleepingKeepsTheScreenSaverAway) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "an EGL context without SDL video has no screen saver to hold";
+  Screen::SetDisplaySleep(DisplaySleep::Never);
+  gl->Present();  // the setting is applied as each frame goes out
+  EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+  Screen::SetDisplaySleep(DisplaySleep::System);
+  gl->Present();  // the setting is applied as each frame goes out
+  EXPECT_TRUE(SDL_IsScreenSaverEnabled()) << "following the system lets it run again";
+  Screen::SetDisplaySleep(DisplaySleep::Never);
+  gl->Present();  // the setting is applied as each frame goes out
+  EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+  Screen::ResetForTesting();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavSurface.h"
 #include "game/core/LevelManager.h"
+#include "game/core/Spawning.h"
 #include "game/passengers/Passenger.h"
 #include "game/rides/Ticket.h"
 #include "game/screens/LocalizationManager.h"
@@ -19,13 +20,6 @@ namespace fw::content {
 using namespace fw::game;
 
 namespace {
-
-// Spawned objects carry a letter, a four-digit counter and their template's name in brackets.
-std::string SpawnName(char letter, int counter, const std::string& templateName) {
-  return std::string(1, letter) + math::FormatDigits(counter, 4) + "[" + templateName + "]";
-}
-
-Quat RandomYaw() { return math::Euler(0, Random::Range(0.0f, 360.0f), 0); }
 
 int LanguageIndex() {
   LocalizationManager* loc = LocalizationManager::instance.get();
@@ -49,12 +43,9 @@ void CitySetup::BuildNavMesh() {
   for (NavSurface* surface : holder->GetComponents<NavSurface>()) surface->BuildNavMesh();
 }
 
-bool CitySetup::FreePoint(NavMeshAgent* agent, float gap, Vec3& point) const {
+bool CitySetup::FreePoint(NavMeshAgent* agent, float gap, const std::string& who, Vec3& point) const {
   LevelManager* m = level.get();
-  if (!m) return false;
-  for (int i = 0; i < maxPointDraws; ++i)
-    if (m->RandomPointOnNavMesh(agent, point, true, gap)) return true;
-  return false;
+  return m && FindSpawnPoint(*m, agent, gap, who, point, maxPointDraws);
 }
 
 void CitySetup::PlacePassenger() {
@@ -62,9 +53,9 @@ void CitySetup::PlacePassenger() {
   if (!m || m->passengers.empty() || !m->passengers[0]) return;
   GameObject* tmpl = m->passengers[0].get();
   Vec3 p;
-  if (!FreePoint(tmpl->GetComponent<NavMeshAgent>(), passengerGap, p)) return;
+  if (!FreePoint(tmpl->GetComponent<NavMeshAgent>(), passengerGap, tmpl->name(), p)) return;
   GameObject* go = World::Get().Instantiate(tmpl, p, RandomYaw(), passengerHolder.get());
-  go->SetName(SpawnName('P', 0, tmpl->name()));
+  go->SetName(SpawnedName('P', 0, tmpl->name()));
   passenger = go->GetComponent<Passenger>();
   Passenger* pass = passenger.get();
   if (!pass) return;
@@ -74,7 +65,7 @@ void CitySetup::PlacePassenger() {
   if (m->tickets.empty() || !m->tickets[0]) return;
   GameObject* ticketTmpl = m->tickets[0].get();
   GameObject* tgo = World::Get().Instantiate(ticketTmpl);
-  tgo->SetName(SpawnName('T', 0, ticketTmpl->name()));
+  tgo->SetName(SpawnedName('T', 0, ticketTmpl->name()));
   ticket = tgo->GetComponent<Ticket>();
   if (Ticket* t = ticket.get()) {
     t->SetPassenger(pass);
@@ -91,9 +82,9 @@ void CitySetup::PlaceCar(int index) {
   GameObject* tmpl = m->cars[static_cast<size_t>(Random::Range(0, static_cast<int>(m->cars.size())))].get();
   if (!tmpl) return;
   Vec3 p;
-  if (!FreePoint(tmpl->GetComponent<NavMeshAgent>(), carGap, p)) return;
+  if (!FreePoint(tmpl->GetComponent<NavMeshAgent>(), carGap, tmpl->name(), p)) return;
   GameObject* go = World::Get().Instantiate(tmpl, p, RandomYaw(), vehicleHolder.get());
-  go->SetName(SpawnName('C', index, tmpl->name()));
+  go->SetName(SpawnedName('C', index, tmpl->name()));
   Car* car = go->GetComponent<Car>();
   if (!car) return;
   car->SetGameManager(m);

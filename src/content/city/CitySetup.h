@@ -3,10 +3,12 @@
 // random free point of the mesh and handed the level manager. Scene content: it places what the
 // level manager's templates describe and runs once.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/core/Spawning.h"
 
 namespace fw {
 class NavMeshAgent;
@@ -32,7 +34,7 @@ class CitySetup : public Component {
   int carCount = 30;
   float carGap = 5;         // free radius round a placed car
   float passengerGap = 20;  // free radius round the passenger
-  int maxPointDraws = 2000;  // draws of a free point per actor before it is left out
+  int maxPointDraws = game::kMaxSpawnPointDraws;  // draws of a free point per actor before it is left out
   float lowerBoundMaxEnergy = 1000, upperBoundMaxEnergy = 10000;
   float lowerBoundInitialEnergyPercent = 0.05f, upperBoundInitialEnergyPercent = 1;
   float energyConsumptionRate = 2;
@@ -44,7 +46,7 @@ class CitySetup : public Component {
   void Start() override;
 
  private:
-  bool FreePoint(NavMeshAgent* agent, float gap, Vec3& point) const;
+  bool FreePoint(NavMeshAgent* agent, float gap, const std::string& who, Vec3& point) const;
   void BuildNavMesh();
   void PlacePassenger();
   void PlaceCar(int index);

@@ -5,9 +5,19 @@
 
 #include <SDL.h>
 
+#include "engine/platform/Screen.h"
+
 namespace fw {
 
 namespace {
+
+// "Never sleeps" keeps the desktop's screen saver away; any other setting lets it run.
+void ApplyDisplaySleep() {
+  const bool allow = Screen::displaySleep() != DisplaySleep::Never;
+  if (allow == (SDL_IsScreenSaverEnabled() == SDL_TRUE)) return;
+  if (allow) SDL_EnableScreenSaver();
+  else SDL_DisableScreenSaver();
+}
 
 class SdlContext : public GlContext {
  public:
@@ -44,6 +54,7 @@ class SdlContext : public GlContext {
 
   bool MakeCurrent() override { return SDL_GL_MakeCurrent(win_, ctx_) == 0; }
   void Swap() override {
+    ApplyDisplaySleep();
     if (!offscreen_) SDL_GL_SwapWindow(win_);
   }
   SDL_Window* window() const override { return offscreen_ ? nullptr : win_; }
