@@ -7,8 +7,10 @@ namespace fw::app {
 const char* UsageText() {
   return "usage:\n"
          "  fareway [--dev | --touch] [--scene NAME] [--seed N] [--size WxH] [--data DIR|URL]\n"
+         "          [--lang en|zh|jp] [--check-photo]\n"
          "  fareway --headless  [--scene NAME] [--seed N] (--frames N | --seconds S) [--script FILE] [--trace FILE]\n"
          "  fareway --offscreen [same as --headless] [--size WxH] [--screenshot FILE]\n"
+         "  (--lang and --check-photo work in every mode)\n"
          "  fareway --list-scenes | --help\n";
 }
 
@@ -106,6 +108,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!value(o.screenshotFile)) return std::nullopt;
     } else if (a == "--data") {
       if (!value(o.dataDir)) return std::nullopt;
+    } else if (a == "--lang") {
+      if (!value(v)) return std::nullopt;
+      o.language = v == "en" ? 0 : v == "zh" ? 1 : v == "jp" ? 2 : -1;
+      if (o.language < 0) {
+        error = "--lang needs en, zh or jp, not '" + v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--check-photo") {
+      o.checkPhoto = true;
     } else {
       error = "unknown option '" + a + "' (see --help)";
       return std::nullopt;

@@ -22,6 +22,8 @@ struct Options {
   std::string traceFile;
   std::string screenshotFile;
   std::string dataDir;
+  int language = -1;         // --lang: 0 en, 1 zh, 2 jp for this run; -1 = the stored one
+  bool checkPhoto = false;   // --check-photo: the level stages its photo at once, no cars
   bool help = false;
   bool listScenes = false;
 };

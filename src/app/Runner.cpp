@@ -13,6 +13,7 @@
 #include "app/Trace.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/openal/OpenAlBackend.h"
+#include "engine/core/Event.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -166,6 +167,11 @@ int Run(const Options& o, const SceneRegistrar& registerScenes) {
                             }});
   }
 
+  if (script) {
+    ScriptPlayer* sp = script.get();
+    trace.SetEventObserver([sp](const Event& e) { sp->OnEvent(e.name(), Time::real()); });
+    sp->SetStateSink([&trace, &world] { trace.WriteState(world); });
+  }
   // The share dialog is made of widgets, so it exists in every mode (scripts click it headless).
   ShareSheet::Install(std::make_shared<DesktopShareSheet>());
   if (glRaw && glRaw->window()) InstallSdlClipboard();

@@ -1,6 +1,7 @@
 #include "app/Script.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -15,7 +16,7 @@ bool ToDouble(const std::string& s, double& out) {
   if (s.empty()) return false;
   char* end = nullptr;
   out = std::strtod(s.c_str(), &end);
-  return *end == '\0';
+  return *end == '\0' && std::isfinite(out);
 }
 
 bool ToInt(const std::string& s, int& out) {
@@ -58,6 +59,21 @@ bool NextToken(const std::string& line, size_t& pos, std::string& out, std::stri
   return true;
 }
 
+// "Name" or "Name#K": an event name (letters, digits, '_') and which raising, from 1.
+bool ParseEventWait(const std::string& word, std::string& name, int& count) {
+  size_t hash = word.find('#');
+  name = word.substr(0, hash);
+  if (name.empty()) return false;
+  for (unsigned char ch : name)
+    if (!std::isalnum(ch) && ch != '_') return false;
+  count = 1;
+  if (hash == std::string::npos) return true;
+  const std::string k = word.substr(hash + 1);
+  if (k.empty() || k.size() > 9 || k.find_first_not_of("0123456789") != std::string::npos) return false;
+  count = std::atoi(k.c_str());
+  return count >= 1;
+}
+
 }  // namespace
 
 std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, const std::string& fileName,
@@ -76,16 +92,26 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, c
     size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] == '#') continue;
     size_t pos = 0;
-    std::string at, when, verb, why;
-    NextToken(line, pos, at, why);
+    std::string head, when, verb, why;
+    NextToken(line, pos, head, why);
     NextToken(line, pos, when, why);
-    NextToken(line, pos, verb, why);
-    double t;
-    if (at != "at") return fail("expected 'at SECONDS COMMAND ...'");
-    if (!ToDouble(when, t) || t < 0) return fail("bad time '" + when + "'");
-    if (verb.empty()) return fail("missing command");
     ScriptCommand c;
-    c.at = t;
+    if (head == "at") {
+      if (!ToDouble(when, c.at) || c.at < 0) return fail("bad time '" + when + "'");
+      NextToken(line, pos, verb, why);
+    } else if (head == "after") {
+      if (!ParseEventWait(when, c.afterEvent, c.afterCount))
+        return fail("bad event '" + when + "' (EVENT or EVENT#K, K >= 1)");
+      // The delay is optional: the next word is either "+SECONDS" or the command.
+      NextToken(line, pos, verb, why);
+      if (!verb.empty() && verb[0] == '+') {
+        if (!ToDouble(verb.substr(1), c.at) || c.at < 0) return fail("bad delay '" + verb + "'");
+        NextToken(line, pos, verb, why);
+      }
+    } else {
+      return fail("expected 'at SECONDS COMMAND ...' or 'after EVENT[#K] [+SECONDS] COMMAND ...'");
+    }
+    if (verb.empty()) return fail("missing command");
     c.verb = verb;
     c.line = n;
     if (verb == "type") {
@@ -125,18 +151,44 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, c
         return fail("touch needs X Y PHASE [FINGER]");
     } else if (verb == "screenshot") {
       if (g.size() != 1) return fail("screenshot needs FILE");
-    } else if (verb == "quit") {
-      if (!g.empty()) return fail("quit takes nothing");
+    } else if (verb == "quit" || verb == "state") {
+      if (!g.empty()) return fail(verb + " takes nothing");
     } else {
       return fail("unknown command '" + verb + "'");
     }
     out.push_back(std::move(c));
   }
-  std::stable_sort(out.begin(), out.end(), [](const ScriptCommand& a, const ScriptCommand& b) { return a.at < b.at; });
+  // Timed commands by time; the waiting ones keep their line order.
+  std::stable_sort(out.begin(), out.end(), [](const ScriptCommand& a, const ScriptCommand& b) {
+    if (a.afterEvent.empty() != b.afterEvent.empty()) return a.afterEvent.empty();
+    return a.afterEvent.empty() && a.at < b.at;
+  });
   return out;
 }
 
-ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> cmds) : cmds_(std::move(cmds)) {}
+ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> cmds) {
+  for (auto& c : cmds) (c.afterEvent.empty() ? cmds_ : waiting_).push_back(std::move(c));
+  std::stable_sort(cmds_.begin(), cmds_.end(), [](const ScriptCommand& a, const ScriptCommand& b) { return a.at < b.at; });
+}
+
+void ScriptPlayer::OnEvent(const std::string& name, double now) {
+  if (waiting_.empty()) return;
+  const int n = ++raised_[name];
+  for (auto it = waiting_.begin(); it != waiting_.end();) {
+    if (it->afterEvent == name && it->afterCount == n) {
+      ScriptCommand c = std::move(*it);
+      c.at += now;
+      // Due ones run by time, then in line order.
+      auto pos = std::upper_bound(due_.begin(), due_.end(), c, [](const ScriptCommand& a, const ScriptCommand& b) {
+        return a.at < b.at || (a.at == b.at && a.line < b.line);
+      });
+      due_.insert(pos, std::move(c));
+      it = waiting_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
 
 std::vector<std::string> ScriptPlayer::TakeScreenshotRequests() {
   std::vector<std::string> out;
@@ -160,6 +212,11 @@ bool ScriptPlayer::Feed(double now) {
     }
   }
   while (next_ < cmds_.size() && cmds_[next_].at <= now + eps) Run(cmds_[next_++], now);
+  while (!due_.empty() && due_.front().at <= now + eps) {
+    ScriptCommand c = std::move(due_.front());
+    due_.erase(due_.begin());
+    Run(c, now);
+  }
   return !quit_;
 }
 
@@ -211,6 +268,8 @@ void ScriptPlayer::Run(const ScriptCommand& c, double now) {
     Input::FeedTouch(finger, *PhaseFromName(g[2]), num(0), num(1));
   } else if (c.verb == "screenshot") {
     shots_.push_back(g[0]);
+  } else if (c.verb == "state") {
+    if (stateSink_) stateSink_();
   } else if (c.verb == "quit") {
     quit_ = true;
   }

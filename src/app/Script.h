@@ -1,18 +1,22 @@
-// Timed input for unattended runs: one command per line, "at SECONDS COMMAND ...", real time
-// since start. Commands: tap X Y | hold X Y SECONDS | move X Y | key NAME | hold-key NAME SECONDS |
-// click WIDGET | type WIDGET TEXT | select WIDGET INDEX | toggle WIDGET on|off |
-// touch X Y PHASE [FINGER] | screenshot FILE | quit. Positions in pixels from the top-left; a word
-// in double quotes may hold spaces (click "Next View").
+// Timed input for unattended runs: one command per line, "at SECONDS COMMAND ..." (real time since
+// start) or "after EVENT[#K] [+SECONDS] COMMAND ..." (real time after the K-th raising of the event
+// named EVENT, K = 1 when left out). Commands: tap X Y | hold X Y SECONDS | move X Y | key NAME |
+// hold-key NAME SECONDS | click WIDGET | type WIDGET TEXT | select WIDGET INDEX |
+// toggle WIDGET on|off | touch X Y PHASE [FINGER] | screenshot FILE | state | quit. Positions in
+// pixels from the top-left; a word in double quotes may hold spaces (click "Next View").
 #pragma once
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace fw::app {
 
 struct ScriptCommand {
-  double at = 0;
+  double at = 0;          // seconds since start, or after the event when afterEvent is set
+  std::string afterEvent;  // empty: a timed command
+  int afterCount = 1;     // which raising of afterEvent starts the wait (1 = the first)
   std::string verb;
   std::vector<std::string> args;  // for "type", args[1] is the rest of the line
   int line = 0;
@@ -37,7 +41,12 @@ class ScriptPlayer {
   bool Feed(double now);
   // Screenshot requests that came due ("screenshot FILE"); the runner takes them after the frame.
   std::vector<std::string> TakeScreenshotRequests();
-  bool done() const { return next_ >= cmds_.size() && pending_.empty(); }
+  // Where "state" writes its line.
+  void SetStateSink(std::function<void()> sink) { stateSink_ = std::move(sink); }
+  // An event was raised at real time `now`: starts the waits of the "after" commands it ends.
+  void OnEvent(const std::string& name, double now);
+  // Nothing is left to run (commands still waiting for an event count as left).
+  bool done() const { return next_ >= cmds_.size() && pending_.empty() && waiting_.empty() && due_.empty(); }
 
  private:
   struct Pending {
@@ -47,14 +56,18 @@ class ScriptPlayer {
     int code;
   };
   void Run(const ScriptCommand& c, double now);
-  std::vector<ScriptCommand> cmds_;
+  std::vector<ScriptCommand> cmds_;  // the timed ones, by time
   size_t next_ = 0;
+  std::vector<ScriptCommand> waiting_;  // "after" commands whose event has not come yet
+  std::vector<ScriptCommand> due_;      // "after" commands with their real time set, in line order
+  std::unordered_map<std::string, int> raised_;  // raisings seen per event name
   std::vector<Pending> pending_;
   void Move(float x, float y);
   void Button(float x, float y, bool down);
   std::vector<std::string> shots_;
   bool quit_ = false;
   PointerSink sink_;
+  std::function<void()> stateSink_;
 };
 
 }  // namespace fw::app

@@ -8,6 +8,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/JsonStateWriter.h"
 #include "engine/core/World.h"
+#include "engine/ui/UiTree.h"
+#include "engine/ui/Widgets.h"
 
 namespace fw::app {
 
@@ -21,6 +23,58 @@ nlohmann::json Stamp() {
   j["real"] = std::round(Time::real() * 1e4) / 1e4;
   return j;
 }
+// The label a button, toggle or drop-down shows: the first text below it.
+const Text* LabelOf(GameObject* go) {
+  for (Transform* ch : go->transform()->children()) {
+    GameObject* g = ch->gameObject();
+    if (!g->activeInHierarchy()) continue;
+    if (auto* t = g->GetComponent<Text>(); t && t->enabled()) return t;
+    if (const Text* t = LabelOf(g)) return t;
+  }
+  return nullptr;
+}
+
+// What the player sees of the UI: the shown canvases in drawing order (the last is on top) and
+// every visible widget on them by name with what it shows. Labels inside a control are reported
+// as the control's text, not on their own.
+nlohmann::json UiState() {
+  nlohmann::json ui = nlohmann::json::object();
+  nlohmann::json shown = nlohmann::json::array();
+  nlohmann::json widgets = nlohmann::json::object();
+  std::vector<uitree::Node> nodes;
+  for (Canvas* c : uitree::RootCanvases()) {
+    shown.push_back(c->gameObject()->name());
+    nodes.clear();
+    uitree::Collect(c, nodes);
+    for (const auto& n : nodes) {
+      GameObject* g = n.go;
+      nlohmann::json w;
+      if (auto* b = g->GetComponent<Button>(); b && b->enabled()) {
+        const Text* label = LabelOf(g);
+        w["text"] = label ? label->text : std::string();
+      } else if (auto* t = g->GetComponent<Toggle>(); t && t->enabled()) {
+        w["on"] = t->isOn();
+      } else if (auto* d = g->GetComponent<Dropdown>(); d && d->enabled()) {
+        const int v = d->value();
+        w["selected"] = v >= 0 && v < static_cast<int>(d->options.size()) ? d->options[v] : std::string();
+      } else if (auto* f = g->GetComponent<InputField>(); f && f->enabled()) {
+        w["text"] = f->text();
+      } else if (auto* tx = g->GetComponent<Text>(); tx && tx->enabled()) {
+        Transform* parent = g->transform()->parent();
+        if (parent && uitree::SelectableOf(parent->gameObject())) continue;
+        w["text"] = tx->text;
+      } else {
+        continue;
+      }
+      widgets[g->name()] = std::move(w);
+    }
+  }
+  ui["canvas"] = shown.empty() ? nlohmann::json() : shown.back();
+  ui["shown"] = std::move(shown);
+  ui["widgets"] = std::move(widgets);
+  return ui;
+}
+
 }  // namespace
 
 bool Trace::Open(const std::string& path, std::string& error) {
@@ -50,7 +104,9 @@ void Trace::Detach() {
 }
 
 void Trace::OnEvent(const Event& e) {
-  if (g_trace) g_trace->WriteEvent(e);
+  if (!g_trace) return;
+  if (g_trace->observer_) g_trace->observer_(e);
+  g_trace->WriteEvent(e);
 }
 
 void Trace::WriteLine(const std::string& s) {
@@ -60,6 +116,7 @@ void Trace::WriteLine(const std::string& s) {
 }
 
 void Trace::WriteEvent(const Event& e) {
+  if (!file_) return;
   Object* owner = e.owner();
   std::string object = owner ? owner->TraceName() : std::string();
   std::string key = object + '\x1f' + e.name();
@@ -85,6 +142,7 @@ void Trace::WriteState(World& world) {
     for (auto& c : g.components())
       if (c->live()) c->WriteState(writer);
   });
+  state["ui"] = UiState();
   j["state"] = std::move(state);
   WriteLine(j.dump());
 }

@@ -1,8 +1,10 @@
 // The run's trace: JSON lines, one per raised event and one state line per second of real time.
+// A state line holds every live component's state and the shown UI ("ui": canvases, widgets).
 // An event raised by the same object in consecutive frames (a level event every frame) is written
 // once, at the start of the run of frames.
 #pragma once
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -22,6 +24,8 @@ class Trace {
 
   // Hooks every event of the engine into this trace.
   void Attach();
+  // Also tells `observer` of every raised event (the trace need not be open for it).
+  void SetEventObserver(std::function<void(const Event&)> observer) { observer_ = std::move(observer); }
   void Detach();
   // After each frame: writes the state line when a second of real time has passed.
   void AfterFrame(World& world);
@@ -34,6 +38,7 @@ class Trace {
   static void OnEvent(const Event& e);
   void WriteEvent(const Event& e);
   void WriteLine(const std::string& s);
+  std::function<void(const Event&)> observer_;
   std::FILE* file_ = nullptr;
   double nextState_ = 1.0;
   // (owner, event name) -> frame it was last raised, to fold per-frame repeats.

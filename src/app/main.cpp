@@ -26,5 +26,8 @@ int main(int argc, char** argv) {
     for (const auto& n : world.SceneNames()) std::printf("%s\n", n.c_str());
     return 0;
   }
-  return fw::app::Run(*options, fw::content::RegisterScenes);
+  fw::content::SceneOptions scenes;
+  scenes.language = options->language;
+  scenes.checkPhoto = options->checkPhoto;
+  return fw::app::Run(*options, [&scenes](fw::World& world) { fw::content::RegisterScenes(world, scenes); });
 }

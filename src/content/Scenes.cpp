@@ -4,8 +4,9 @@
 
 namespace fw::content {
 
-void RegisterScenes(World& world) {
-  // The first is where the game starts: the test city, where a whole ride can be taken.
+void RegisterScenes(World& world, const SceneOptions& options) {
+  // The first is where the game starts.
+  world.RegisterScene("Vevudodu Rure", [options](Scene& s) { BuildVevudoduRure(s, options); });
   world.RegisterScene("City", BuildCity);
   world.RegisterScene("Sandbox", BuildSandbox);
 }

@@ -8,9 +8,16 @@ class Scene;
 
 namespace fw::content {
 
-void RegisterScenes(World& world);
+// What a run asks of the scenes it builds (the program's options that reach content).
+struct SceneOptions {
+  int language = -1;        // 0 en, 1 zh, 2 jp for this run; -1: the stored "Screen Language"
+  bool checkPhoto = false;  // the level stages its arrival photo at once and spawns no cars
+};
+
+void RegisterScenes(World& world, const SceneOptions& options = {});
 
 void BuildSandbox(Scene& s);
 void BuildCity(Scene& s);
+void BuildVevudoduRure(Scene& s, const SceneOptions& options);
 
 }  // namespace fw::content

@@ -12,25 +12,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/AppProcess.h"
+
 namespace {
 
-std::string Bin() {
-  const char* b = std::getenv("FAREWAY_BIN");
-  return b ? b : "fareway";
-}
-
-int RunGame(const std::string& args) {
-  int status = std::system((Bin() + " " + args).c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::vector<nlohmann::json> ReadTrace(const std::string& path) {
-  std::vector<nlohmann::json> out;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) out.push_back(nlohmann::json::parse(line));
-  return out;
-}
+using apptest::ReadTrace;
 
 struct CarTrack {
   std::vector<double> real;
@@ -45,8 +31,10 @@ class CityWandering : public ::testing::TestWithParam<int> {};
 
 TEST_P(CityWandering, EveryCarKeepsWanderingInsideTheCity) {
   const int seed = GetParam();
-  const std::string trace = ::testing::TempDir() + "city_" + std::to_string(seed) + ".jsonl";
-  ASSERT_EQ(RunGame("--headless --scene City --seconds 600 --seed " + std::to_string(seed) + " --trace " + trace), 0);
+  apptest::TempHome home;
+  const std::string trace = home.Path("city.jsonl");
+  auto run = apptest::Run(home, {"--headless", "--scene", "City", "--seconds", "600", "--seed", std::to_string(seed), "--trace", trace});
+  ASSERT_EQ(run.rc, 0) << run.err;
   std::map<std::string, CarTrack> cars;
   for (const auto& j : ReadTrace(trace)) {
     if (!j.contains("state") || !j["state"].contains("cars")) continue;
@@ -83,10 +71,12 @@ TEST_P(CityWandering, EveryCarKeepsWanderingInsideTheCity) {
 INSTANTIATE_TEST_SUITE_P(Seeds, CityWandering, ::testing::Values(1, 2, 3));
 
 TEST(CityRide, ATapTakesThePassengerToADestination) {
-  const std::string script = ::testing::TempDir() + "ride.txt", trace = ::testing::TempDir() + "ride.jsonl";
+  apptest::TempHome home;
+  const std::string script = home.Path("ride.txt"), trace = home.Path("ride.jsonl");
   // A tap in the lower part of the screen while the passenger idles calls a car.
-  std::ofstream(script) << "at 2 tap 640 600\n";
-  ASSERT_EQ(RunGame("--headless --scene City --seconds 400 --seed 4 --script " + script + " --trace " + trace), 0);
+  home.Write("ride.txt", "at 2 tap 640 600\n");
+  auto run = apptest::Run(home, {"--headless", "--scene", "City", "--seconds", "400", "--seed", "4", "--script", script, "--trace", trace});
+  ASSERT_EQ(run.rc, 0) << run.err;
   const std::vector<std::string> wanted = {"MetForHireCar", "PulledUp", "ArrivedWaitingPoint", "BoardedCar",
                                            "FoundDestination", "GotOffCar", "ArrivedDestination"};
   size_t next = 0;

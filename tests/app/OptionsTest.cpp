@@ -21,6 +21,15 @@ TEST(Options, GoodCommandLines) {
   ASSERT_TRUE(o) << err;
   EXPECT_EQ(o->mode, RunMode::Window);
   EXPECT_EQ(o->platform, PlatformFlag::Touch);
+  EXPECT_EQ(o->language, -1) << "no --lang: the stored language";
+  EXPECT_FALSE(o->checkPhoto);
+  const std::pair<const char*, int> langs[] = {{"en", 0}, {"zh", 1}, {"jp", 2}};
+  for (const auto& [code, index] : langs) {
+    o = ParseOptions({"--headless", "--frames", "1", "--lang", code, "--check-photo"}, err);
+    ASSERT_TRUE(o) << err;
+    EXPECT_EQ(o->language, index) << code;
+    EXPECT_TRUE(o->checkPhoto);
+  }
 }
 
 TEST(Options, BadCommandLinesGiveOneLineMessages) {
@@ -37,6 +46,9 @@ TEST(Options, BadCommandLinesGiveOneLineMessages) {
       {"--scene"},
       {"--headless", "--frames", "1", "--screenshot", "a.png"},
       {"--bogus"},
+      {"--lang"},
+      {"--lang", "fr"},
+      {"--lang", "EN"},
   };
   for (const auto& args : bad) {
     std::string err;
@@ -73,4 +85,94 @@ TEST(Script, MalformedLinesNameFileAndLine) {
     EXPECT_FALSE(ParseScript(text, "s", err)) << text;
     EXPECT_EQ(err.rfind(where, 0), 0u) << err;
   }
+}
+
+TEST(Script, WaitsForEventsAndStateLines) {
+  struct Case {
+    const char* line;
+    const char* event;
+    int count;
+    double delay;
+    const char* verb;
+  };
+  const Case good[] = {
+      {"after ShareSheetOpened click ShareSave", "ShareSheetOpened", 1, 0, "click"},
+      {"after PassengerTakingPhoto#2 +0.5 screenshot a.png", "PassengerTakingPhoto", 2, 0.5, "screenshot"},
+      {"after FinishedProcessing +5 state", "FinishedProcessing", 1, 5, "state"},
+      {"  after Ready#1 +0 tap 640 520", "Ready", 1, 0, "tap"},
+      {"after A_b9#12 +3e1 click \"Next View\"", "A_b9", 12, 30, "click"},
+  };
+  for (const auto& c : good) {
+    std::string err;
+    auto s = ParseScript(c.line, "s", err);
+    ASSERT_TRUE(s) << c.line << ": " << err;
+    ASSERT_EQ(s->size(), 1u) << c.line;
+    EXPECT_EQ((*s)[0].afterEvent, c.event) << c.line;
+    EXPECT_EQ((*s)[0].afterCount, c.count) << c.line;
+    EXPECT_DOUBLE_EQ((*s)[0].at, c.delay) << c.line;
+    EXPECT_EQ((*s)[0].verb, c.verb) << c.line;
+  }
+  const char* bad[] = {
+      "after",
+      "after Ready",
+      "after Ready +1",
+      "after #2 click W",
+      "after Ready#0 click W",
+      "after Ready#-1 click W",
+      "after Ready#x click W",
+      "after Ready# click W",
+      "after Re.dy click W",
+      "after Ready +-1 click W",
+      "after Ready +nan click W",
+      "after Ready +inf click W",
+      "after Ready +1x click W",
+      "after Ready + click W",
+      "at nan tap 1 2",
+      "at inf quit",
+      "at 1 tap nan 2",
+      "at 1 hold 1 2 inf",
+      "at 1 state now",
+      "after Ready fly",
+  };
+  for (const char* line : bad) {
+    std::string err;
+    EXPECT_FALSE(ParseScript(line, "s", err)) << line;
+    EXPECT_EQ(err.rfind("s:1:", 0), 0u) << line << ": " << err;
+  }
+}
+
+TEST(Script, AfterCommandsRunTheirDelayAfterTheRightRaising) {
+  std::string err;
+  auto cmds = ParseScript(
+      "after Shot#2 +1 state\n"
+      "after Shot state\n"
+      "at 0.5 state\n"
+      "after Never state\n",
+      "s", err);
+  ASSERT_TRUE(cmds) << err;
+  ScriptPlayer p(std::move(*cmds));
+  std::vector<double> written;
+  double clock = 0;
+  p.SetStateSink([&] { written.push_back(clock); });
+  auto feed = [&](double t) {
+    clock = t;
+    p.Feed(t);
+  };
+  feed(0.4);
+  EXPECT_TRUE(written.empty());
+  feed(0.6);
+  ASSERT_EQ(written.size(), 1u) << "the timed one";
+  p.OnEvent("Other", 0.7);
+  p.OnEvent("Shot", 1.0);
+  feed(1.0);
+  ASSERT_EQ(written.size(), 2u) << "the first raising ends the wait of the one without #K";
+  p.OnEvent("Shot", 2.0);
+  feed(2.9);
+  EXPECT_EQ(written.size(), 2u) << "one second after the second raising, not before";
+  feed(3.0);
+  ASSERT_EQ(written.size(), 3u);
+  p.OnEvent("Shot", 4.0);
+  feed(10);
+  EXPECT_EQ(written.size(), 3u) << "each command runs once";
+  EXPECT_FALSE(p.done()) << "a command still waits for an event";
 }

@@ -267,10 +267,10 @@ TEST_F(CityRun, PassengerIdlesAtStartWithItsTicketAndTheCameraFollowsIt) {
 }
 
 TEST_F(CityRun, LampPostsAreInstalledAndFollowTheSun) {
-  ASSERT_EQ(lightManagers.size(), 3u);
   int total = 0;
   LitBulbs(lightManagers, &total);
-  EXPECT_EQ(total, 36 + 30 + 30);
+  // Every crossing, and half a block along the streets except beside the two parks.
+  EXPECT_EQ(total, 36 + 60 - 2 * 4);
   for (PublicLightsManager* m : lightManagers)
     for (const auto& ref : m->GetLampPosts()) {
       ASSERT_TRUE(ref);

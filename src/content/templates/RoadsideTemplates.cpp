@@ -1,5 +1,5 @@
-// Roadside items: a fire hydrant painted in one colour, and a post box that takes one of the
-// postal colours when it is placed.
+// Roadside items: a fire hydrant painted in one colour, a post box that takes one of the postal
+// colours when it is placed, and a litter bin.
 #include "content/Shapes.h"
 #include "content/templates/Templates.h"
 #include "engine/audio/AudioSource.h"
@@ -69,6 +69,26 @@ GameObject* MakeMailboxTemplate(Scene& s) {
   auto* paint = root->AddComponent<RandomizedMaterial>();
   paint->ConfigureSubject(box->gameObject());
   paint->ConfigureMaterials({red, green, blue});
+  return root;
+}
+
+GameObject* MakeLitterBinTemplate(Scene& s) {
+  auto metal = Lit("Litter Bin Metal", Color(0.22f, 0.24f, 0.25f));
+  auto green = Lit("Litter Bin Green", Color(0.16f, 0.4f, 0.3f));
+  auto grey = Lit("Litter Bin Grey", Color(0.5f, 0.52f, 0.54f));
+  auto lidColour = Lit("Litter Bin Lid", Color(0.12f, 0.12f, 0.13f));
+  GameObject* root = s.CreateTemplate("Litter Bin");
+  RoadsideBasics(root, {0.7f, 1.1f, 0.7f});
+  Transform* ps = AddNode(s, root->transform(), "Physical Structure")->transform();
+  AddPart(s, ps, "Foot", UnitCylinder(), {0, 0.04f, 0}, {0.5f, 0.08f, 0.5f}, metal);
+  MeshRenderer* bin = AddPart(s, ps, "Bin", UnitCylinder(), {0, 0.5f, 0}, {0.6f, 0.84f, 0.6f}, green);
+  AddPart(s, ps, "Rim", UnitCylinder(), {0, 0.94f, 0}, {0.66f, 0.06f, 0.66f}, metal);
+  AddPart(s, ps, "Lid", UnitSphere(), {0, 0.98f, 0}, {0.6f, 0.2f, 0.6f}, lidColour);
+  auto* item = root->AddComponent<RoadSideItem>();
+  item->hitSound = synth::Hit();
+  auto* paint = root->AddComponent<RandomizedMaterial>();
+  paint->ConfigureSubject(bin->gameObject());
+  paint->ConfigureMaterials({green, grey});
   return root;
 }
 

@@ -32,6 +32,7 @@ GameObject* MakeTheForumTemplate(Scene& s);
 // Roadside items.
 GameObject* MakeFireHydrantTemplate(Scene& s);
 GameObject* MakeMailboxTemplate(Scene& s);
+GameObject* MakeLitterBinTemplate(Scene& s);
 
 // A one-sided street lamp post with its "bulb".
 GameObject* MakeLampPostTemplate(Scene& s);
