@@ -6,6 +6,7 @@
 #include "content/Scenes.h"
 #include "content/ads/HouseAds.h"
 #include "content/city/CityLayout.h"
+#include "content/level/LevelBannerSpot.h"
 #include "content/level/LevelLanguage.h"
 #include "content/screens/LevelScreens.h"
 #include "engine/audio/Synth.h"
@@ -108,6 +109,11 @@ void BuildVevudoduRure(Scene& s, const SceneOptions& options) {
   auto* gameEnd = s.CreateObject("Interstitial Game End", adTriggers->transform())->AddComponent<ShowInterstitialAds>();
   gameEnd->SetAdUnitName("Game Ended");
   screens->interstitial_GameEnd = gameEnd;
+  auto* spot = adTriggers->AddComponent<LevelBannerSpot>();
+  if (GameObject* counters = ui.GameMenu->gameObject()->Find("Counters Panel"))
+    spot->leftBlock = counters->GetComponent<RectTransform>();
+  for (Component* b : std::initializer_list<Component*>{ui.GMShuffleCameraView, ui.GMToggleSound, ui.GMToggleRadarCamera})
+    if (b) spot->rightButtons.push_back(b->GetComponent<RectTransform>());
   screens->GameMenu = ui.GameMenu;
   screens->PauseMenu = ui.PauseMenu;
   screens->PhotoTakingMenu = ui.PhotoTakingMenu;
