@@ -3,8 +3,13 @@
 #pragma once
 #include "engine/core/Component.h"
 
+namespace fw {
+class Text;
+}
+
 namespace fw::game {
 class AssignTextureController;
+class ShowRewardBasedVideoAds;
 class FPCameraController;
 class TaxiFlag;
 }
@@ -59,6 +64,18 @@ class SandboxLanguageLoader : public Component {
  public:
   std::string fileName = "Fareway_en.json";
   void Awake() override;
+};
+
+// Counts what the reward-video trigger grants, so that the reward can be seen.
+class SandboxRewardCounter : public Component {
+  FW_COMPONENT(SandboxRewardCounter)
+ public:
+  Ref<ShowRewardBasedVideoAds> trigger;
+  Ref<Text> label;
+  int coins = 0;
+  void Start() override;
+  void Rewarded();
+  void Skipped();
 };
 
 }  // namespace fw::content
