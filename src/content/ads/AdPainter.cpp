@@ -13,8 +13,18 @@ float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 AdPainter::AdPainter(int width, int height) : w_(std::max(1, width)), h_(std::max(1, height)), px_(size_t(w_) * h_ * 4, 0) {}
 
+void AdPainter::Clip(float x, float y, float w, float h) {
+  clipX0_ = x;
+  clipY0_ = y;
+  clipX1_ = x + w;
+  clipY1_ = y + h;
+}
+
+void AdPainter::ClearClip() { Clip(0, 0, 1e9f, 1e9f); }
+
 void AdPainter::Blend(int x, int y, const Color& c, float coverage) {
   if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
+  if (x < clipX0_ || y < clipY0_ || x >= clipX1_ || y >= clipY1_) return;
   const float a = Clamp01(c.a * coverage);
   if (a <= 0) return;
   float* p = &px_[(size_t(y) * w_ + x) * 4];

@@ -25,11 +25,16 @@ class AdPainter {
   void Text(const std::string& utf8, float x, float y, float w, float h, const Color& c, float pixelHeight,
             bool centered = true);
 
+  // Painting stays inside this box until the clip is cleared.
+  void Clip(float x, float y, float w, float h);
+  void ClearClip();
+
   TexturePtr Finish(const std::string& name) const;
 
  private:
   void Blend(int x, int y, const Color& c, float coverage);
   int w_, h_;
+  float clipX0_ = 0, clipY0_ = 0, clipX1_ = 1e9f, clipY1_ = 1e9f;
   std::vector<float> px_;  // RGBA, rows from the top
 };
 

@@ -27,6 +27,7 @@ int Lang(int language) { return language >= 0 && language < 3 ? language : 0; }
 
 // The product's emblem in a square at (x, y) of side s.
 void Emblem(AdPainter& p, int product, float x, float y, float s) {
+  p.Clip(x, y, s, s);
   auto at = [&](float u, float v) { return Vec2(x + u * s, y + v * s); };
   switch (product) {
     case 0: {  // a ferry on the waves
@@ -69,6 +70,7 @@ void Emblem(AdPainter& p, int product, float x, float y, float s) {
       break;
     }
   }
+  p.ClearClip();
 }
 
 void CallToAction(AdPainter& p, const Look& look, const std::string& text, float x, float y, float w, float h) {
