@@ -123,10 +123,11 @@ void BuildRewardVideo(Scene& s, GameObject* root) {
   dial->raycastTarget = false;
   video->txtCountdown = Caption(s, clock->transform(), "AdCountdown", "", "", 36);
 
-  video->btnSkip = LabelledButton(s, display->transform(), "AdSkip", "AD_SKIP", "Skip", {1, 0}, {-16, 16},
+  // Top right, where the pictures leave room in either orientation.
+  video->btnSkip = LabelledButton(s, display->transform(), "AdSkip", "AD_SKIP", "Skip", {1, 1}, {-16, -16},
                                   {170, 60}, Color(0, 0, 0, 0.7f));
-  video->btnClose = LabelledButton(s, display->transform(), "AdCollect", "AD_COLLECT", "Collect reward", {1, 0},
-                                   {-16, 16}, {260, 60}, Color(0.16f, 0.55f, 0.3f, 0.95f));
+  video->btnClose = LabelledButton(s, display->transform(), "AdCollect", "AD_COLLECT", "Collect reward", {1, 1},
+                                   {-16, -16}, {260, 60}, Color(0.16f, 0.55f, 0.3f, 0.95f));
   video->btnClose->gameObject()->SetActive(false);
   for (const HouseProduct& p : HouseProducts())
     video->rbvImageList.push_back({nullptr, nullptr, "market://details?id=" + p.storeId});
