@@ -60,8 +60,10 @@ TEST_P(LevelSpawning, OneOfEachActorThenATaxiEveryFiveSecondsUpToThirty) {
     ASSERT_EQ(s["state"]["level"]["carsUsed"].get<int>(), expected) << "at " << t;
     ASSERT_EQ(s["state"]["level"]["carsOnRoad"].get<int>(), expected) << "at " << t;
   }
+  // A depleted empty taxi is removed: the names are gathered over the whole run.
   std::set<std::string> names;
-  for (const auto& c : last["cars"]) names.insert(c["name"].get<std::string>());
+  for (const auto& st : states)
+    for (const auto& c : st["state"]["cars"]) names.insert(c["name"].get<std::string>());
   for (int i = 0; i < 30; ++i) {
     const std::string prefix = "C00" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "[Taxi ";
     EXPECT_TRUE(std::any_of(names.begin(), names.end(), [&](const std::string& n) { return n.rfind(prefix, 0) == 0; }))

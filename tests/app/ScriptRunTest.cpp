@@ -40,7 +40,7 @@ TEST(ScriptRun, AfterCommandsFollowTheEventsTheyWaitFor) {
   EXPECT_NEAR(last["real"].get<double>(), (*click)["real"].get<double>() + 0.5, 2.0 / 60);
   // State lines show the shown UI.
   const auto& ui = last["state"]["ui"];
-  EXPECT_EQ(ui["canvas"], "HUD");
+  EXPECT_NE(std::find(ui["shown"].begin(), ui["shown"].end(), "HUD"), ui["shown"].end()) << ui["shown"];
   EXPECT_EQ(ui["widgets"]["Next View"]["text"], "Next view (C)");
 }
 
