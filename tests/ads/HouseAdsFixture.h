@@ -15,7 +15,7 @@
 
 namespace adstest {
 
-struct HouseAdsSpec {
+struct HouseAdsOptions {
   bool selfAd = true;
   bool banner = true, interstitial = true, rewardVideo = true;
   int images = 3;  // entries of each list
@@ -43,13 +43,13 @@ T* Widget(fw::Scene& s, const std::string& name, fw::Transform* parent) {
 }
 
 // The facade finds the house ads on its object when it is made (when the object turns active).
-inline HouseAds MakeHouseAds(fw::Scene& s, const HouseAdsSpec& spec = {}, const std::string& name = "Ad System") {
+inline HouseAds MakeHouseAds(fw::Scene& s, const HouseAdsOptions& options = {}, const std::string& name = "Ad System") {
   using namespace fw::game;
   HouseAds h;
   h.root = s.CreateObject(name);
   h.root->SetActive(false);  // made when its fields are set, as a scene's objects are
   fw::Transform* root = h.root->transform();
-  if (spec.banner) {
+  if (options.banner) {
     fw::GameObject* area = s.CreateObject("AdBanner Area", root);
     area->AddComponent<fw::RectTransform>()->Stretch(0);
     fw::GameObject* holder = s.CreateObject("AdBanner", area->transform());
@@ -59,10 +59,10 @@ inline HouseAds MakeHouseAds(fw::Scene& s, const HouseAdsSpec& spec = {}, const 
     h.banner = h.root->AddComponent<SelfAdBanner>();
     h.banner->imageHolder = holder->AddComponent<fw::Image>();
     h.banner->btnBanner = holder->AddComponent<fw::Button>();
-    for (int i = 0; i < spec.images; ++i)
+    for (int i = 0; i < options.images; ++i)
       h.banner->bannerImageList.push_back({SolidImage("banner " + std::to_string(i), 64, 10), "net.example.p" + std::to_string(i)});
   }
-  if (spec.interstitial) {
+  if (options.interstitial) {
     fw::GameObject* panel = s.CreateObject("AdInterstitial Panel", root);
     panel->AddComponent<fw::Canvas>();
     h.interstitial = h.root->AddComponent<SelfAdInterstitial>();
@@ -70,12 +70,12 @@ inline HouseAds MakeHouseAds(fw::Scene& s, const HouseAdsSpec& spec = {}, const 
     h.interstitial->imageHolder = Widget<fw::Image>(s, "AdInterstitial", panel->transform());
     h.interstitial->btnInterstitial = h.interstitial->imageHolder->gameObject()->AddComponent<fw::Button>();
     h.interstitial->btnClose = Widget<fw::Button>(s, "AdClose", panel->transform());
-    for (int i = 0; i < spec.images; ++i)
+    for (int i = 0; i < options.images; ++i)
       h.interstitial->interstitialImageList.push_back({SolidImage("interstitial " + std::to_string(i) + " portrait", 9, 16),
                                                        SolidImage("interstitial " + std::to_string(i) + " landscape", 16, 9),
                                                        "https://example.net/" + std::to_string(i)});
   }
-  if (spec.rewardVideo) {
+  if (options.rewardVideo) {
     fw::GameObject* display = s.CreateObject("AdRewardVideo", root);
     display->AddComponent<fw::Canvas>();
     h.video = h.root->AddComponent<SelfAdRewardBasedVideo>();
@@ -84,11 +84,11 @@ inline HouseAds MakeHouseAds(fw::Scene& s, const HouseAdsSpec& spec = {}, const 
     h.video->btnSkip = Widget<fw::Button>(s, "AdSkip", display->transform());
     h.video->btnClose = Widget<fw::Button>(s, "AdCollect", display->transform());
     h.video->txtCountdown = Widget<fw::Text>(s, "AdCountdown", display->transform());
-    for (int i = 0; i < spec.images; ++i)
+    for (int i = 0; i < options.images; ++i)
       h.video->rbvImageList.push_back({SolidImage("video " + std::to_string(i), 9, 16), nullptr, ""});
   }
   h.ads = h.root->AddComponent<AdSystem>();
-  h.ads->selfAd = spec.selfAd;
+  h.ads->selfAd = options.selfAd;
   h.root->SetActive(true);
   return h;
 }

@@ -20,9 +20,9 @@ namespace {
 
 class HouseBanner : public adstest::AdsWorld {
  protected:
-  adstest::HouseAds Make(adstest::HouseAdsSpec spec = {}) {
-    spec.interstitial = spec.rewardVideo = false;
-    adstest::HouseAds h = adstest::MakeHouseAds(s, spec);
+  adstest::HouseAds Make(adstest::HouseAdsOptions options = {}) {
+    options.interstitial = options.rewardVideo = false;
+    adstest::HouseAds h = adstest::MakeHouseAds(s, options);
     Step();  // the banner starts: hidden, fitted
     return h;
   }
