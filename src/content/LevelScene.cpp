@@ -1,15 +1,21 @@
 // The city level "Vevudodu Rure": the city layout with parks and plazas as free ground, where the
 // city manager puts one of the three lit sites, the roadside items and the passenger when the
 // level starts, and then a taxi every five seconds; the five screens and their switcher; the
-// photo share on the manager's own object.
+// photo share on the manager's own object; the level's ad triggers (and the ad facade when the
+// level is started without the first scene).
 #include "content/Scenes.h"
+#include "content/ads/HouseAds.h"
 #include "content/city/CityLayout.h"
+#include "content/level/LevelBannerSpot.h"
 #include "content/level/LevelLanguage.h"
 #include "content/screens/LevelScreens.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Widgets.h"
+#include "game/ads/AdSystem.h"
+#include "game/ads/ShowBannerAds.h"
+#include "game/ads/ShowInterstitialAds.h"
 #include "game/cameras/FPCameraController.h"
 #include "game/core/ManagerVevudoduRure.h"
 #include "game/screens/LocalizationManager.h"
@@ -40,6 +46,9 @@ void BuildVevudoduRure(Scene& s, const SceneOptions& options) {
   GameObject* locObj = s.CreateObject("Localization");
   locObj->AddComponent<LocalizationManager>();
   s.CreateObject("Language")->AddComponent<LevelLanguage>()->languageForRun = options.language;
+
+  // The ads come with the first scene; a level started on its own brings its own facade.
+  game::AdSystem* ads = EnsureHouseAds(s);
 
   ManagerVevudoduRure* manager = nullptr;
   CityLayout city = BuildCityLayout(s, kLevelPlan, [&](GameObject* g) {
@@ -86,8 +95,25 @@ void BuildVevudoduRure(Scene& s, const SceneOptions& options) {
   // may come while it is back on) and the ground plan it draws.
   manager->goHidden = {Ref<GameObject>(city.radarCamera), Ref<GameObject>(city.radarPlan)};
 
+  manager->adsys = ads;
+
   auto* screens = s.CreateObject("Screens")->AddComponent<ScreenVevudoduRure>();
   screens->gameManager = manager;
+  GameObject* adTriggers = s.CreateObject("Ad Triggers");
+  auto* banner = s.CreateObject("Banner Game Playing", adTriggers->transform())->AddComponent<ShowBannerAds>();
+  banner->SetAdUnitName("Game Playing");
+  screens->banner_GamePlaying = banner;
+  auto* another = s.CreateObject("Interstitial Another Site", adTriggers->transform())->AddComponent<ShowInterstitialAds>();
+  another->SetAdUnitName("Level Completed");
+  screens->interstitial_AnotherSite = another;
+  auto* gameEnd = s.CreateObject("Interstitial Game End", adTriggers->transform())->AddComponent<ShowInterstitialAds>();
+  gameEnd->SetAdUnitName("Game Ended");
+  screens->interstitial_GameEnd = gameEnd;
+  auto* spot = adTriggers->AddComponent<LevelBannerSpot>();
+  if (GameObject* counters = ui.GameMenu->gameObject()->Find("Counters Panel"))
+    spot->leftBlock = counters->GetComponent<RectTransform>();
+  for (Component* b : std::initializer_list<Component*>{ui.GMShuffleCameraView, ui.GMToggleSound, ui.GMToggleRadarCamera})
+    if (b) spot->rightButtons.push_back(b->GetComponent<RectTransform>());
   screens->GameMenu = ui.GameMenu;
   screens->PauseMenu = ui.PauseMenu;
   screens->PhotoTakingMenu = ui.PhotoTakingMenu;

@@ -1,7 +1,8 @@
 // The sandbox: a small lit square that shows every engine part and the self-contained game parts
-// (day-night cycle and sun, radar, taxi sign, wipes, spinner, music, camera views, labels, and
-// the screenshot button).
+// (day-night cycle and sun, radar, taxi sign, wipes, spinner, music, camera views, labels, the
+// house ads with a reward video and an interstitial on a press, and the screenshot button).
 #include "content/Lettering.h"
+#include "content/ads/HouseAds.h"
 #include "content/Shapes.h"
 #include "content/Scenes.h"
 #include "content/sandbox/SandboxDrivers.h"
@@ -14,6 +15,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Widgets.h"
+#include "game/ads/ShowInterstitialAds.h"
+#include "game/ads/ShowRewardBasedVideoAds.h"
 #include "game/cameras/FPCameraController.h"
 #include "game/cameras/FPS.h"
 #include "game/cameras/RadarSphere.h"
@@ -273,6 +276,27 @@ void BuildSandbox(Scene& s) {
   button->onClick.AddSceneListener(keys, &SandboxViewKeys::NextView);
   AddLabel(s, next->transform(), "Next View Text", 0, 0, 160, 36, "Next view (C)", 18)
       ->GetComponent<Text>()->alignment = TextAnchor::MiddleCenter;
+
+  // The house ads: a reward video and an interstitial on a press (the desktop player grants the
+  // reward at once and skips the interstitial; --dev and --touch show them).
+  EnsureHouseAds(s);
+  GameObject* adTriggers = s.CreateObject("Ad Triggers");
+  auto* reward = s.CreateObject("Reward Video", adTriggers->transform())->AddComponent<ShowRewardBasedVideoAds>();
+  auto* interstitial = s.CreateObject("Interstitial", adTriggers->transform())->AddComponent<ShowInterstitialAds>();
+  auto* counter = adTriggers->AddComponent<SandboxRewardCounter>();
+  counter->trigger = reward;
+  auto adButton = [&](const char* name, float y, const char* text) {
+    GameObject* g = s.CreateObject(name, hud->transform());
+    g->AddComponent<RectTransform>()->SetTopLeft(12, y, 160, 36);
+    auto* b = g->AddComponent<Button>();
+    b->color = Color(0.15f, 0.2f, 0.3f, 0.85f);
+    AddLabel(s, g->transform(), std::string(name) + " Text", 0, 0, 160, 36, text, 18)
+        ->GetComponent<Text>()->alignment = TextAnchor::MiddleCenter;
+    return b;
+  };
+  adButton("Watch Ad", 130, "Watch an ad")->onClick.AddSceneListener(reward, &ShowRewardBasedVideoAds::Show);
+  adButton("Show Interstitial", 174, "Interstitial")->onClick.AddSceneListener(interstitial, &ShowInterstitialAds::Show);
+  counter->label = AddLabel(s, hud->transform(), "Coins Label", 180, 130, 260, 36, "Coins: 0", 18)->GetComponent<Text>();
 
   // The screenshot button in the lower-left corner (its pictures go to the persistent data folder).
   s.CreateObject("Screenshot Button")->AddComponent<capandshare>();

@@ -5,7 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/JsonStateWriter.h"
-#include "game/ads/BannerAdFacade.h"
+#include "engine/ui/Widgets.h"
+#include "game/ads/AdSystem.h"
+#include "game/ads/SelfAdBanner.h"
 #include "game/core/Spawning.h"
 #include "game_core/CityLevelFixture.h"
 
@@ -15,22 +17,33 @@ using fw::game::Passenger;
 
 namespace {
 
-// Counts what the level asks of the ad facade, and when.
-class FakeBanners : public fw::game::BannerAdFacade {
-  FW_COMPONENT(FakeBanners)
+// Notes when the house banner of a real facade goes up ('S') and down ('D'), at game time.
+class BannerWatch : public fw::Component {
+  FW_COMPONENT(BannerWatch)
  public:
-  bool showing = false;
-  std::vector<std::pair<char, double>> calls;  // 'S'how / 'D'estroy at game time
-  bool BannerShowing() const override { return showing; }
-  void ShowBannerAd(const std::string&) override {
-    showing = true;
-    calls.emplace_back('S', fw::Time::time());
-  }
-  void DestroyBannerAd(const std::string&) override {
-    showing = false;
-    calls.emplace_back('D', fw::Time::time());
+  fw::Ref<fw::game::SelfAdBanner> banner;
+  bool was = false;
+  std::vector<std::pair<char, double>> calls;
+  void LateUpdate() override {
+    const bool now = banner && banner->IsShowing();
+    if (now != was) calls.emplace_back(now ? 'S' : 'D', fw::Time::time());
+    was = now;
   }
 };
+
+// A facade in house-ad mode with its banner (a holder and a button), watched.
+BannerWatch* AddHouseBanner(fw::Scene& s, fw::game::ManagerVevudoduRure* mgr) {
+  fw::GameObject* g = s.CreateObject("Ads");
+  fw::GameObject* holder = s.CreateObject("AdBanner", g->transform());
+  holder->AddComponent<fw::RectTransform>()->sizeDelta = {320, 50};
+  auto* banner = g->AddComponent<fw::game::SelfAdBanner>();
+  banner->imageHolder = holder->AddComponent<fw::Image>();
+  banner->btnBanner = holder->AddComponent<fw::Button>();
+  mgr->adsys = g->AddComponent<fw::game::AdSystem>();
+  auto* watch = s.CreateObject("Watch")->AddComponent<BannerWatch>();
+  watch->banner = banner;
+  return watch;
+}
 
 // Records every status it is handed by the manager.
 class Follower : public fw::game::ManagedActor {
@@ -392,8 +405,7 @@ TEST_F(CityLevel, WalkAroundRunsThirtySecondsAtNormalSpeedAndItsTextsStopAfter) 
 
 TEST_F(CityLevel, BannerComesAfterFifteenSecondsThenTenOnFiveOff) {
   AddManager();
-  auto* ads = s.CreateObject("Ads")->AddComponent<FakeBanners>();
-  mgr->adsys = ads;
+  BannerWatch* ads = AddHouseBanner(s, mgr);
   fw::Application::SetReachabilityForTesting(fw::NetworkReachability::ReachableViaLocalAreaNetwork);
   StepSeconds(46);
   ASSERT_GE(ads->calls.size(), 4u);
@@ -406,9 +418,10 @@ TEST_F(CityLevel, BannerComesAfterFifteenSecondsThenTenOnFiveOff) {
   EXPECT_EQ(ads->calls[3].first, 'D');
 
   // Offline: nothing is shown or taken down; back online a banner that is down comes at once.
-  ads->calls.clear();
-  ads->showing = false;
   fw::Application::SetReachabilityForTesting(fw::NetworkReachability::NotReachable);
+  mgr->adsys->DestroyBannerAd("");
+  Step();
+  ads->calls.clear();
   StepSeconds(20);
   EXPECT_TRUE(ads->calls.empty());
   fw::Application::SetReachabilityForTesting(fw::NetworkReachability::ReachableViaLocalAreaNetwork);

@@ -4,6 +4,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
+#include "ads/HouseAdsFixture.h"
 #include "game/ads/ShowBannerAds.h"
 #include "game/ads/ShowInterstitialAds.h"
 #include "game/screens/ScreenVevudoduRure.h"
@@ -16,23 +17,6 @@ using fw::game::ScreenVevudoduRure;
 using fw::game::ToggleImage;
 
 namespace {
-
-class FakeBanner : public fw::game::ShowBannerAds {
-  FW_COMPONENT(FakeBanner)
- public:
-  std::string calls;
-  void Resume() override { calls += "R"; }
-  void Pause() override { calls += "P"; }
-};
-
-// Completes only when the test says the ad is over.
-class FakeInterstitial : public fw::game::ShowInterstitialAds {
-  FW_COMPONENT(FakeInterstitial)
- public:
-  int shown = 0;
-  void Show() override { ++shown; }
-  void Complete() { InterstitialAds_Completed.Invoke(); }
-};
 
 // The five canvases with their labels, under `s`, wired to a new screen component.
 ScreenVevudoduRure* MakeScreens(fw::Scene& s) {
@@ -179,14 +163,20 @@ TEST_F(LevelScreens, CancelPausesTheGameMenuButNotTheResults) {
 TEST_F(LevelScreens, BannerResumesAtStartAndPausesForThePhoto) {
   fw::Settings::SetString(ManagerVevudoduRure::SCREENNAME, "Mia");
   AddManager();
+  // The facade comes with the first scene, long before the level.
+  adstest::HouseAds house = adstest::MakeHouseAds(s);
   sc = MakeScreens(s);
   sc->gameManager = mgr;
-  auto* banner = s.CreateObject("Banner")->AddComponent<FakeBanner>();
+  auto* banner = s.CreateObject("Banner")->AddComponent<fw::game::ShowBannerAds>();
   sc->banner_GamePlaying = banner;
   Step();
-  EXPECT_EQ(banner->calls, "R");
+  EXPECT_FALSE(banner->IsPaused());
+  EXPECT_TRUE(house.banner->IsShowing()) << "resumed when the level starts, before the trigger's first look";
   mgr->PassengerTakingPhoto.Invoke();
-  EXPECT_EQ(banner->calls, "RP");
+  EXPECT_TRUE(banner->IsPaused());
+  EXPECT_FALSE(house.banner->IsShowing()) << "not over the photo";
+  StepSeconds(5);
+  EXPECT_FALSE(house.banner->IsShowing()) << "a paused trigger does not bring it back";
 }
 
 TEST_F(LevelScreens, WithoutAManagerTheWalkAroundButtonsDoNothing) {
@@ -211,8 +201,10 @@ class ScreensScene : public ::testing::Test {
       ++builds;
       sc = MakeScreens(s);
       if (withInterstitials) {
-        restartAd = s.CreateObject("Restart Ad")->AddComponent<FakeInterstitial>();
-        endAd = s.CreateObject("End Ad")->AddComponent<FakeInterstitial>();
+        // Each load brings a copy of the facade; the first one stays and serves.
+        adstest::MakeHouseAds(s, {true, false, true, false, 2});
+        restartAd = s.CreateObject("Restart Ad")->AddComponent<fw::game::ShowInterstitialAds>();
+        endAd = s.CreateObject("End Ad")->AddComponent<fw::game::ShowInterstitialAds>();
         sc->interstitial_AnotherSite = restartAd;
         sc->interstitial_GameEnd = endAd;
       }
@@ -230,8 +222,12 @@ class ScreensScene : public ::testing::Test {
   int builds = 0;
   bool withInterstitials = false;
   ScreenVevudoduRure* sc = nullptr;
-  FakeInterstitial* restartAd = nullptr;
-  FakeInterstitial* endAd = nullptr;
+  fw::game::ShowInterstitialAds* restartAd = nullptr;
+  fw::game::ShowInterstitialAds* endAd = nullptr;
+  bool Showing() const {
+    auto* ads = fw::game::AdSystem::instance.get();
+    return ads && ads->HouseInterstitial() && ads->HouseInterstitial()->IsShowing();
+  }
 };
 }  // namespace
 
@@ -250,20 +246,35 @@ TEST_F(ScreensScene, ReloadAndEndWithoutInterstitialsActAtOnce) {
 
 TEST_F(ScreensScene, WithInterstitialsReloadAndEndWaitForTheAd) {
   withInterstitials = true;
+  fw::Application::SetPlatform(fw::PlatformKind::TouchDevice);  // the desktop player skips them
   Load();
   sc->Reload();
-  EXPECT_EQ(restartAd->shown, 1);
+  EXPECT_TRUE(Showing());
   w.Step(kDt);
   EXPECT_EQ(builds, 1) << "not before the interstitial completes";
-  restartAd->Complete();
+  ASSERT_TRUE(fw::ui::Click("AdClose"));
+  EXPECT_FALSE(Showing());
   w.Step(kDt);
   EXPECT_EQ(builds, 2);
   w.Step(kDt);  // the new level's screens start
 
   sc->End();
-  EXPECT_EQ(endAd->shown, 1);
+  EXPECT_TRUE(Showing()) << "the facade of the first load serves the new level";
   EXPECT_FALSE(fw::Application::quitRequested());
-  endAd->Complete();
+  ASSERT_TRUE(fw::ui::Click("AdClose"));
+  EXPECT_TRUE(fw::Application::quitRequested());
+}
+
+TEST_F(ScreensScene, OnTheDesktopPlayerTheInterstitialsCompleteAtOnce) {
+  withInterstitials = true;
+  Load();
+  sc->Reload();
+  EXPECT_FALSE(Showing());
+  w.Step(kDt);
+  EXPECT_EQ(builds, 2);
+  w.Step(kDt);
+  sc->End();
+  EXPECT_FALSE(Showing());
   EXPECT_TRUE(fw::Application::quitRequested());
 }
 

@@ -1,5 +1,12 @@
 #include "content/sandbox/SandboxDrivers.h"
 
+#include <string>
+
+#include "engine/ui/Widgets.h"
+#include "game/ads/AdSystem.h"
+#include "game/ads/SelfAdRewardBasedVideo.h"
+#include "game/ads/ShowRewardBasedVideoAds.h"
+
 #include <cmath>
 
 #include "engine/core/Time.h"
@@ -76,6 +83,25 @@ void SandboxInputEcho::WriteState(StateWriter& state) const {
   if (const Toggle* t = toggle.get()) state.Set("toggle", t->isOn());
   if (const Dropdown* d = dropdown.get()) state.Set("dropdown", d->value());
   if (const InputField* f = field.get()) state.Set("field", f->text());
+}
+
+void SandboxRewardCounter::Start() {
+  if (ShowRewardBasedVideoAds* t = trigger.get()) {
+    t->RewardBasedVideo_Rewarded.AddListener(this, &SandboxRewardCounter::Rewarded);
+    t->RewardBasedVideo_Closed.AddListener(this, &SandboxRewardCounter::Skipped);
+  }
+}
+
+void SandboxRewardCounter::Rewarded() {
+  AdSystem* ads = AdSystem::instance.get();
+  const SelfAdRewardBasedVideo* video = ads ? ads->HouseRewardVideo() : nullptr;
+  const float amount = video ? video->RewardAmount("coins") : -1;
+  coins += amount > 0 ? static_cast<int>(amount) : 10;
+  if (Text* t = label.get()) t->text = "Coins: " + std::to_string(coins);
+}
+
+void SandboxRewardCounter::Skipped() {
+  if (Text* t = label.get()) t->text = "Coins: " + std::to_string(coins) + " (skipped)";
 }
 
 }  // namespace fw::content

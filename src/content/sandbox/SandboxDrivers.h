@@ -7,10 +7,12 @@ namespace fw {
 class Dropdown;
 class InputField;
 class Toggle;
+class Text;
 }
 
 namespace fw::game {
 class AssignTextureController;
+class ShowRewardBasedVideoAds;
 class FPCameraController;
 class TaxiFlag;
 }
@@ -76,6 +78,18 @@ class SandboxInputEcho : public Component {
   Ref<Dropdown> dropdown;
   Ref<InputField> field;
   void WriteState(StateWriter& state) const override;
+};
+
+// Counts what the reward-video trigger grants, so that the reward can be seen.
+class SandboxRewardCounter : public Component {
+  FW_COMPONENT(SandboxRewardCounter)
+ public:
+  Ref<ShowRewardBasedVideoAds> trigger;
+  Ref<Text> label;
+  int coins = 0;
+  void Start() override;
+  void Rewarded();
+  void Skipped();
 };
 
 }  // namespace fw::content

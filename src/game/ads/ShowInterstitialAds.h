@@ -1,15 +1,35 @@
-// A scene's interstitial trigger as the in-level screens use it: asked to show, it raises
-// InterstitialAds_Completed when the ad is done (at once when there is none to show).
+// A scene's interstitial trigger: asked to show, it raises InterstitialAds_Completed once the
+// interstitial is closed, or at once when none can be shown.
 #pragma once
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 
 namespace fw::game {
 
 class ShowInterstitialAds : public Component {
+  FW_COMPONENT(ShowInterstitialAds)
  public:
+  std::string adUnitName = "Game Ended";
+  bool forcedLoadOnStart = false;
+  bool forcedLoadOnBecameVisible = true;
   Event InterstitialAds_Completed{"InterstitialAds_Completed", this};
-  virtual void Show() = 0;
+
+  void Show();
+  void Pause() { paused = true; }
+  void Resume() { paused = false; }
+  bool IsPaused() const { return paused; }
+  void SetAdUnitName(const std::string& n) { adUnitName = n; }
+  const std::string& GetAdUnitName() const { return adUnitName; }
+  void ReloadInsterstitial();
+
+  void Start() override;
+  void OnBecameVisible() override;
+
+ private:
+  void OnInterstitialClosed();
+  bool paused = false;
 };
 
 }  // namespace fw::game

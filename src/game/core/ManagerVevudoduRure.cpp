@@ -15,7 +15,7 @@
 #include "engine/platform/Settings.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Widgets.h"
-#include "game/ads/BannerAdFacade.h"
+#include "game/ads/AdSystem.h"
 #include "game/cameras/FPCameraController.h"
 #include "game/cameras/RadarItem.h"
 #include "game/core/Spawning.h"
@@ -337,15 +337,15 @@ void ManagerVevudoduRure::UpdateDateTime() {
 }
 
 void ManagerVevudoduRure::UpdateBannerAd() {
-  BannerAdFacade* ads = adsys.get();
+  AdSystem* ads = adsys.get();
   if (!ads) return;
   if (timeElapsed <= bannerAdStartTime) return;
-  if (bannerTimer > bannerAdOffDuration && !ads->BannerShowing()) {
+  if (bannerTimer > bannerAdOffDuration && !ads->BannerShowing("")) {
     ads->ShowBannerAd("");
     bannerTimer = 0;
     return;
   }
-  if (bannerTimer > bannerAdOnDuration && ads->BannerShowing()) {
+  if (bannerTimer > bannerAdOnDuration && ads->BannerShowing("")) {
     ads->DestroyBannerAd("");
     bannerTimer = 0;
   }

@@ -17,7 +17,7 @@ class Transform;
 
 namespace fw::game {
 
-class BannerAdFacade;
+class AdSystem;
 class Destination;
 class Passenger;
 class ScreenShotSharing;
@@ -34,7 +34,7 @@ class ManagerVevudoduRure : public LevelManager {
 
   // --- Set by the scene ---
   bool checkPhoto = false;
-  Ref<BannerAdFacade> adsys;  // optional
+  Ref<AdSystem> adsys;      // optional
   float bannerAdStartTime = 15;
   float bannerAdOnDuration = 10;
   float bannerAdOffDuration = 5;
