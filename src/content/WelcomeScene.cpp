@@ -2,6 +2,7 @@
 // the ad facade), which both stay for the rest of the run, and the welcome screens with the
 // component that runs them.
 #include "content/Scenes.h"
+#include "content/ads/HouseAds.h"
 #include "content/screens/WelcomeScreens.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Widgets.h"
@@ -16,8 +17,9 @@ void BuildRoot(Scene& s) {
   // Made with the scene, so it is there at the first frame; it keeps itself across loads, and a
   // copy in a later scene (the level has its own, for runs that start there) gives way to it.
   s.CreateObject("Localization")->AddComponent<LocalizationManager>();
-  // The house ads' facade belongs here too, on an object of its own: it keeps itself across
-  // loads the same way, so the level's ad triggers find it.
+  // The house ads' facade, on an object of its own: it keeps itself across loads the same way,
+  // so the level's ad triggers find it.
+  AddHouseAds(s);
 
   WelcomeScreens ui = BuildWelcomeScreens(s);
   auto* welcome = s.CreateObject("Welcome")->AddComponent<ScreenWelcome>();
