@@ -7,7 +7,6 @@ namespace fw::content {
 void RegisterScenes(World& world, const SceneOptions& options) {
   // The first is where the game starts.
   world.RegisterScene("Vevudodu Rure", [options](Scene& s) { BuildVevudoduRure(s, options); });
-  world.RegisterScene("City", BuildCity);
   world.RegisterScene("Sandbox", BuildSandbox);
 }
 

@@ -17,7 +17,6 @@ struct SceneOptions {
 void RegisterScenes(World& world, const SceneOptions& options = {});
 
 void BuildSandbox(Scene& s);
-void BuildCity(Scene& s);
 void BuildVevudoduRure(Scene& s, const SceneOptions& options);
 
 }  // namespace fw::content
