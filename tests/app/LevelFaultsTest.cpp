@@ -54,17 +54,23 @@ TEST(LevelFaults, EachShareFaultIsToldOnceAndTheResultsStillCome) {
   struct Case {
     const char* what;
     std::vector<std::string> env;  // relative values are made absolute under the test's folder
-    const char* told;              // what the one line on stderr says; empty: nothing is told
+    std::vector<std::string> told;  // what each line on stderr says, in order
     bool shotWritten;
     const char* dialogSays;  // in the dialog's hint or status
   };
   const Case cases[] = {
-      {"all well", {}, "", true, "Saved as"},
-      {"the cache folder cannot be made", {"XDG_CACHE_HOME=file/cache"}, "files there cannot be written", false, ""},
-      {"the pictures folder cannot be made", {"XDG_PICTURES_DIR=file/pictures"}, "cannot save the picture", true,
+      {"all well", {}, {}, true, "Saved as"},
+      // The folder is told once, when the level first asks for it, and the shot that needed it.
+      {"the cache folder cannot be made",
+       {"XDG_CACHE_HOME=file/cache"},
+       {"files there cannot be written", "cannot write screenshot"},
+       false,
+       ""},
+      {"the pictures folder cannot be made", {"XDG_PICTURES_DIR=file/pictures"}, {"cannot save the picture"}, true,
        "Cannot save"},
-      {"no xdg-email on the PATH", {"PATH=bin"}, "", true, "xdg-email is not installed"},
-      {"the screenshot write fails", {"BLOCK"}, "cannot write screenshot", false, ""},
+      // A tool that is missing switches its action off: the dialog says so, stderr stays quiet.
+      {"no xdg-email on the PATH", {"PATH=bin"}, {}, true, "xdg-email is not installed"},
+      {"the screenshot write fails", {"BLOCK"}, {"cannot write screenshot"}, false, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -88,12 +94,10 @@ TEST(LevelFaults, EachShareFaultIsToldOnceAndTheResultsStillCome) {
     if (r.rc == 3 && !std::getenv("CI")) GTEST_SKIP() << "no offscreen GL here: " << r.err;
     ASSERT_EQ(r.rc, 0) << r.err;
     const auto err = Lines(r.err);
-    if (*c.told) {
-      ASSERT_EQ(err.size(), 1u) << r.err;
-      EXPECT_EQ(err[0].rfind("fareway: ", 0), 0u) << err[0];
-      EXPECT_NE(err[0].find(c.told), std::string::npos) << err[0];
-    } else {
-      EXPECT_EQ(err.size(), 0u) << r.err;
+    ASSERT_EQ(err.size(), c.told.size()) << r.err;
+    for (size_t i = 0; i < err.size(); ++i) {
+      EXPECT_EQ(err[i].rfind("fareway: ", 0), 0u) << err[i];
+      EXPECT_NE(err[i].find(c.told[i]), std::string::npos) << err[i];
     }
     const auto lines = apptest::ReadTrace(home.Path("t.jsonl"));
     const json* opened = FindEvent(lines, "ShareSheetOpened");

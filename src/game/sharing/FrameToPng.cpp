@@ -1,7 +1,5 @@
 #include "game/sharing/FrameToPng.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -28,10 +26,6 @@ FrameWrite WriteFrameToPng(const std::string& path) {
   std::string why;
   if (!EncodePng(img, png)) why = "the frame could not be encoded";
   else if (WriteFileAtomically(path, png.data(), png.size(), &why)) return FrameWrite::Written;
-  // A folder that could not be made was told once when it was asked for: one line is enough.
-  const size_t slash = path.find_last_of('/');
-  struct stat st;
-  if (slash != std::string::npos && slash > 0 && ::stat(path.substr(0, slash).c_str(), &st) != 0) return FrameWrite::Failed;
   std::fprintf(stderr, "fareway: cannot write screenshot %s: %s\n", path.c_str(), why.c_str());
   return FrameWrite::Failed;
 }

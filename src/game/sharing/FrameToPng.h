@@ -10,8 +10,7 @@ std::string LocalTimeText(const char* pattern);
 
 enum class FrameWrite { NoFrame, Written, Failed };
 // Writes the last finished frame to `path` (replacing any file there). NoFrame when nothing is
-// drawn (headless runs); Failed after one line "fareway: cannot write screenshot PATH: why", or
-// none when the folder is missing (its own line says why it could not be made).
+// drawn (headless runs); Failed after one line "fareway: cannot write screenshot PATH: why".
 FrameWrite WriteFrameToPng(const std::string& path);
 
 }  // namespace fw::game
