@@ -1,8 +1,12 @@
-// Whole-scene frame costs: the sandbox drawn offscreen on the software rasterizer, and the city's
-// simulation headless (crowd, collision and game logic, no drawing).
+// Whole-scene frame costs: the sandbox drawn offscreen on the software rasterizer, the level's
+// simulation headless (crowd, collision and game logic, no drawing) and its HUD drawn offscreen.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "content/Scenes.h"
 #include "engine/audio/AudioSystem.h"
@@ -17,10 +21,27 @@
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/imgui/ImGuiUi.h"
+#include "game/core/ManagerVevudoduRure.h"
 
 using namespace fw;
 
 namespace {
+
+constexpr const char* kLevel = "Vevudodu Rure";
+
+// The level reads and writes the player's settings: a run of its own keeps them in a folder of its own.
+struct TempXdgHome {
+  TempXdgHome() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "fareway-bench-XXXXXX").string();
+    if (const char* made = mkdtemp(tmpl.data())) dir = made;
+    for (const char* v : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) setenv(v, dir.c_str(), 1);
+  }
+  ~TempXdgHome() {
+    std::error_code ec;
+    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+  }
+  std::string dir;
+};
 
 struct SceneRun {
   explicit SceneRun(const std::string& scene, bool draw) {
@@ -40,7 +61,16 @@ struct SceneRun {
     glRaw = gl.get();
     render = std::make_unique<RenderSystem>(world, std::move(gl));
     audio = std::make_unique<AudioSystem>(world);
-    if (glRaw && imgui.Init()) render->backend().SetOverlay([this](int w, int h) { imgui.Draw(w, h); });
+    if (glRaw && imgui.Init())
+      render->backend().SetOverlay([this](int w, int h) {
+        if (!drawOverlay) return;
+        // The scene's drawing is done first, so that only the overlay's own work is timed.
+        glRaw->Finish();
+        const auto t0 = std::chrono::steady_clock::now();
+        imgui.Draw(w, h);
+        glRaw->Finish();
+        overlaySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      });
     if (!world.LoadSceneNow(scene)) error = "no scene " + scene;
   }
   ~SceneRun() {
@@ -50,6 +80,16 @@ struct SceneRun {
     world.Step(1.0f / 60.0f);
     if (glRaw) glRaw->Finish();
   }
+  // Plays the level until its thirty taxis are on the road (one every 5 s from the start).
+  bool FillLevel() {
+    auto* manager = world.activeScene() ? world.activeScene()->FindComponent<game::ManagerVevudoduRure>() : nullptr;
+    if (!manager) return false;
+    for (int i = 0; i < 150 * 60 && manager->GetCarsUsed() < manager->maxCarsOnRoad; ++i) Frame();
+    for (int i = 0; i < 60; ++i) Frame();
+    cars = manager->GetCarsOnRoad();
+    return cars == manager->maxCarsOnRoad;
+  }
+  TempXdgHome home;
   World world;
   std::unique_ptr<InputSystem> input;
   std::unique_ptr<UiSystem> ui;
@@ -57,6 +97,9 @@ struct SceneRun {
   std::unique_ptr<AudioSystem> audio;
   GlRenderBackend* glRaw = nullptr;
   ImGuiUi imgui;
+  bool drawOverlay = true;
+  double overlaySeconds = 0;
+  int cars = 0;
   std::string error;
 };
 
@@ -83,42 +126,58 @@ static void BM_SandboxSimulation(benchmark::State& st) {
 }
 BENCHMARK(BM_SandboxSimulation)->Unit(benchmark::kMicrosecond);
 
-// The test city's simulation per frame: 30 cars (crowd, collision, game logic), the passenger,
-// lights and props; no drawing.
-static void BM_CitySimulation(benchmark::State& st) {
-  SceneRun run("City", false);
-  if (!run.error.empty()) {
-    st.SkipWithError(run.error.c_str());
+// The level's simulation per frame once its thirty taxis wander (crowd, collision, game logic,
+// the manager feeding every HUD text), headless: no drawing.
+static void BM_LevelSimulation(benchmark::State& st) {
+  SceneRun run(kLevel, false);
+  if (!run.error.empty() || !run.FillLevel()) {
+    st.SkipWithError(run.error.empty() ? "the level did not reach thirty taxis" : run.error.c_str());
     return;
   }
-  for (int i = 0; i < 120; ++i) run.Frame();  // past the start-up frames
   for (auto _ : st) run.Frame();
+  st.counters["taxis"] = run.cars;
 }
-BENCHMARK(BM_CitySimulation)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelSimulation)->Unit(benchmark::kMicrosecond);
 
-// Loading the test city: building the scene, the navigation mesh and placing every actor.
-static void BM_CityLoad(benchmark::State& st) {
+// A whole offscreen frame of the filled level at 1280x720 with and without the screens' overlay
+// (arg 1 / 0), and beside it the overlay's own cost per frame: the HUD canvases laid out and
+// drawn, waited for on the GL side.
+static void BM_LevelFrameOffscreen(benchmark::State& st) {
+  SceneRun run(kLevel, true);
+  if (!run.error.empty() || !run.glRaw || !run.FillLevel()) {
+    st.SkipWithError(run.error.empty() ? "no offscreen GL, or the level did not fill" : run.error.c_str());
+    return;
+  }
+  run.drawOverlay = st.range(0) != 0;
+  run.overlaySeconds = 0;
+  for (auto _ : st) run.Frame();
+  st.counters["overlay_ms"] = 1000.0 * run.overlaySeconds / static_cast<double>(st.iterations());
+}
+BENCHMARK(BM_LevelFrameOffscreen)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Loading the level: building the scene, the navigation mesh and placing the first actors.
+static void BM_LevelLoad(benchmark::State& st) {
   for (auto _ : st) {
-    SceneRun run("City", false);
+    SceneRun run(kLevel, false);
     run.Frame();
     if (!run.error.empty()) st.SkipWithError(run.error.c_str());
   }
 }
-BENCHMARK(BM_CityLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LevelLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Rebuilding the test city's navigation mesh from its colliders (the agents stay on it).
-static void BM_CityNavMeshBuild(benchmark::State& st) {
-  SceneRun run("City", false);
+// Rebuilding the level's navigation mesh from its colliders (the agents stay on it).
+static void BM_LevelNavMeshBuild(benchmark::State& st) {
+  SceneRun run(kLevel, false);
   run.Frame();
   NavSurface* surface = nullptr;
   run.world.ForEachObject([&](GameObject& g) {
     if (!surface) surface = g.GetComponent<NavSurface>();
   });
   if (!surface) {
-    st.SkipWithError("the city has no navigation surface");
+    st.SkipWithError("the level has no navigation surface");
     return;
   }
   for (auto _ : st)
     if (!surface->BuildNavMesh()) st.SkipWithError("build failed");
 }
-BENCHMARK(BM_CityNavMeshBuild)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LevelNavMeshBuild)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -8,7 +8,6 @@ void RegisterScenes(World& world, const SceneOptions& options) {
   // In build order: the first is where the game starts, the welcome scene that loads the level.
   world.RegisterScene("Root", BuildRoot);
   world.RegisterScene("Vevudodu Rure", [options](Scene& s) { BuildVevudoduRure(s, options); });
-  world.RegisterScene("City", BuildCity);
   world.RegisterScene("Sandbox", BuildSandbox);
 }
 

@@ -18,7 +18,6 @@ void RegisterScenes(World& world, const SceneOptions& options = {});
 
 void BuildRoot(Scene& s);
 void BuildSandbox(Scene& s);
-void BuildCity(Scene& s);
 void BuildVevudoduRure(Scene& s, const SceneOptions& options);
 
 }  // namespace fw::content

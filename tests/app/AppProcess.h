@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -85,7 +86,12 @@ inline RunResult Run(const TempHome& home, const std::vector<std::string>& args,
   env.push_back("XDG_CACHE_HOME=" + home.Path("cache"));
   env.push_back("XDG_DATA_HOME=" + home.Path("data"));
   env.push_back("HOME=" + home.dir());
-  for (const auto& e : extraEnv) env.push_back(e);
+  // An extra entry replaces one of the same name (the first of two would win).
+  for (const auto& e : extraEnv) {
+    const std::string name = e.substr(0, e.find('=') + 1);
+    env.erase(std::remove_if(env.begin(), env.end(), [&](const std::string& v) { return v.rfind(name, 0) == 0; }), env.end());
+    env.push_back(e);
+  }
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);

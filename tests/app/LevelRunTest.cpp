@@ -137,6 +137,7 @@ void CheckFlow(Flow& f) {
   ASSERT_FALSE(sharing.is_null());
   EXPECT_EQ(sharing["timeScale"], 0);
   EXPECT_EQ(sharing["ui"]["shown"][0], "PhotoTakingMenu");
+  EXPECT_EQ(sharing["cameraView"], "TouristPhoto") << "the photo's view stays while it is shared";
   EXPECT_TRUE(sharing["ui"]["widgets"].contains("ShareSave")) << sharing["ui"].dump();
   json results = uiAt((*f.results)["real"].get<double>() + 0.2);
   ASSERT_FALSE(results.is_null());

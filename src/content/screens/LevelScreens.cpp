@@ -105,14 +105,15 @@ void BuildPhotoFrame(Builder& b, LevelScreens& out) {
   // bottom margin that carries the three lines, like a print from an instant camera.
   const Color mount(0.96f, 0.93f, 0.86f, 1), line(0.3f, 0.24f, 0.18f, 1);
   const float side = 26, bottom = 118;
-  b.Panel(root, "Frame Top", Hang::TopLeft, 0, 0, 1280, side, mount);
-  b.Panel(root, "Frame Left", Hang::TopLeft, 0, 0, side, 720, mount);
-  b.Panel(root, "Frame Right", Hang::TopRight, 0, 0, side, 720, mount);
-  b.Panel(root, "Frame Bottom", Hang::BottomLeft, 0, 0, 1280, bottom, mount);
-  b.Panel(root, "Line Top", Hang::TopLeft, side, side, 1280 - 2 * side, 2, line);
-  b.Panel(root, "Line Bottom", Hang::BottomLeft, side, bottom - 2, 1280 - 2 * side, 2, line);
-  b.Panel(root, "Line Left", Hang::TopLeft, side, side, 2, 720 - side - bottom, line);
-  b.Panel(root, "Line Right", Hang::TopRight, side, side, 2, 720 - side - bottom, line);
+  // Each piece spans its edge whatever the screen's shape: the margins scale, the picture takes the rest.
+  b.Strip(root, "Frame Top", {0, 1}, {1, 1}, {0, -side}, {0, 0}, mount);
+  b.Strip(root, "Frame Left", {0, 0}, {0, 1}, {0, 0}, {side, 0}, mount);
+  b.Strip(root, "Frame Right", {1, 0}, {1, 1}, {-side, 0}, {0, 0}, mount);
+  b.Strip(root, "Frame Bottom", {0, 0}, {1, 0}, {0, 0}, {0, bottom}, mount);
+  b.Strip(root, "Line Top", {0, 1}, {1, 1}, {side, -side - 2}, {-side, -side}, line);
+  b.Strip(root, "Line Bottom", {0, 0}, {1, 0}, {side, bottom - 2}, {-side, bottom}, line);
+  b.Strip(root, "Line Left", {0, 0}, {0, 1}, {side, bottom}, {side + 2, -side}, line);
+  b.Strip(root, "Line Right", {1, 0}, {1, 1}, {-side - 2, bottom}, {-side, -side}, line);
   const float c = 58;
   auto corner = [&](const char* name, bool right, bool low) {
     const float y = low ? bottom - c * 0.45f : side - c * 0.45f;

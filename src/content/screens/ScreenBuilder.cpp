@@ -61,6 +61,21 @@ Image* ScreenBuilder::Panel(Transform* parent, const std::string& name, Hang h, 
   return img;
 }
 
+Image* ScreenBuilder::Strip(Transform* parent, const std::string& name, Vec2 anchorLo, Vec2 anchorHi, Vec2 lo,
+                           Vec2 hi, const Color& c) {
+  GameObject* g = s.CreateObject(name, parent);
+  auto* rt = g->AddComponent<RectTransform>();
+  rt->anchorMin = anchorLo;
+  rt->anchorMax = anchorHi;
+  rt->pivot = {0, 0};
+  rt->anchoredPosition = lo;
+  rt->sizeDelta = hi - lo;
+  auto* img = g->AddComponent<Image>();
+  img->color = c;
+  img->raycastTarget = false;
+  return img;
+}
+
 Text* ScreenBuilder::Label(Transform* parent, const std::string& name, Hang h, float x, float y, float w, float hgt,
                            int size, const Color& c, TextAnchor a, const std::string& text) {
   auto* t = Node(parent, name, h, x, y, w, hgt)->AddComponent<Text>();

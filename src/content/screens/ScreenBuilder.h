@@ -39,6 +39,10 @@ struct ScreenBuilder {
   // A backdrop: not a control, so taps go through it.
   Image* Panel(Transform* parent, const std::string& name, Hang h, float x, float y, float w, float hgt,
                const Color& c = kPanel);
+  // A backdrop held between two anchors (fractions of the parent, from the lower left) with its
+  // corners `lo` and `hi` pixels off them: it follows the screen's shape, not only its scale.
+  Image* Strip(Transform* parent, const std::string& name, Vec2 anchorLo, Vec2 anchorHi, Vec2 lo, Vec2 hi,
+               const Color& c);
   Text* Label(Transform* parent, const std::string& name, Hang h, float x, float y, float w, float hgt, int size,
               const Color& c, TextAnchor a = TextAnchor::MiddleLeft, const std::string& text = {});
   // A static text from the localisation files; `english` shows until the texts are loaded.

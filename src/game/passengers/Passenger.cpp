@@ -55,7 +55,10 @@ void Passenger::Start() {
   currentStatus = Status::Idling;
   timeSinceLastCommand = CommandInterval();  // the first tap is taken at once
   PlayIdlingLoop();
-  if (FPCameraController* cc = CameraControllerOf(GetGameManager())) cc->FollowObject(gameObject());
+  // A photo staged before this first frame (the level's photo check) keeps its view.
+  if (FPCameraController* cc = CameraControllerOf(GetGameManager());
+      cc && cc->GetCurrentView() != FPCameraController::View::TouristPhoto)
+    cc->FollowObject(gameObject());
 }
 
 void Passenger::Update() {
@@ -232,7 +235,8 @@ void Passenger::AllowTurningRotation() {
 
 void Passenger::TakePhotoAt(Destination* destination) {
   if (!destination) return;
-  if (NavMeshAgent* a = agent.get()) a->SetEnabled(false);
+  // Also before this passenger's first frame, when the agent is not looked up yet.
+  if (NavMeshAgent* a = agent ? agent.get() : GetComponent<NavMeshAgent>()) a->SetEnabled(false);
   Transform* spot = destination->GetPhotoTakingTransform();
   Transform* t = transform();
   if (spot) {

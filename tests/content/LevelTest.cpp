@@ -1,7 +1,11 @@
-// The city "City" loaded the way the headless runner loads it, played for one game day: where the
-// actors start, that the cars keep wandering, and that the lights follow the sun.
+// The level "Vevudodu Rure" loaded the way the headless runner loads it and played until its
+// thirty taxis wander and a third game day ends: where the actors start, that the taxis keep
+// wandering, and that the lights follow the sun.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -11,24 +15,25 @@
 #include <glm/geometric.hpp>
 
 #include "content/Scenes.h"
-#include "content/city/CitySetup.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Settings.h"
 #include "engine/physics/Terrain.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "game/cameras/FPCameraController.h"
-#include "game/core/LevelManager.h"
+#include "game/core/ManagerVevudoduRure.h"
 #include "game/lighting/LampPostOneSided.h"
 #include "game/lighting/PublicLightsManager.h"
 #include "game/passengers/Passenger.h"
 #include "game/props/Billboard.h"
 #include "game/props/BillboardsManager.h"
 #include "game/props/PosterBillboard.h"
+#include "game/rides/Destination.h"
 #include "game/rides/LitSite.h"
 #include "game/rides/Ticket.h"
 #include "game/vehicles/Car.h"
@@ -60,29 +65,67 @@ struct Moment {
   int litSites = 0, litBillboards = 0;
 };
 
-// One run of the city shared by the tests: what they check is read at fixed moments of it.
-class CityRun : public ::testing::Test {
+// One run of the level shared by the tests: what they check is read at fixed moments of it.
+class LevelRun : public ::testing::Test {
  protected:
+  static constexpr int kLastSpawn = 145;  // the thirtieth taxi comes 29 periods of 5 s in
 
   static void SetUpTestSuite() {
+    // The level reads the player's settings: this run has a file of its own.
+    std::string pattern = (std::filesystem::temp_directory_path() / "fw-leveltest-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    settingsDir = pattern;
+    Settings::SetFileForTesting(settingsDir + "/settings.json");
     Random::Seed(1);
     world = std::make_unique<World>();
     NavMesh::Install(*world);
     PhysicsWorld::Install(*world);
     content::RegisterScenes(*world);
-    ASSERT_TRUE(world->LoadSceneNow("City"));
+    ASSERT_TRUE(world->LoadSceneNow("Vevudodu Rure"));
     Scene* s = world->activeScene();
-    level = s->FindComponent<LevelManager>();
-    setup = s->FindComponent<content::CitySetup>();
+    level = s->FindComponent<ManagerVevudoduRure>();
     ASSERT_NE(level, nullptr);
-    ASSERT_NE(setup, nullptr);
     lightManagers = s->FindComponents<PublicLightsManager>();
 
-    Run(2);  // starts, placement, the cars' first frame
-    // What the tests read of the cars at the start is taken now: a taxi that runs dry is gone later.
-    for (Car* c : s->FindComponents<Car>()) {
+    Run(2);  // starts, placement, the first taxi's first frame
+    if (Passenger* p = level->GetCurrentPassenger()) startStatus = p->GetStatus();
+
+    // Sampled every second: how far each taxi went in all, and in the last ten seconds.
+    for (int second = 1; second <= kLastSpawn + 30; ++second) {
+      RunTo(second);
+      for (Car* c : s->FindComponents<Car>()) {
+        const std::string& n = c->gameObject()->name();
+        Vec3 p = c->GetPosition();
+        lowest = glm::min(lowest, p);
+        highest = glm::max(highest, p);
+        if (lastPos.count(n)) {
+          float d = glm::distance(p, lastPos[n]);
+          travelled[n] += d;
+          if (second > kLastSpawn + 20) travelledLate[n] += d;
+        }
+        lastPos[n] = p;
+      }
+      if (second == 150) noon = Snapshot();
+      if (second == 172) night = Snapshot();
+    }
+  }
+  // A taxi seen for the first time is where it was put: how far the nearest other one was then.
+  // One frame later it has started, and what it was handed is read.
+  static void NoteTaxis() {
+    std::vector<Car*> cars = world->activeScene()->FindComponents<Car>();
+    for (Car* c : cars) {
+      const std::string& n = c->gameObject()->name();
+      if (!startPos.count(n)) {
+        startPos[n] = c->GetPosition();
+        float nearest = 1e9f;
+        for (Car* o : cars)
+          if (o != c) nearest = std::min(nearest, glm::distance(o->GetPosition(), c->GetPosition()));
+        nearestAtStart[n] = nearest;
+        continue;
+      }
+      if (std::any_of(startCars.begin(), startCars.end(), [&](const StartCar& sc) { return sc.name == n; })) continue;
       StartCar sc;
-      sc.name = c->gameObject()->name();
+      sc.name = n;
       sc.tag = c->gameObject()->tag();
       sc.manager = c->GetGameManager();
       sc.maxEnergy = c->GetMaxEnergyValue();
@@ -96,53 +139,42 @@ class CityRun : public ::testing::Test {
           sc.flagShowsStatus = sc.flagShowsStatus && face->gameObject()->GetComponent<Renderer>()->material()->mainTexture == want;
       }
       if (RadarItem* marker = c->GetRadarItemObject()) sc.markerMaterial = marker->radarMaterial;
+      sc.since = Time::time();
       startCars.push_back(sc);
-      startPos[sc.name] = c->GetPosition();
-      onMeshAtStart[sc.name] = c->GetAgent() && c->GetAgent()->isOnNavMesh();
-    }
-    if (Passenger* p = setup->GetPassenger()) startStatus = p->GetStatus();
-
-    // Sampled every second: how far each car went in all, and in the last ten seconds.
-    for (int second = 1; second <= 60; ++second) {
-      RunTo(second);
-      for (Car* c : s->FindComponents<Car>()) {
-        const std::string& n = c->gameObject()->name();
-        Vec3 p = c->GetPosition();
-        lowest = glm::min(lowest, p);
-        highest = glm::max(highest, p);
-        if (lastPos.count(n)) {
-          float d = glm::distance(p, lastPos[n]);
-          travelled[n] += d;
-          if (second > 50) travelledLate[n] += d;
-        }
-        lastPos[n] = p;
-      }
-      if (second == 30) noon = Snapshot();
-      if (second == 52) night = Snapshot();
+      onMeshAtStart[n] = c->GetAgent() && c->GetAgent()->isOnNavMesh();
     }
   }
-  static void TearDownTestSuite() { world.reset(); }
+  static void TearDownTestSuite() {
+    world.reset();
+    Settings::SetFileForTesting("");
+    std::error_code ec;
+    std::filesystem::remove_all(settingsDir, ec);
+  }
 
+  static void Step() {
+    world->Step(kStep);
+    NoteTaxis();
+  }
   static void Run(int frames) {
-    for (int i = 0; i < frames; ++i) world->Step(kStep);
+    for (int i = 0; i < frames; ++i) Step();
   }
   static void RunTo(int second) {
-    while (Time::frameCount() < second * 60) world->Step(kStep);
+    while (Time::frameCount() < second * 60) Step();
   }
   static Moment Snapshot() {
     Moment m;
     m.litLamps = LitBulbs(lightManagers, &m.lamps);
     m.levelLights = level->IsLightsOn();
-    for (LitSite* site : world->activeScene()->FindComponents<LitSite>())
-      if (site->IsLightsOn()) ++m.litSites;
+    for (const auto& d : level->GetCurrentDestinations())
+      if (LitSite* site = d ? d->gameObject()->GetComponent<LitSite>() : nullptr; site && site->IsLightsOn()) ++m.litSites;
     for (Billboard* b : world->activeScene()->FindComponents<Billboard>())
       if (b->IsLightsOn()) ++m.litBillboards;
     return m;
   }
 
+  static inline std::string settingsDir;
   static inline std::unique_ptr<World> world;
-  static inline LevelManager* level = nullptr;
-  static inline content::CitySetup* setup = nullptr;
+  static inline ManagerVevudoduRure* level = nullptr;
   static inline std::vector<PublicLightsManager*> lightManagers;
   struct StartCar {
     std::string name, tag;
@@ -151,9 +183,11 @@ class CityRun : public ::testing::Test {
     Car::Status status = Car::Status::Available;
     bool hasFlag = false, flagShowsStatus = false;
     MaterialPtr markerMaterial;
+    float since = 0;  // game time of its first sample
   };
   static inline std::vector<StartCar> startCars;
   static inline std::map<std::string, Vec3> startPos, lastPos;
+  static inline std::map<std::string, float> nearestAtStart;
   static inline std::map<std::string, bool> onMeshAtStart;
   static inline std::map<std::string, float> travelled, travelledLate;
   static inline Vec3 lowest{1e9f}, highest{-1e9f};  // over every car and every second
@@ -161,7 +195,7 @@ class CityRun : public ::testing::Test {
   static inline Moment noon, night;
 };
 
-TEST_F(CityRun, ThirtyCarsStartOnTheMeshAtFreePointsInsideTheCity) {
+TEST_F(LevelRun, ThirtyTaxisComeOnTheMeshAtFreePointsInsideTheCity) {
   ASSERT_EQ(startCars.size(), 30u);
   std::set<std::string> names;
   for (const StartCar& c : startCars) {
@@ -176,7 +210,7 @@ TEST_F(CityRun, ThirtyCarsStartOnTheMeshAtFreePointsInsideTheCity) {
     EXPECT_LE(p.z, 600) << n;
     EXPECT_NEAR(p.y, 0, 0.3f) << n << " stands on the ground";
     EXPECT_EQ(c.manager, level) << n;
-    // Energy drawn on the first frame, as the city hands it out.
+    // Energy drawn on its first frame, as the level hands it out.
     EXPECT_GE(c.maxEnergy, 1000) << n;
     EXPECT_LE(c.maxEnergy, 10000) << n;
     EXPECT_EQ(c.powerUsage, 2) << n;
@@ -197,23 +231,26 @@ TEST_F(CityRun, ThirtyCarsStartOnTheMeshAtFreePointsInsideTheCity) {
   EXPECT_GT(kindB, 0);
   EXPECT_TRUE(names.count("C0000[Taxi A]") || names.count("C0000[Taxi B]"));
   EXPECT_TRUE(names.count("C0029[Taxi A]") || names.count("C0029[Taxi B]"));
-  // Each was put where a circle of the car gap was free: no two start on top of each other.
-  for (size_t i = 0; i < startCars.size(); ++i)
-    for (size_t j = i + 1; j < startCars.size(); ++j)
-      EXPECT_GT(glm::distance(startPos[startCars[i].name], startPos[startCars[j].name]),
-                setup->carGap)
-          << startCars[i].name << " and " << startCars[j].name;
+  // Each was put where a circle of the car gap was free: none comes on top of another.
+  for (const auto& [n, nearest] : nearestAtStart) EXPECT_GT(nearest, level->spawnedCarGap) << n;
+  EXPECT_EQ(level->GetCarsUsed(), 30);
 }
 
-TEST_F(CityRun, EveryCarIsStillWanderingAfterAMinute) {
+TEST_F(LevelRun, EveryTaxiKeepsWanderingWhileItHasEnergy) {
   std::vector<Car*> cars = world->activeScene()->FindComponents<Car>();
-  // Only a taxi that runs dry is removed; none does in this run's first minute.
-  ASSERT_EQ(cars.size(), 30u);
+  // Only an empty taxi that ran dry is removed, and it is not replaced.
+  EXPECT_EQ(static_cast<int>(cars.size()), level->GetCarsOnRoad());
+  EXPECT_GT(cars.size(), 20u) << "most of the thirty still run";
   for (Car* c : cars) {
     const std::string& n = c->gameObject()->name();
-    // At about 12 units per second a car that wanders the whole minute covers hundreds of units;
+    if (c->GetEnergyValue() <= 0) continue;  // stopped, waiting to be taken away
+    // At about 12 units per second a taxi that wanders a whole minute covers hundreds of units;
     // one caught on a building or boxed in by others does not.
-    EXPECT_GT(travelled[n], 400) << n << " barely moved";
+    const auto start = std::find_if(startCars.begin(), startCars.end(), [&](const StartCar& sc) { return sc.name == n; });
+    ASSERT_NE(start, startCars.end()) << n;
+    if (Time::time() - start->since >= 60) {
+      EXPECT_GT(travelled[n], 400) << n << " barely moved";
+    }
     EXPECT_GT(travelledLate[n], 40) << n << " got stuck in the last ten seconds";
     EXPECT_GT(glm::distance(c->GetPosition(), startPos[n]), 10) << n;
     ASSERT_NE(c->GetAgent(), nullptr);
@@ -235,9 +272,9 @@ TEST_F(CityRun, EveryCarIsStillWanderingAfterAMinute) {
   EXPECT_LE(highest.z, 553);
 }
 
-TEST_F(CityRun, PassengerIdlesAtStartWithItsTicketAndTheCameraFollowsIt) {
-  Passenger* p = setup->GetPassenger();
-  Ticket* t = setup->GetTicket();
+TEST_F(LevelRun, PassengerIdlesAtStartWithItsTicketAndTheCameraFollowsIt) {
+  Passenger* p = level->GetCurrentPassenger();
+  Ticket* t = level->GetCurrentTicket();
   ASSERT_NE(p, nullptr);
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(startStatus, Passenger::Status::Idling);
@@ -266,11 +303,11 @@ TEST_F(CityRun, PassengerIdlesAtStartWithItsTicketAndTheCameraFollowsIt) {
   EXPECT_NE(p->transform()->Find("Main Camera/Flash"), nullptr);
 }
 
-TEST_F(CityRun, LampPostsAreInstalledAndFollowTheSun) {
+TEST_F(LevelRun, LampPostsAreInstalledAndFollowTheSun) {
   int total = 0;
   LitBulbs(lightManagers, &total);
-  // Every crossing, and half a block along the streets except beside the two parks.
-  EXPECT_EQ(total, 36 + 60 - 2 * 4);
+  // Every crossing, and half a block along the streets except beside the eight parks and plazas.
+  EXPECT_EQ(total, 36 + 60 - 8 * 4);
   for (PublicLightsManager* m : lightManagers)
     for (const auto& ref : m->GetLampPosts()) {
       ASSERT_TRUE(ref);
@@ -285,21 +322,21 @@ TEST_F(CityRun, LampPostsAreInstalledAndFollowTheSun) {
   EXPECT_EQ(night.litLamps, night.lamps);
 }
 
-TEST_F(CityRun, SitesAndBillboardsLightUpAtNight) {
+TEST_F(LevelRun, SitesAndBillboardsLightUpAtNight) {
   Scene* s = world->activeScene();
-  std::vector<LitSite*> sites = s->FindComponents<LitSite>();
-  ASSERT_EQ(sites.size(), 3u);
-  std::set<std::string> kinds;
-  for (LitSite* site : sites) {
-    kinds.insert(site->TypeName());
-    EXPECT_EQ(site->GetGameManager(), level);
-    // The arrival point is on the mesh, where a passenger can walk to it.
-    NavMeshHit hit;
-    ASSERT_TRUE(NavMesh::SamplePosition(site->GetArrivalPosition(), hit, 2.0f)) << site->gameObject()->name();
-  }
-  EXPECT_EQ(kinds, (std::set<std::string>{"LitSite", "TheBlocks", "TheForum"}));
+  // One of the three lit sites is drawn as the level's destination.
+  ASSERT_EQ(level->GetCurrentDestinations().size(), 1u);
+  Destination* d = level->GetCurrentDestinations()[0].get();
+  ASSERT_NE(d, nullptr);
+  LitSite* site = d->gameObject()->GetComponent<LitSite>();
+  ASSERT_NE(site, nullptr);
+  EXPECT_TRUE(std::set<std::string>({"LitSite", "TheBlocks", "TheForum"}).count(site->TypeName())) << site->TypeName();
+  EXPECT_EQ(site->GetGameManager(), level);
+  // The arrival point is on the mesh, where a passenger can walk to it.
+  NavMeshHit hit;
+  EXPECT_TRUE(NavMesh::SamplePosition(d->GetArrivalPosition(), hit, 2.0f)) << d->gameObject()->name();
   EXPECT_EQ(noon.litSites, 0);
-  EXPECT_EQ(night.litSites, 3);
+  EXPECT_EQ(night.litSites, 1);
 
   BillboardsManager* boards = s->FindComponent<BillboardsManager>();
   ASSERT_NE(boards, nullptr);
@@ -312,7 +349,7 @@ TEST_F(CityRun, SitesAndBillboardsLightUpAtNight) {
   EXPECT_EQ(night.litBillboards, 6);
 }
 
-TEST_F(CityRun, RadarCameraShowsOnlyTheMarkers) {
+TEST_F(LevelRun, RadarCameraShowsOnlyTheMarkers) {
   Camera* radar = level->radarCamera.get();
   ASSERT_NE(radar, nullptr);
   EXPECT_TRUE(radar->orthographic);
