@@ -54,6 +54,7 @@ class World {
   bool HasScene(const std::string& name) const;
   std::vector<std::string> SceneNames() const;
   // Loads at once in place of the active scene (the persistent objects stay). False if unknown.
+  // Called during a frame it becomes a load at the end of that frame (objects stay valid).
   bool LoadSceneNow(const std::string& name);
   // Loads at the end of the current frame.
   bool LoadScene(const std::string& name);
@@ -64,6 +65,8 @@ class World {
   // Keeps a root object (and its tree) alive across scene loads.
   void KeepAcrossLoads(GameObject* obj);
   // An empty scene that tests build into directly (Awake runs as components are added).
+  // Called during a frame, the scene replaces the active one at the end of that frame; what is
+  // built into it meanwhile wakes then.
   Scene& CreateEmptyScene(const std::string& name = "Test");
 
   // --- Objects ---
@@ -79,6 +82,8 @@ class World {
   void AddSystem(System* s);
   void RemoveSystem(System* s);
   bool building() const { return building_; }
+  // Inside Step (between its first and last phase).
+  bool stepping() const { return stepping_; }
 
   // --- Routines and repeating calls (Component's methods forward here) ---
   RoutineId StartRoutine(const Object* owner, Routine r);
@@ -125,12 +130,20 @@ class World {
   void CallAwakeEnable(GameObject* go);
   void UnloadActive();
   void CompactComponents();
+  // Building into a scene that is not live yet: the scene builder, or an empty scene waiting
+  // for the end of the frame.
+  bool Deferred(const GameObject* go) const;
+  void DropPendingScene();
+  void SwapInPendingScene();
 
   std::unique_ptr<Scene> persistent_;
   std::unique_ptr<Scene> active_;
   std::vector<std::pair<std::string, SceneBuilder>> builders_;
   std::string pendingLoad_;
+  std::unique_ptr<Scene> pendingScene_;  // CreateEmptyScene during a frame
+  std::vector<Component*> pendingComponents_;
   bool building_ = false;
+  bool stepping_ = false;
   std::vector<Component*> components_;  // live components in creation order
   std::vector<Component*> toStart_;
   bool componentsDirty_ = false;
