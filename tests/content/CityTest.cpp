@@ -67,8 +67,6 @@ class CityRun : public ::testing::Test {
   static void SetUpTestSuite() {
     Random::Seed(1);
     world = std::make_unique<World>();
-    NavMesh::Install(*world);
-    PhysicsWorld::Install(*world);
     content::RegisterScenes(*world);
     ASSERT_TRUE(world->LoadSceneNow("City"));
     Scene* s = world->activeScene();

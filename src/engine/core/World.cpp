@@ -42,12 +42,15 @@ World::~World() {
   timedCalls_.clear();
   DropPendingScene();
   if (active_) {
-    for (System* s : systems_) s->OnSceneUnloading(*active_);
+    for (auto& e : systems_) e.system->OnSceneUnloading(*active_);
   }
   components_.clear();
   toStart_.clear();
+  // The objects go first, while their systems are still there to be left; then the systems,
+  // last slot first.
   active_.reset();
   persistent_.reset();
+  while (!systems_.empty()) systems_.pop_back();
   g_world = nullptr;
 }
 
@@ -80,7 +83,7 @@ std::vector<std::string> World::SceneNames() const {
 
 void World::UnloadActive() {
   if (!active_) return;
-  for (System* s : systems_) s->OnSceneUnloading(*active_);
+  for (auto& e : systems_) e.system->OnSceneUnloading(*active_);
   // Every object of the old scene is destroyed now (OnDisable, OnDestroy), persistent ones stay.
   std::vector<GameObject*> roots = active_->Roots();
   for (GameObject* r : roots) DestroyObjectTree(r);
@@ -107,7 +110,7 @@ bool World::LoadSceneNow(const std::string& name) {
   // Awake and OnEnable of everything the builder made, root by root in creation order.
   for (GameObject* r : active_->Roots())
     if (r->activeInHierarchy()) CallAwakeEnable(r);
-  for (System* s : systems_) s->OnSceneLoaded(*active_);
+  for (auto& e : systems_) e.system->OnSceneLoaded(*active_);
   return true;
 }
 
@@ -141,7 +144,7 @@ Scene& World::CreateEmptyScene(const std::string& name) {
   }
   UnloadActive();
   active_ = std::make_unique<Scene>(name, static_cast<int>(builders_.size()));
-  for (System* s : systems_) s->OnSceneLoaded(*active_);
+  for (auto& e : systems_) e.system->OnSceneLoaded(*active_);
   return *active_;
 }
 
@@ -168,7 +171,7 @@ void World::SwapInPendingScene() {
     }
   for (GameObject* r : active_->Roots())
     if (r->activeInHierarchy()) CallAwakeEnable(r);
-  for (System* s : systems_) s->OnSceneLoaded(*active_);
+  for (auto& e : systems_) e.system->OnSceneLoaded(*active_);
 }
 
 void World::KeepAcrossLoads(GameObject* obj) {
@@ -550,10 +553,21 @@ void World::RunTimedCalls() {
 
 // ---------------------------------------------------------------- the frame
 
-void World::AddSystem(System* s) {
-  if (std::find(systems_.begin(), systems_.end(), s) == systems_.end()) systems_.push_back(s);
+void World::Insert(std::type_index type, std::unique_ptr<System> s) {
+  auto at = std::upper_bound(systems_.begin(), systems_.end(), s->slot(),
+                             [](SystemSlot slot, const SystemEntry& e) { return slot < e.system->slot(); });
+  assert((at == systems_.begin() || std::prev(at)->system->slot() != s->slot()) && "two systems in one slot");
+  systems_.insert(at, SystemEntry{type, std::move(s)});
 }
-void World::RemoveSystem(System* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
+
+void World::StepSystems(Phase phase) {
+  // A copy: a system may be made during the phase (a handler enabling the first light); it joins
+  // from the next phase on.
+  std::vector<System*> order;
+  order.reserve(systems_.size());
+  for (auto& e : systems_) order.push_back(e.system.get());
+  for (System* sys : order) sys->Step(phase);
+}
 
 void World::RunStarts() {
   if (toStart_.empty()) return;
@@ -575,7 +589,7 @@ void World::RunStarts() {
 void World::Step(float realStep) {
   Time::Advance(realStep);
   stepping_ = true;
-  for (System* s : std::vector<System*>(systems_)) s->Step(Phase::Input);
+  StepSystems(Phase::Input);
   RunStarts();
   {
     const size_t n = components_.size();
@@ -588,7 +602,7 @@ void World::Step(float realStep) {
   }
   ResumeRoutines(false);
   RunTimedCalls();
-  for (System* s : std::vector<System*>(systems_)) s->Step(Phase::Simulation);
+  StepSystems(Phase::Simulation);
   {
     const size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
@@ -597,9 +611,9 @@ void World::Step(float realStep) {
       c->LateUpdate();
     }
   }
-  for (System* s : std::vector<System*>(systems_)) s->Step(Phase::Render);
+  StepSystems(Phase::Render);
   ResumeRoutines(true);
-  for (System* s : std::vector<System*>(systems_)) s->Step(Phase::EndOfFrame);
+  StepSystems(Phase::EndOfFrame);
   ProcessDestruction();
   stepping_ = false;
   if (pendingScene_) {

@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTree.h"
 
 namespace fw {
@@ -15,26 +16,17 @@ namespace {
 
 uint64_t g_canvasSeq = 0;
 
-std::vector<Canvas*>& EnabledCanvases() {
-  static std::vector<Canvas*> v;
-  return v;
-}
-
-template <class T>
-std::vector<T*>& Live() {
-  static std::vector<T*> v;
-  return v;
-}
 template <class T>
 void AddLive(T* t) {
-  auto& v = Live<T>();
-  if (std::find(v.begin(), v.end(), t) == v.end()) v.push_back(t);
+  World::Get().Ensure<UiSystem>().Add(t);
 }
 template <class T>
 void RemoveLive(T* t) {
-  auto& v = Live<T>();
-  v.erase(std::remove(v.begin(), v.end(), t), v.end());
+  if (UiSystem* ui = UiSystem::Current()) ui->Remove(t);
 }
+const std::vector<Canvas*> kNoCanvases;
+const std::vector<Dropdown*> kNoDropdowns;
+const std::vector<InputField*> kNoFields;
 
 // Exact-type look-up: much cheaper than dynamic_cast in the per-frame walks of the UI tree.
 template <class T>
@@ -83,18 +75,13 @@ Canvas::Canvas() : seq_(++g_canvasSeq) {}
 Canvas::Canvas(const Canvas& o) : Component(o), sortingOrder(o.sortingOrder), seq_(++g_canvasSeq) {}
 Canvas::~Canvas() { OnDisable(); }
 
-void Canvas::OnEnable() {
-  auto& v = EnabledCanvases();
-  if (std::find(v.begin(), v.end(), this) == v.end()) v.push_back(this);
-}
-void Canvas::OnDisable() {
-  auto& v = EnabledCanvases();
-  v.erase(std::remove(v.begin(), v.end(), this), v.end());
-}
+void Canvas::OnEnable() { AddLive(this); }
+void Canvas::OnDisable() { RemoveLive(this); }
 
 std::vector<Canvas*> Canvas::shown() {
   std::vector<Canvas*> out;
-  for (Canvas* c : EnabledCanvases())
+  UiSystem* ui = UiSystem::Current();
+  for (Canvas* c : ui ? ui->canvases() : kNoCanvases)
     if (c->live()) out.push_back(c);
   std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
     return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : a->seq_ < b->seq_;
@@ -257,8 +244,14 @@ void InputField::EndEdit() {
 
 namespace uitree {
 
-const std::vector<Dropdown*>& LiveDropdowns() { return Live<Dropdown>(); }
-const std::vector<InputField*>& LiveInputFields() { return Live<InputField>(); }
+const std::vector<Dropdown*>& LiveDropdowns() {
+  UiSystem* ui = UiSystem::Current();
+  return ui ? ui->dropdowns() : kNoDropdowns;
+}
+const std::vector<InputField*>& LiveInputFields() {
+  UiSystem* ui = UiSystem::Current();
+  return ui ? ui->inputFields() : kNoFields;
+}
 
 bool OnShownCanvas(const GameObject* go) {
   if (!go || !go->activeInHierarchy()) return false;
@@ -314,7 +307,7 @@ Selectable* SelectableOf(GameObject* go) {
 // ------------------------------------------------------------------ EventSystem
 
 Dropdown* EventSystem::ExpandedDropdown() {
-  for (Dropdown* d : Live<Dropdown>())
+  for (Dropdown* d : uitree::LiveDropdowns())
     if (d->expanded && d->live() && uitree::OnShownCanvas(d->gameObject())) return d;
   return nullptr;
 }
