@@ -1,7 +1,6 @@
-// The navigation of the live World: the meshes that enabled surfaces provide (one per agent type)
-// and a crowd per agent type that moves the enabled NavMeshAgents in the Simulation phase.
-//
-// and the geometry collectors its surfaces build from.
+// The navigation of a World: the meshes that enabled surfaces provide (one per agent type), a
+// crowd per agent type that moves the enabled NavMeshAgents in the Simulation phase, and the
+// geometry collectors its surfaces build from.
 //
 // Ownership: the World's navigation system (slot Navigation, before physics), made on first need
 // by an agent or surface being enabled or a collector registered; NavMesh queries only look.
