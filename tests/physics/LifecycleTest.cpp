@@ -231,3 +231,16 @@ TEST_F(PhysicsTest, InstantiatedCopiesCollideTheTemplateDoesNot) {
   EXPECT_EQ(zr->log, (std::vector<std::string>{"TriggerEnter CarTemplate (copy)", "TriggerEnter CarTemplate (copy)"}));
   EXPECT_EQ(Physics::OverlapSphere({20, 0, 0}, 0.5f).size(), 2u);
 }
+
+TEST_F(PhysicsTest, AColliderMovedUnderAnInactiveParentLeavesThePhysics) {
+  GameObject* off = Make("Off", {50, 0, 0});
+  off->SetActive(false);
+  GameObject* post = Make("Post", {0, 0, 0});
+  post->AddComponent<SphereCollider>();
+  EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 0}, 1)), (std::vector<std::string>{"Post"}));
+  post->transform()->SetParent(off->transform(), true);
+  EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, 1).empty());
+  EXPECT_EQ(World::Get().Ensure<PhysicsWorld>().colliderCount(), 0);
+  post->transform()->SetParent(nullptr, true);
+  EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 0}, 1)), (std::vector<std::string>{"Post"}));
+}
