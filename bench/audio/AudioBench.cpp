@@ -46,7 +46,7 @@ void BM_AudioFrame(benchmark::State& state) {
     state.SkipWithError("no OpenAL loopback device");
     return;
   }
-  fw::AudioSystem audio(w, std::move(backend));
+  w.Ensure<fw::AudioSystem>().SetBackend(std::move(backend));
   s.CreateObject("Camera")->AddComponent<fw::AudioListener>();
   auto engine = fw::synth::EngineLoop(), horn = fw::synth::Horn(0), whir = fw::synth::Whir();
   std::vector<fw::AudioSource*> cars;

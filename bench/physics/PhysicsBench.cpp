@@ -101,8 +101,8 @@ struct City {
 };
 
 void Counters(benchmark::State& state, City& city) {
-  state.counters["colliders"] = PhysicsWorld::Instance().colliderCount();
-  state.counters["contacts"] = PhysicsWorld::Instance().contactCount();
+  state.counters["colliders"] = city.world->Ensure<PhysicsWorld>().colliderCount();
+  state.counters["contacts"] = city.world->Ensure<PhysicsWorld>().contactCount();
   state.counters["query_hits"] = benchmark::Counter(city.hits, benchmark::Counter::kAvgIterations);
 }
 
@@ -125,7 +125,7 @@ void BM_PhysicsStep(benchmark::State& state) {
     state.PauseTiming();
     city.Drive();
     state.ResumeTiming();
-    PhysicsWorld::Instance().Simulate(kDt);
+    city.world->Ensure<PhysicsWorld>().Simulate(kDt);
   }
   Counters(state, city);
 }

@@ -106,7 +106,8 @@ void BM_CityFrame(benchmark::State& state) {
   label += threads ? std::string(", LP_NUM_THREADS=") + threads : std::string(", all cores");
   World w;
   Scene& s = w.CreateEmptyScene();
-  RenderSystem rs(w, std::move(backend));
+  RenderSystem& rs = w.Ensure<RenderSystem>();
+  rs.SetBackend(std::move(backend));
   BuildCity(s, tiled);
   w.Step(1.0f / 60.0f);  // uploads
   gl->Finish();

@@ -48,10 +48,8 @@ struct SceneRun {
     Random::Seed(1);
     Screen::SetSize(1280, 720);
     content::RegisterScenes(world);
-    NavMesh::Install(world);
-    PhysicsWorld::Install(world);
-    input = std::make_unique<InputSystem>(world);
-    ui = std::make_unique<UiSystem>(world);
+    world.Ensure<InputSystem>();
+    world.Ensure<UiSystem>();
     std::unique_ptr<GlRenderBackend> gl;
     if (draw) {
       std::string err;
@@ -59,8 +57,9 @@ struct SceneRun {
       if (!gl) error = err;
     }
     glRaw = gl.get();
-    render = std::make_unique<RenderSystem>(world, std::move(gl));
-    audio = std::make_unique<AudioSystem>(world);
+    render = &world.Ensure<RenderSystem>();
+    render->SetBackend(std::move(gl));
+    world.Ensure<AudioSystem>();
     if (glRaw && imgui.Init())
       render->backend().SetOverlay([this](int w, int h) {
         if (!drawOverlay) return;
@@ -91,10 +90,7 @@ struct SceneRun {
   }
   TempXdgHome home;
   World world;
-  std::unique_ptr<InputSystem> input;
-  std::unique_ptr<UiSystem> ui;
-  std::unique_ptr<RenderSystem> render;
-  std::unique_ptr<AudioSystem> audio;
+  RenderSystem* render = nullptr;
   GlRenderBackend* glRaw = nullptr;
   ImGuiUi imgui;
   bool drawOverlay = true;

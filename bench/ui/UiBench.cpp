@@ -51,8 +51,8 @@ void BM_PointerOverAndRouting(benchmark::State& state) {
   Screen::SetSize(1280, 720);
   World w;
   Scene& s = w.CreateEmptyScene();
-  InputSystem input(w);
-  UiSystem ui(w);
+  w.Ensure<InputSystem>();
+  w.Ensure<UiSystem>();
   for (int c = 0; c < 5; ++c) {
     GameObject* canvas = s.CreateObject("Canvas" + std::to_string(c));
     canvas->AddComponent<RectTransform>();

@@ -20,8 +20,6 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlEventPump.h"
-#include "engine/nav/NavMesh.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Paths.h"
@@ -162,14 +160,13 @@ int Run(const Options& o, const SceneRegistrar& registerScenes) {
   std::unique_ptr<GlRenderBackend> gl;
   if (!OpenDisplay(o, gl)) return kExitNoDevice;
 
-  // Agents move first, then physics sees where they went.
-  NavMesh::Install(world);
-  PhysicsWorld::Install(world);
-  InputSystem inputSystem(world);
-  UiSystem uiSystem(world);
+  // The World's systems get the real devices; navigation and physics come when first needed.
+  world.Ensure<InputSystem>();
+  world.Ensure<UiSystem>();
   GlRenderBackend* glRaw = gl.get();
-  RenderSystem renderSystem(world, std::move(gl));
-  AudioSystem audioSystem(world, o.mode == RunMode::Window ? CreateOpenAlBackend(false) : nullptr);
+  RenderSystem& renderSystem = world.Ensure<RenderSystem>();
+  renderSystem.SetBackend(std::move(gl));
+  world.Ensure<AudioSystem>().SetBackend(o.mode == RunMode::Window ? CreateOpenAlBackend(false) : nullptr);
 
   ImGuiUi imgui;
   if (glRaw) {

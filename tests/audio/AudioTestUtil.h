@@ -43,7 +43,7 @@ class AudioWorld : public ::testing::Test {
 
   fw::World w;
   fw::Scene& s = w.CreateEmptyScene();
-  fw::AudioSystem audio{w};
+  fw::AudioSystem& audio = w.Ensure<fw::AudioSystem>();
 };
 
 }  // namespace fwtest

@@ -240,7 +240,8 @@ TEST(AudioFallback, WithoutASoundCardTheGameGoesOnWithALoopbackDevice) {
 
   World w;
   Scene& s = w.CreateEmptyScene();
-  AudioSystem audio(w, std::move(b));
+  AudioSystem& audio = w.Ensure<AudioSystem>();
+  audio.SetBackend(std::move(b));
   s.CreateObject("Camera")->AddComponent<AudioListener>();
   AudioSource* a = s.CreateObject("Horn")->AddComponent<AudioSource>();
   a->clip = Tone(0.5f);

@@ -78,8 +78,6 @@ class LevelRun : public ::testing::Test {
     Settings::SetFileForTesting(settingsDir + "/settings.json");
     Random::Seed(1);
     world = std::make_unique<World>();
-    NavMesh::Install(*world);
-    PhysicsWorld::Install(*world);
     content::RegisterScenes(*world);
     ASSERT_TRUE(world->LoadSceneNow("Vevudodu Rure"));
     Scene* s = world->activeScene();

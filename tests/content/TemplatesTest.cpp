@@ -90,10 +90,6 @@ std::vector<TemplateCase> Cases() {
 
 class TemplatesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    NavMesh::Install(w);
-    PhysicsWorld::Install(w);
-  }
   void Steps(int n) {
     for (int i = 0; i < n; ++i) w.Step(1.0f / 60.0f);
   }

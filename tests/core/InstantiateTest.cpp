@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "CoreTestUtil.h"
 
 using namespace fw;
@@ -76,4 +78,37 @@ TEST(Instantiate, UnderParentAndRuntimeListenersAreNotCopied) {
   EXPECT_FLOAT_EQ(c->transform()->position().y, 2);
   c->GetComponent<Probe>()->Ping.Invoke();
   EXPECT_EQ(calls, 0);
+}
+
+namespace {
+class Base : public Component {
+  FW_COMPONENT(Base)
+ public:
+  int value = 1;
+};
+class MissingItsLine : public Base {
+ public:
+  int extra = 7;
+};
+}  // namespace
+
+TEST(Instantiate, ASubclassWithoutItsCloneLineIsAClearFailure) {
+  World w;
+  Scene& s = w.CreateEmptyScene();
+  GameObject* tmpl = s.CreateTemplate("T");
+  tmpl->AddComponent<MissingItsLine>();
+#ifdef NDEBUG
+  testing::internal::CaptureStderr();
+  GameObject* copy = w.Instantiate(tmpl);
+  const std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(err.find("fareway: "), std::string::npos);
+  EXPECT_NE(err.find("MissingItsLine"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  testing::internal::CaptureStderr();
+  w.Instantiate(tmpl);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "told once per type";
+#else
+  EXPECT_DEATH(w.Instantiate(tmpl), "FW_COMPONENT");
+#endif
 }

@@ -160,3 +160,85 @@ TEST_F(Lifecycle, ChildLookupByPath) {
   EXPECT_EQ(car->Find("bulb"), nullptr) << "paths start at direct children";
   EXPECT_EQ(car->Find(""), nullptr);
 }
+
+// A component that asks for a scene change from inside the frame.
+struct SwitchRecord {
+  std::vector<std::string> seen;  // after the call: the active scene, and what woke so far
+  int lateUpdates = 0;
+};
+class Switcher : public Component {
+  FW_COMPONENT(Switcher)
+ public:
+  bool loadNow = true;  // LoadSceneNow, else CreateEmptyScene
+  SwitchRecord* rec = nullptr;
+  void Update() override {
+    if (loadNow) {
+      EXPECT_TRUE(World::Get().LoadSceneNow("Next"));
+    } else {
+      Scene& e = World::Get().CreateEmptyScene("Empty");
+      e.CreateObject("Arrived")->AddComponent<Probe>();
+    }
+    rec->seen.push_back(World::Get().activeScene()->name() + " woke:" + std::to_string(Log().size()));
+  }
+  void LateUpdate() override { ++rec->lateUpdates; }
+};
+
+TEST_F(Lifecycle, SceneChangesAskedForDuringAFrameHappenAtItsEnd) {
+  for (bool loadNow : {true, false}) {
+    SCOPED_TRACE(loadNow ? "LoadSceneNow" : "CreateEmptyScene");
+    SwitchRecord rec;
+    w.RegisterScene("First", [&](Scene& s) {
+      auto* sw = s.CreateObject("Asker")->AddComponent<Switcher>();
+      sw->loadNow = loadNow;
+      sw->rec = &rec;
+    });
+    w.RegisterScene("Next", [](Scene& s) { s.CreateObject("Arrived")->AddComponent<Probe>(); });
+    ASSERT_TRUE(w.LoadSceneNow("First"));
+    Ref<GameObject> asker(w.FindObject("Asker"));
+    Log().clear();
+    w.Step(1.0f / 60.0f);
+    // The asker's frame ran to its end in the old scene, with nothing of the new one awake.
+    EXPECT_EQ(rec.seen, (std::vector<std::string>{"First woke:0"}));
+    EXPECT_EQ(rec.lateUpdates, 1);
+    EXPECT_FALSE(asker);
+    EXPECT_EQ(w.activeScene()->name(), loadNow ? "Next" : "Empty");
+    ASSERT_NE(w.FindObject("Arrived"), nullptr);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"Awake Arrived", "OnEnable Arrived"}));
+    fwtest::Steps(w, 1);
+    EXPECT_EQ(w.FindObject("Arrived")->GetComponent<Probe>()->updates, 1);
+  }
+}
+
+TEST_F(Lifecycle, MovingUnderAnInactiveParentDisablesAndMovingOutEnables) {
+  Scene& s = w.CreateEmptyScene();
+  GameObject* off = s.CreateObject("Off");
+  off->SetActive(false);
+  GameObject* on = s.CreateObject("On");
+  GameObject* child = s.CreateObject("C", on->transform());
+  Probe* p = child->AddComponent<Probe>();
+  fwtest::Steps(w, 1);
+  Log().clear();
+  child->transform()->SetParent(off->transform());
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_EQ(Log(), (std::vector<std::string>{"OnDisable C"}));
+  fwtest::Steps(w, 2);
+  EXPECT_EQ(p->updates, 1);
+  child->transform()->SetParent(on->transform());
+  EXPECT_TRUE(child->activeInHierarchy());
+  EXPECT_EQ(Log(), (std::vector<std::string>{"OnDisable C", "OnEnable C"}));
+  child->transform()->SetParent(nullptr);  // active to active: no calls
+  EXPECT_EQ(Log().size(), 2u);
+  fwtest::Steps(w, 1);
+  EXPECT_EQ(p->updates, 2);
+}
+
+TEST_F(Lifecycle, AnObjectFirstActivatedByItsNewParentAwakens) {
+  Scene& s = w.CreateEmptyScene();
+  GameObject* off = s.CreateObject("Off");
+  off->SetActive(false);
+  GameObject* child = s.CreateObject("C", off->transform());
+  child->AddComponent<Probe>();
+  EXPECT_TRUE(Log().empty());
+  child->transform()->SetParent(nullptr);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"Awake C", "OnEnable C"}));
+}

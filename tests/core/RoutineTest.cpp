@@ -97,3 +97,28 @@ TEST(Invokes, RepeatingFollowsScaledTimeFirstAtOnce) {
   EXPECT_EQ(frames.size(), 3u);
   EXPECT_FALSE(r->IsCallPending("Tick"));
 }
+
+TEST(Invokes, AnInactiveOwnerGetsAtMostOneCallWhenItComesBack) {
+  World w;
+  Scene& s = w.CreateEmptyScene();
+  GameObject* g = s.CreateObject("R");
+  auto* r = g->AddComponent<Runner>();
+  int repeats = 0, once = 0;
+  r->RepeatEvery([&] { ++repeats; }, 2, 2);
+  r->CallAfter([&] { ++once; }, 1);
+  fwtest::Steps(w, 30);  // 0.5 s
+  g->SetActive(false);
+  fwtest::Steps(w, 20 * 60);
+  EXPECT_EQ(repeats, 0);
+  EXPECT_EQ(once, 0);
+  g->SetActive(true);
+  fwtest::Steps(w, 60);  // to 21.5 s: the held calls, once each
+  EXPECT_EQ(once, 1);
+  EXPECT_EQ(repeats, 1);
+  fwtest::Steps(w, 60);  // the beat goes on at 22 s
+  EXPECT_EQ(repeats, 2);
+  fwtest::Steps(w, 60);
+  EXPECT_EQ(repeats, 2) << "next at 24 s";
+  fwtest::Steps(w, 60);
+  EXPECT_EQ(repeats, 3);
+}

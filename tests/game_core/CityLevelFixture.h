@@ -93,9 +93,7 @@ class CityLevel : public ::testing::Test {
     fw::Time::Reset();
     fw::AudioListener::SetPause(false);
     fw::Random::Seed(4321);
-    fw::NavMesh::Install(w);
-    fw::PhysicsWorld::Install(w);
-    input = std::make_unique<fw::InputSystem>(w);
+    w.Ensure<fw::InputSystem>();
     dir = MakeTempDir();
     fw::Settings::SetFileForTesting(dir + "/settings.json");
     fw::Paths::SetDataDir(dir);
@@ -264,7 +262,6 @@ class CityLevel : public ::testing::Test {
 
   fw::World w;
   fw::Scene& s = w.CreateEmptyScene("City Level");
-  std::unique_ptr<fw::InputSystem> input;
   std::string dir;
   GameObject* navHolder = nullptr;
   fw::NavSurface* surface = nullptr;

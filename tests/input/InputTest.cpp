@@ -270,7 +270,7 @@ class FocusProbe : public Component {
 TEST_F(InputTest, SystemAppliesInputAndTellsLiveComponentsAboutFocus) {
   World w;
   Scene& s = w.CreateEmptyScene();
-  InputSystem input(w);
+  w.Ensure<InputSystem>();
   Screen::SetSize(800, 600);
   auto* live = s.CreateObject("live")->AddComponent<FocusProbe>();
   auto* disabled = s.CreateObject("disabled")->AddComponent<FocusProbe>();
@@ -297,11 +297,20 @@ TEST_F(InputTest, SystemAppliesInputAndTellsLiveComponentsAboutFocus) {
   Screen::ResetForTesting();
 }
 
+// Another input-phase system that applies the frame's input too (as the UI's does).
+class SecondCaller : public System {
+ public:
+  explicit SecondCaller(World&) : System(SystemSlot(int(SystemSlot::Input) + 1)) {}
+  void Step(Phase phase) override {
+    if (phase == Phase::Input) Input::BeginFrameOnce(600);
+  }
+};
+
 TEST_F(InputTest, BeginFrameOnceAppliesOncePerFrame) {
   World w;
   w.CreateEmptyScene();
-  InputSystem first(w);
-  InputSystem second(w);  // a second caller in the same frame must not eat this frame's presses
+  w.Ensure<InputSystem>();
+  w.Ensure<SecondCaller>();  // a second caller in the same frame must not eat this frame's presses
   Input::FeedKey(KeyCode::Z, true);
   w.Step(1 / 60.f);
   EXPECT_TRUE(Input::GetKeyDown(KeyCode::Z));

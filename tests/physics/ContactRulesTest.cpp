@@ -210,7 +210,7 @@ TEST_F(PhysicsTest, ContactsDoNotDependOnTheCellSize) {
   // A row of touching trigger spheres straddling cell borders, all inside one large trigger box.
   for (float cell : {0.7f, 4.0f, 16.0f, 1000.0f}) {
     SCOPED_TRACE("cell size " + std::to_string(cell));
-    PhysicsWorld::Instance().SetCellSize(cell);
+    World::Get().Ensure<PhysicsWorld>().SetCellSize(cell);
     Scene& s = w.CreateEmptyScene("Row");
     GameObject* hall = s.CreateObject("Hall");
     hall->AddComponent<BoxCollider>()->size = {200, 10, 10};

@@ -78,7 +78,7 @@ TEST_F(PhysicsLifecycle, DestroyedObjectInsideATriggerGivesExitWhileItStillExist
   EXPECT_EQ(exitName, "Car");
   Steps(3);
   EXPECT_EQ(z.zoneRec->triggerExit, 1);
-  EXPECT_EQ(PhysicsWorld::Instance().contactCount(), 0);
+  EXPECT_EQ(World::Get().Ensure<PhysicsWorld>().contactCount(), 0);
 }
 
 TEST_F(PhysicsLifecycle, DestroyedTriggerTellsWhoWasInside) {
@@ -139,8 +139,8 @@ TEST_F(PhysicsLifecycle, HandlerThatDestroysEverythingLeavesNoCollidersOrContact
   z.car->transform()->SetPosition({0, 0, 0});
   Steps(3);
   EXPECT_EQ(enters, 1);
-  EXPECT_EQ(PhysicsWorld::Instance().colliderCount(), 0);
-  EXPECT_EQ(PhysicsWorld::Instance().contactCount(), 0);
+  EXPECT_EQ(World::Get().Ensure<PhysicsWorld>().colliderCount(), 0);
+  EXPECT_EQ(World::Get().Ensure<PhysicsWorld>().contactCount(), 0);
 }
 
 TEST_F(PhysicsLifecycle, RigidBodyAddedAndDestroyedAtRunTime) {
@@ -160,7 +160,7 @@ TEST_F(PhysicsLifecycle, RigidBodyAddedAndDestroyedAtRunTime) {
   Component::Destroy(rb);
   Steps(2);
   EXPECT_EQ(zr->log, (std::vector<std::string>{"TriggerEnter Crate", "TriggerExit Crate"}));
-  EXPECT_EQ(PhysicsWorld::Instance().bodyCount(), 0);
+  EXPECT_EQ(World::Get().Ensure<PhysicsWorld>().bodyCount(), 0);
   // A fresh dynamic body: it falls out of the zone.
   auto* rb2 = crate->AddComponent<Rigidbody>();
   Steps(1);
@@ -174,10 +174,10 @@ TEST_F(PhysicsLifecycle, RigidBodyAddedAndDestroyedAtRunTime) {
 TEST_F(PhysicsLifecycle, SceneUnloadDropsContactsQuietly) {
   MakeZoneAndCar();
   Steps(1);
-  ASSERT_EQ(PhysicsWorld::Instance().contactCount(), 1);
+  ASSERT_EQ(World::Get().Ensure<PhysicsWorld>().contactCount(), 1);
   Scene& next = w.CreateEmptyScene("Next");
-  EXPECT_EQ(PhysicsWorld::Instance().contactCount(), 0);
-  EXPECT_EQ(PhysicsWorld::Instance().colliderCount(), 0);
+  EXPECT_EQ(World::Get().Ensure<PhysicsWorld>().contactCount(), 0);
+  EXPECT_EQ(World::Get().Ensure<PhysicsWorld>().colliderCount(), 0);
   GameObject* a = next.CreateObject("A");
   a->AddComponent<SphereCollider>()->isTrigger = true;
   auto* ar = a->AddComponent<Recorder>();
@@ -201,11 +201,14 @@ TEST(PhysicsWorlds, EachNewWorldGetsThePhysicsStep) {
     car->AddComponent<Rigidbody>()->isKinematic = true;
     w->Step(1 / 60.f);
     EXPECT_EQ(zr->triggerEnter, 1) << "round " << round;
-    EXPECT_EQ(PhysicsWorld::Instance().colliderCount(), 2);
+    EXPECT_EQ(World::Get().Ensure<PhysicsWorld>().colliderCount(), 2);
     w.reset();
-    EXPECT_EQ(PhysicsWorld::Instance().colliderCount(), 0);
-    EXPECT_EQ(PhysicsWorld::Instance().bodyCount(), 0);
-    EXPECT_EQ(PhysicsWorld::Instance().contactCount(), 0);
+    // Nothing of the old World is left in the next one's physics.
+    World next;
+    EXPECT_EQ(next.Find<PhysicsWorld>(), nullptr) << "made on first need";
+    EXPECT_EQ(next.Ensure<PhysicsWorld>().colliderCount(), 0);
+    EXPECT_EQ(next.Ensure<PhysicsWorld>().bodyCount(), 0);
+    EXPECT_EQ(next.Ensure<PhysicsWorld>().contactCount(), 0);
   }
 }
 
@@ -221,10 +224,23 @@ TEST_F(PhysicsTest, InstantiatedCopiesCollideTheTemplateDoesNot) {
   auto* zr = zone->AddComponent<Recorder>();
   EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 0}, 1)), (std::vector<std::string>{"Zone"}));  // not the template
   for (int i = 0; i < 3; ++i) w.Instantiate(tpl, {i * 20.0f, 0, 0}, math::Identity());
-  EXPECT_EQ(PhysicsWorld::Instance().colliderCount(), 1 + 3 * 2);
-  EXPECT_EQ(PhysicsWorld::Instance().bodyCount(), 3);
+  EXPECT_EQ(World::Get().Ensure<PhysicsWorld>().colliderCount(), 1 + 3 * 2);
+  EXPECT_EQ(World::Get().Ensure<PhysicsWorld>().bodyCount(), 3);
   Steps(1);
   // The first copy sits on the zone: its box and its trigger both report.
   EXPECT_EQ(zr->log, (std::vector<std::string>{"TriggerEnter CarTemplate (copy)", "TriggerEnter CarTemplate (copy)"}));
   EXPECT_EQ(Physics::OverlapSphere({20, 0, 0}, 0.5f).size(), 2u);
+}
+
+TEST_F(PhysicsTest, AColliderMovedUnderAnInactiveParentLeavesThePhysics) {
+  GameObject* off = Make("Off", {50, 0, 0});
+  off->SetActive(false);
+  GameObject* post = Make("Post", {0, 0, 0});
+  post->AddComponent<SphereCollider>();
+  EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 0}, 1)), (std::vector<std::string>{"Post"}));
+  post->transform()->SetParent(off->transform(), true);
+  EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, 1).empty());
+  EXPECT_EQ(World::Get().Ensure<PhysicsWorld>().colliderCount(), 0);
+  post->transform()->SetParent(nullptr, true);
+  EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 0}, 1)), (std::vector<std::string>{"Post"}));
 }

@@ -66,7 +66,6 @@ class PhysicsTest : public ::testing::Test {
     fw::Physics::gravity = {0, -9.81f, 0};
     fw::Physics::queriesHitTriggers = true;
     fw::Physics::autoSyncTransforms = false;
-    fw::PhysicsWorld::Instance().SetCellSize(16);
   }
   fw::GameObject* Make(const std::string& name, const fw::Vec3& pos, fw::Transform* parent = nullptr) {
     fw::GameObject* g = scene.CreateObject(name, parent);

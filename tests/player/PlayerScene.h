@@ -71,9 +71,7 @@ class PlayerScene : public ::testing::Test {
     fw::Screen::SetSize(kW, kH);
     fw::Time::SetTimeScale(1);
     fw::Random::Seed(42);
-    fw::NavMesh::Install(w);
-    fw::PhysicsWorld::Install(w);
-    input = std::make_unique<fw::InputSystem>(w);
+    w.Ensure<fw::InputSystem>();
     MakeGround();
     MakeLevel();
   }
@@ -229,7 +227,6 @@ class PlayerScene : public ::testing::Test {
 
   fw::World w;
   fw::Scene& s = w.CreateEmptyScene();
-  std::unique_ptr<fw::InputSystem> input;
   fw::Camera* camera = nullptr;
   fw::game::LevelManager* mgr = nullptr;
   fw::game::Ticket* ticket = nullptr;

@@ -63,7 +63,7 @@ class Music : public ::testing::Test {
 
   World w;
   Scene& s = w.CreateEmptyScene();
-  AudioSystem audio{w};
+  AudioSystem& audio = w.Ensure<AudioSystem>();
   AudioSource* src = nullptr;
   unsigned seenPlays = 0;
   std::vector<Played> played;

@@ -299,7 +299,7 @@ class Spinner : public ::testing::Test {
   }
   World w;
   Scene& s = w.CreateEmptyScene();
-  RenderSystem rs{w};
+  RenderSystem& rs = w.Ensure<RenderSystem>();
   GameObject* cam = nullptr;
   GameObject* item = nullptr;
 };
@@ -402,7 +402,7 @@ TEST_F(Spinner, WithoutARendererItAlwaysCountsAsSeen) {
 }
 
 TEST_F(Spinner, LoopsItsSoundFromTheStartAndStoppingKeepsItPlaying) {
-  AudioSystem audio{w};
+  w.Ensure<AudioSystem>();
   auto* src = item->AddComponent<AudioSource>();
   auto* sp = Make();
   sp->spinningSound = AudioClip::Create("whirr", std::vector<float>(4410, 0.1f));

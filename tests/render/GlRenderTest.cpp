@@ -44,7 +44,8 @@ class GlFrame : public ::testing::Test {
     auto b = GlRenderBackend::CreateOffscreen(W, H, &error);
     FW_NEED(b, "no offscreen GL: " << error);
     gl = b.get();
-    rs = std::make_unique<RenderSystem>(w, std::move(b));
+    rs = &w.Ensure<RenderSystem>();
+    rs->SetBackend(std::move(b));
     camObj = s.CreateObject("Main Camera");
     camObj->SetTag("MainCamera");
     cam = camObj->AddComponent<Camera>();
@@ -72,7 +73,7 @@ class GlFrame : public ::testing::Test {
 
   World w;
   Scene& s = w.CreateEmptyScene();
-  std::unique_ptr<RenderSystem> rs;
+  RenderSystem* rs = nullptr;
   GlRenderBackend* gl = nullptr;
   GameObject* camObj = nullptr;
   Camera* cam = nullptr;
@@ -320,7 +321,8 @@ TEST(GlBackend, EglSurfacelessDrawsTheSameFrame) {
     auto b = GlRenderBackend::CreateOffscreen(64, 48, &error);
     if (!b) return std::string("none: ") + error;
     std::string kind = b->contextKind();
-    RenderSystem rs(w, std::move(b));
+    RenderSystem& rs = w.Ensure<RenderSystem>();
+    rs.SetBackend(std::move(b));
     GameObject* cam = s.CreateObject("Camera");
     cam->AddComponent<Camera>()->clearFlags = CameraClear::SolidColor;
     GameObject* box = s.CreateObject("Box");

@@ -2,7 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/render/Light.h"
-#include "engine/render/gl/GlRenderer.h"
+#include "engine/render/LightPick.h"
 
 namespace fw {
 namespace {

@@ -37,7 +37,7 @@ class Visibility : public ::testing::Test {
 
   World w;
   Scene& s = w.CreateEmptyScene();
-  RenderSystem rs{w};
+  RenderSystem& rs = w.Ensure<RenderSystem>();
   GameObject* cam = nullptr;
   Camera* camera = nullptr;
 };

@@ -45,8 +45,10 @@ using fw::game::Ticket;
 
 constexpr float kDt = 1.0f / 60.0f;
 
+// Ten minutes long (at one sample a second): every World runs its audio, and a clip that outlasts
+// the test keeps what was played readable in the source's one-shots.
 inline fw::AudioClipPtr Clip(const std::string& name) {
-  return fw::AudioClip::Create(name, std::vector<float>(441, 0.25f));
+  return fw::AudioClip::Create(name, std::vector<float>(600, 0.25f), 1);
 }
 
 // Names of the clips played as one-shots on a source, in order.
@@ -98,9 +100,7 @@ class RideScene : public ::testing::Test {
     fw::Application::ResetForTesting();
     fw::Screen::SetSize(1280, 720);
     fw::Random::Seed(1234);
-    fw::NavMesh::Install(w);  // agents move before physics runs
-    fw::PhysicsWorld::Install(w);
-    input = std::make_unique<fw::InputSystem>(w);
+    w.Ensure<fw::InputSystem>();
     RaisedEvents().clear();
     fw::Event::SetTraceHook(&RecordEvent);
   }
@@ -213,7 +213,6 @@ class RideScene : public ::testing::Test {
 
   fw::World w;
   fw::Scene& s = w.CreateEmptyScene();
-  std::unique_ptr<fw::InputSystem> input;
   Ticket* ticket = nullptr;
 };
 

@@ -48,7 +48,8 @@ class CaptureGl : public ShareFixture, public ::testing::WithParamInterface<std:
       GTEST_SKIP() << "no offscreen GL: " << error;
     }
     gl = b.get();
-    render = std::make_unique<RenderSystem>(*world, std::move(b));
+    render = &world->Ensure<RenderSystem>();
+    render->SetBackend(std::move(b));
     gl->MakeCurrent();
     ASSERT_TRUE(ui.Init());
     gl->SetOverlay([this](int w, int h) { ui.Draw(w, h); });

@@ -152,7 +152,7 @@ class ShareFixture : public ::testing::Test {
     scene = &world->CreateEmptyScene();
   }
   void TearDown() override {
-    render.reset();
+    render = nullptr;
     world.reset();
     fw::ShareSheet::Install(nullptr);
     fw::Application::ResetForTesting();
@@ -167,11 +167,12 @@ class ShareFixture : public ::testing::Test {
   SolidFrames* UseSolidFrames() {
     auto b = std::make_unique<SolidFrames>();
     SolidFrames* raw = b.get();
-    render = std::make_unique<fw::RenderSystem>(*world, std::move(b));
+    render = &world->Ensure<fw::RenderSystem>();
+    render->SetBackend(std::move(b));
     return raw;
   }
   // The headless runner's render system: the null backend draws nothing.
-  void UseNoFrames() { render = std::make_unique<fw::RenderSystem>(*world); }
+  void UseNoFrames() { render = &world->Ensure<fw::RenderSystem>(); }
   RecordingSheet* UseRecordingSheet() {
     auto s = std::make_shared<RecordingSheet>();
     fw::ShareSheet::Install(s);
@@ -197,7 +198,7 @@ class ShareFixture : public ::testing::Test {
   std::vector<std::unique_ptr<EnvVar>> env;
   std::unique_ptr<fw::World> world;
   fw::Scene* scene = nullptr;
-  std::unique_ptr<fw::RenderSystem> render;
+  fw::RenderSystem* render = nullptr;
 };
 
 inline int* Counter(fw::Event& e) {

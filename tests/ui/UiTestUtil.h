@@ -20,14 +20,18 @@ class UiFixture : public ::testing::Test {
   void SetUp() override {
     fw::Input::Reset();
     fw::Screen::SetSize(kW, kH);
+    MakeWorld(false);
+  }
+  // A fresh World; its systems made input first, or UI first.
+  void MakeWorld(bool uiFirst) {
+    world.reset();
     world = std::make_unique<fw::World>();
     scene = &world->CreateEmptyScene();
-    input = std::make_unique<fw::InputSystem>(*world);
-    ui = std::make_unique<fw::UiSystem>(*world);
+    if (uiFirst) ui = &world->Ensure<fw::UiSystem>();
+    input = &world->Ensure<fw::InputSystem>();
+    ui = &world->Ensure<fw::UiSystem>();
   }
   void TearDown() override {
-    ui.reset();
-    input.reset();
     world.reset();
     fw::Input::Reset();
     fw::Screen::ResetForTesting();
@@ -75,8 +79,8 @@ class UiFixture : public ::testing::Test {
 
   std::unique_ptr<fw::World> world;
   fw::Scene* scene = nullptr;
-  std::unique_ptr<fw::InputSystem> input;
-  std::unique_ptr<fw::UiSystem> ui;
+  fw::InputSystem* input = nullptr;
+  fw::UiSystem* ui = nullptr;
 
  private:
   static inline std::vector<std::shared_ptr<int>> counters_;

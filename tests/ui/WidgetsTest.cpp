@@ -146,6 +146,9 @@ class ButtonTest : public UiFixture {
  protected:
   void SetUp() override {
     UiFixture::SetUp();
+    MakeButton();
+  }
+  void MakeButton() {
     canvas = MakeCanvas("Canvas");
     button = MakeWidget<Button>("OK", canvas, 100, 100, 200, 50);
     MakeWidget<Text>("Label", button->gameObject(), 0, 0, 200, 50)->text = "OK";
@@ -217,11 +220,9 @@ TEST_F(ButtonTest, TouchTapClicks) {
   EXPECT_EQ(*clicks, 1);
 }
 
-TEST_F(ButtonTest, WorksWhateverOrderTheSystemsRunIn) {
-  ui.reset();
-  input.reset();
-  ui = std::make_unique<UiSystem>(*world);  // UI first this time
-  input = std::make_unique<InputSystem>(*world);
+TEST_F(ButtonTest, WorksWhateverOrderTheSystemsAreMadeIn) {
+  MakeWorld(/*uiFirst=*/true);
+  MakeButton();
   Tap(150, 120);
   EXPECT_EQ(*clicks, 1);
 }

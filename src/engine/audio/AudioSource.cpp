@@ -9,26 +9,10 @@
 namespace fw {
 
 namespace {
-std::vector<AudioSource*>& Sources() {
-  static std::vector<AudioSource*> v;
-  return v;
-}
-std::vector<AudioListener*>& Listeners() {
-  static std::vector<AudioListener*> v;
-  return v;
-}
 bool g_pause = false;
 float g_volume = 1;
 unsigned g_nextShotId = 1;
-
-template <class T>
-void Erase(std::vector<T*>& v, T* x) {
-  v.erase(std::remove(v.begin(), v.end(), x), v.end());
-}
-
-void ForgetInBackend(AudioSource* s) {
-  if (AudioSystem* sys = AudioSystem::Instance()) sys->backend().Forget(s);
-}
+const std::vector<AudioSource*> kNoSources;
 }  // namespace
 
 // ---------------------------------------------------------------- AudioSource
@@ -46,28 +30,24 @@ AudioSource::AudioSource(const AudioSource& o)
       maxDistance(o.maxDistance) {}
 
 AudioSource::~AudioSource() {
-  if (registered_) Erase(Sources(), this);
-  registered_ = false;
-  ForgetInBackend(this);
+  if (AudioSystem* sys = AudioSystem::Current()) sys->Remove(this);  // the backend forgets it too
 }
 
-const std::vector<AudioSource*>& AudioSource::all() { return Sources(); }
+const std::vector<AudioSource*>& AudioSource::all() {
+  AudioSystem* sys = AudioSystem::Current();
+  return sys ? sys->sources() : kNoSources;
+}
 
 void AudioSource::Awake() {}
 
 void AudioSource::OnEnable() {
-  if (!registered_) {
-    Sources().push_back(this);
-    registered_ = true;
-  }
+  World::Get().Ensure<AudioSystem>().Add(this);
   if (playOnAwake) Play();
 }
 
 void AudioSource::OnDisable() {
   Stop();
-  if (registered_) Erase(Sources(), this);
-  registered_ = false;
-  ForgetInBackend(this);
+  if (AudioSystem* sys = AudioSystem::Current()) sys->Remove(this);
 }
 
 void AudioSource::Play() {
@@ -139,19 +119,20 @@ float AudioListener::volume() { return g_volume; }
 void AudioListener::SetVolume(float v) { g_volume = std::clamp(v, 0.0f, 1.0f); }
 
 AudioListener* AudioListener::active() {
-  auto& v = Listeners();
+  AudioSystem* sys = AudioSystem::Current();
+  if (!sys) return nullptr;
+  const auto& v = sys->listeners();
   for (auto it = v.rbegin(); it != v.rend(); ++it)
     if ((*it)->live()) return *it;
   return nullptr;
 }
 
-void AudioListener::OnEnable() {
-  Erase(Listeners(), this);
-  Listeners().push_back(this);
+void AudioListener::OnEnable() { World::Get().Ensure<AudioSystem>().Add(this); }
+
+void AudioListener::OnDisable() {
+  if (AudioSystem* sys = AudioSystem::Current()) sys->Remove(this);
 }
 
-void AudioListener::OnDisable() { Erase(Listeners(), this); }
-
-AudioListener::~AudioListener() { Erase(Listeners(), this); }
+AudioListener::~AudioListener() { OnDisable(); }
 
 }  // namespace fw

@@ -66,7 +66,6 @@ class AudioSource : public Component {
   float position_ = 0;
   unsigned playCount_ = 0;
   std::vector<OneShot> oneShots_;
-  bool registered_ = false;
   AudioClipPtr playingClip_;  // the clip Play() started; another one in `clip` stops playback
 };
 

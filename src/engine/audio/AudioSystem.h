@@ -1,7 +1,9 @@
 // The audio phase of the frame: advances every source's timeline and hands the state to the
-// backend (OpenAL, or null in headless runs).
+// backend (OpenAL, or null in headless runs). It keeps the World's enabled sources and listeners;
+// made on first need with the null backend.
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "engine/core/World.h"
 
@@ -28,16 +30,27 @@ class NullAudioBackend : public AudioBackend {
 
 class AudioSystem : public System {
  public:
-  AudioSystem(World& world, std::unique_ptr<AudioBackend> backend = nullptr);
+  explicit AudioSystem(World& world, std::unique_ptr<AudioBackend> backend = nullptr);
   ~AudioSystem() override;
-  static AudioSystem* Instance();
+  // The live World's, or null when nothing has made it yet.
+  static AudioSystem* Current() { return World::FindInLive<AudioSystem>(); }
   void Step(Phase phase) override;
   AudioBackend& backend() { return *backend_; }
   void SetBackend(std::unique_ptr<AudioBackend> b);
 
+  // Enabled sources, and listeners, in the order enabled.
+  const std::vector<AudioSource*>& sources() const { return sources_; }
+  const std::vector<AudioListener*>& listeners() const { return listeners_; }
+  void Add(AudioSource* s);
+  void Remove(AudioSource* s);
+  // A listener enabled again moves to the end (the last one enabled is heard).
+  void Add(AudioListener* l);
+  void Remove(AudioListener* l);
+
  private:
-  World& world_;
   std::unique_ptr<AudioBackend> backend_;
+  std::vector<AudioSource*> sources_;
+  std::vector<AudioListener*> listeners_;
 };
 
 }  // namespace fw

@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_inverse.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 
 namespace fw {
 
@@ -80,6 +81,12 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
   Vec3 wp = position();
   Quat wr = rotation();
   Vec3 ws = worldScale();
+  // Moving under an inactive parent (or out from under one) turns the tree off (or on): its
+  // components hear it as they would from SetActive, so that systems drop (or take) them.
+  World* w = go_ ? World::TryGet() : nullptr;
+  const bool wasActive = go_ && go_->activeInHierarchy();
+  const bool willBeActive = go_ && !go_->isTemplate() && go_->activeSelf() && (!p || p->gameObject()->activeInHierarchy());
+  if (w && wasActive && !willBeActive) w->Deactivate(go_);  // while the tree still reads as active
   if (parent_) {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
@@ -95,6 +102,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     SetLocalScale(Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z));
   }
   if (go_) go_->UpdateActiveInHierarchy(p ? p->gameObject()->activeInHierarchy() : true);
+  if (w && !wasActive && go_->activeInHierarchy()) w->Activate(go_);
 }
 
 Transform* Transform::Find(const std::string& path) const {

@@ -2,6 +2,12 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <set>
+#include <typeinfo>
 
 #include "engine/core/Time.h"
 
@@ -34,13 +40,17 @@ World::~World() {
     if (r.h) r.h.destroy();
   routines_.clear();
   timedCalls_.clear();
+  DropPendingScene();
   if (active_) {
-    for (System* s : systems_) s->OnSceneUnloading(*active_);
+    for (auto& e : systems_) e.system->OnSceneUnloading(*active_);
   }
   components_.clear();
   toStart_.clear();
+  // The objects go first, while their systems are still there to be left; then the systems,
+  // last slot first.
   active_.reset();
   persistent_.reset();
+  while (!systems_.empty()) systems_.pop_back();
   g_world = nullptr;
 }
 
@@ -73,7 +83,7 @@ std::vector<std::string> World::SceneNames() const {
 
 void World::UnloadActive() {
   if (!active_) return;
-  for (System* s : systems_) s->OnSceneUnloading(*active_);
+  for (auto& e : systems_) e.system->OnSceneUnloading(*active_);
   // Every object of the old scene is destroyed now (OnDisable, OnDestroy), persistent ones stay.
   std::vector<GameObject*> roots = active_->Roots();
   for (GameObject* r : roots) DestroyObjectTree(r);
@@ -84,6 +94,12 @@ void World::UnloadActive() {
 bool World::LoadSceneNow(const std::string& name) {
   auto it = std::find_if(builders_.begin(), builders_.end(), [&](auto& b) { return b.first == name; });
   if (it == builders_.end()) return false;
+  if (stepping_) {
+    // Unloading now would free the objects whose calls are running.
+    DropPendingScene();
+    pendingLoad_ = name;
+    return true;
+  }
   SceneBuilder builder = it->second;  // the builder may register scenes
   int index = static_cast<int>(it - builders_.begin());
   UnloadActive();
@@ -94,31 +110,68 @@ bool World::LoadSceneNow(const std::string& name) {
   // Awake and OnEnable of everything the builder made, root by root in creation order.
   for (GameObject* r : active_->Roots())
     if (r->activeInHierarchy()) CallAwakeEnable(r);
-  for (System* s : systems_) s->OnSceneLoaded(*active_);
+  for (auto& e : systems_) e.system->OnSceneLoaded(*active_);
   return true;
 }
 
 bool World::LoadScene(const std::string& name) {
   if (!HasScene(name)) return false;
+  DropPendingScene();
   pendingLoad_ = name;
   return true;
 }
 
 bool World::LoadScene(int buildIndex) {
   if (buildIndex < 0 || buildIndex >= static_cast<int>(builders_.size())) return false;
+  DropPendingScene();
   pendingLoad_ = builders_[buildIndex].first;
   return true;
 }
 
 void World::ReloadActiveScene() {
-  if (active_) pendingLoad_ = active_->name();
+  if (!active_) return;
+  DropPendingScene();
+  pendingLoad_ = active_->name();
 }
 
 Scene& World::CreateEmptyScene(const std::string& name) {
+  if (stepping_) {
+    // The last request of the frame wins.
+    DropPendingScene();
+    pendingLoad_.clear();
+    pendingScene_ = std::make_unique<Scene>(name, static_cast<int>(builders_.size()));
+    return *pendingScene_;
+  }
   UnloadActive();
   active_ = std::make_unique<Scene>(name, static_cast<int>(builders_.size()));
-  for (System* s : systems_) s->OnSceneLoaded(*active_);
+  for (auto& e : systems_) e.system->OnSceneLoaded(*active_);
   return *active_;
+}
+
+bool World::Deferred(const GameObject* go) const {
+  return building_ || (pendingScene_ && go && go->scene() == pendingScene_.get());
+}
+
+void World::DropPendingScene() {
+  // Nothing of it has woken: its components go without calls.
+  pendingComponents_.clear();
+  pendingScene_.reset();
+}
+
+void World::SwapInPendingScene() {
+  std::unique_ptr<Scene> next = std::move(pendingScene_);
+  std::vector<Component*> comps;
+  comps.swap(pendingComponents_);
+  UnloadActive();
+  active_ = std::move(next);
+  for (Component* c : comps)
+    if (!c->destroyed_ && c->go_ && !c->go_->destroyed_) {
+      components_.push_back(c);
+      toStart_.push_back(c);
+    }
+  for (GameObject* r : active_->Roots())
+    if (r->activeInHierarchy()) CallAwakeEnable(r);
+  for (auto& e : systems_) e.system->OnSceneLoaded(*active_);
 }
 
 void World::KeepAcrossLoads(GameObject* obj) {
@@ -152,6 +205,23 @@ void World::ForEachObject(const std::function<void(GameObject&)>& fn) const {
   }
 }
 
+namespace {
+// A subclass without its own FW_COMPONENT line clones as its base: its fields and overrides are
+// lost without a sound. Loud in debug builds, one line per type otherwise.
+void CheckCloneType(const Component& original, const Component& clone) {
+  if (typeid(original) == typeid(clone)) return;
+  static std::set<std::string> reported;
+  int status = 0;
+  char* readable = abi::__cxa_demangle(typeid(original).name(), nullptr, nullptr, &status);
+  const std::string name = readable && status == 0 ? readable : typeid(original).name();
+  std::free(readable);
+  if (reported.insert(name).second)
+    std::fprintf(stderr, "fareway: a component of type %s cloned as %s (is FW_COMPONENT missing in the subclass?)\n",
+                 name.c_str(), clone.TypeName());
+  assert(!"a component cloned as another type: FW_COMPONENT is missing in a subclass");
+}
+}  // namespace
+
 GameObject* World::Instantiate(GameObject* original, Transform* parent) {
   if (!original) return nullptr;
   return Instantiate(original, original->transform()->position(), original->transform()->rotation(), parent);
@@ -182,6 +252,7 @@ GameObject* World::Instantiate(GameObject* original, const Vec3& position, const
       for (auto& c : src->components_) {
         if (c->destroyed_) continue;
         std::unique_ptr<Component> cc = c->Clone();
+        CheckCloneType(*c, *cc);
         cc->go_ = g;
         map[c.get()] = cc.get();
         g->components_.push_back(std::move(cc));
@@ -213,6 +284,10 @@ void World::Destroy(Object* obj, float delay) {
 
 void World::OnComponentAttached(Component* c) {
   if (c->go_->isTemplate()) return;
+  if (pendingScene_ && c->go_->scene() == pendingScene_.get()) {
+    pendingComponents_.push_back(c);  // joins the frame when its scene does
+    return;
+  }
   components_.push_back(c);
   toStart_.push_back(c);
   if (building_) return;  // the scene load calls Awake once the builder is done
@@ -250,7 +325,7 @@ void World::CallAwakeEnable(GameObject* go) {
 }
 
 void World::Activate(GameObject* root) {
-  if (building_) return;
+  if (Deferred(root)) return;
   CallAwakeEnable(root);
 }
 
@@ -266,7 +341,7 @@ void World::Deactivate(GameObject* go) {
 }
 
 void World::EnableComponent(Component* c, bool enable) {
-  if (building_ || !c->go_ || !c->go_->activeInHierarchy() || c->destroyed_) return;
+  if (!c->go_ || Deferred(c->go_) || !c->go_->activeInHierarchy() || c->destroyed_) return;
   if (enable) {
     if (!c->awoken_) {
       c->awoken_ = true;
@@ -461,7 +536,13 @@ void World::RunTimedCalls() {
     }
     if (now + 1e-9 < e.next) continue;
     auto* c = dynamic_cast<Component*>(o);
-    if (c && (!c->gameObject() || !c->gameObject()->activeInHierarchy())) continue;
+    if (c && (!c->gameObject() || !c->gameObject()->activeInHierarchy())) {
+      // Held while the owner is inactive: at most one call is due when it comes back, and a
+      // repeat keeps its beat.
+      if (e.period > 0 && now + 1e-9 >= e.next + e.period)
+        e.next += e.period * std::floor((now + 1e-9 - e.next) / e.period);
+      continue;
+    }
     if (e.period > 0) timedCalls_[i].next += e.period;
     else timedCalls_[i].cancelled = true;
     std::function<void()> fn = timedCalls_[i].fn;  // the call may add invokes
@@ -472,10 +553,21 @@ void World::RunTimedCalls() {
 
 // ---------------------------------------------------------------- the frame
 
-void World::AddSystem(System* s) {
-  if (std::find(systems_.begin(), systems_.end(), s) == systems_.end()) systems_.push_back(s);
+void World::Insert(std::type_index type, std::unique_ptr<System> s) {
+  auto at = std::upper_bound(systems_.begin(), systems_.end(), s->slot(),
+                             [](SystemSlot slot, const SystemEntry& e) { return slot < e.system->slot(); });
+  assert((at == systems_.begin() || std::prev(at)->system->slot() != s->slot()) && "two systems in one slot");
+  systems_.insert(at, SystemEntry{type, std::move(s)});
 }
-void World::RemoveSystem(System* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
+
+void World::StepSystems(Phase phase) {
+  // A copy: a system may be made during the phase (a handler enabling the first light); it joins
+  // from the next phase on.
+  std::vector<System*> order;
+  order.reserve(systems_.size());
+  for (auto& e : systems_) order.push_back(e.system.get());
+  for (System* sys : order) sys->Step(phase);
+}
 
 void World::RunStarts() {
   if (toStart_.empty()) return;
@@ -496,7 +588,8 @@ void World::RunStarts() {
 
 void World::Step(float realStep) {
   Time::Advance(realStep);
-  for (System* s : std::vector<System*>(systems_)) s->Step(Phase::Input);
+  stepping_ = true;
+  StepSystems(Phase::Input);
   RunStarts();
   {
     const size_t n = components_.size();
@@ -509,7 +602,7 @@ void World::Step(float realStep) {
   }
   ResumeRoutines(false);
   RunTimedCalls();
-  for (System* s : std::vector<System*>(systems_)) s->Step(Phase::Simulation);
+  StepSystems(Phase::Simulation);
   {
     const size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
@@ -518,11 +611,14 @@ void World::Step(float realStep) {
       c->LateUpdate();
     }
   }
-  for (System* s : std::vector<System*>(systems_)) s->Step(Phase::Render);
+  StepSystems(Phase::Render);
   ResumeRoutines(true);
-  for (System* s : std::vector<System*>(systems_)) s->Step(Phase::EndOfFrame);
+  StepSystems(Phase::EndOfFrame);
   ProcessDestruction();
-  if (!pendingLoad_.empty()) {
+  stepping_ = false;
+  if (pendingScene_) {
+    SwapInPendingScene();
+  } else if (!pendingLoad_.empty()) {
     std::string name;
     name.swap(pendingLoad_);
     LoadSceneNow(name);

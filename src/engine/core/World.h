@@ -1,22 +1,29 @@
-// The running engine: loaded scenes, the frame loop, delayed routines, repeating calls and
-// deferred destruction. One World exists while the game (or a test) runs.
+// The running engine: loaded scenes, the frame loop, delayed routines, repeating calls, deferred
+// destruction, and the systems (input, UI, navigation, physics, rendering, audio) it owns.
 //
-// Frame order (Step):
-//   1. input (systems, phase Input)
-//   2. Start of components that have not started
+// The frame (Step), the one place its order is written down:
+//   1. input phase: systems in slot order (Input applies this frame's input, Ui routes presses)
+//   2. Start of components that have not started (and are live)
 //   3. Update
 //   4. delayed routines (next frame, seconds, conditions)
 //   5. repeating and delayed calls
-//   6. simulation systems: navigation agents, then physics and its trigger/collision events
+//   6. simulation phase: Navigation moves the agents, then Physics steps and sends its
+//      trigger/collision events
 //   7. LateUpdate
-//   8. rendering systems (visibility, drawing, audio)
-//   9. end-of-frame routines
-//  10. destruction, then a requested scene load
+//   8. render phase: Render works out visibility (OnBecameVisible/Invisible) and draws, Audio
+//      advances the sources and feeds its backend
+//   9. end-of-frame routines, then the end-of-frame phase of the systems
+//  10. destruction, then a scene load asked for during the frame
+//
+// Systems: one of each kind per World, made on first need (Ensure) with null backends, so a World
+// starts clean and a test needs no set-up; the program attaches the real backends to them. Within
+// a phase they run by their slot, never by the order in which they were made.
 #pragma once
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -28,14 +35,33 @@ namespace fw {
 
 enum class Phase { Input, Simulation, Render, EndOfFrame };
 
+// A system's place in the frame: every phase calls its systems in increasing slot order. The gaps
+// leave room for systems of one's own (tests use them).
+enum class SystemSlot : int {
+  Input = 100,       // applies this frame's input first
+  Ui = 150,          // routes presses to widgets
+  Navigation = 300,  // agents move before...
+  Physics = 400,     // ...physics sees where they went
+  Render = 600,      // visibility, then drawing
+  Audio = 700,
+};
+
 // An engine service that takes part in the frame (physics, navigation, rendering, audio, input).
+// Made by World::Ensure with the World; it lives as long as the World does.
 class System {
  public:
+  explicit System(SystemSlot slot) : slot_(slot) {}
   virtual ~System() = default;
+  System(const System&) = delete;
+  System& operator=(const System&) = delete;
+  SystemSlot slot() const { return slot_; }
   virtual void Step(Phase /*phase*/) {}
   // The active scene is about to be unloaded / was loaded.
   virtual void OnSceneUnloading(Scene& /*s*/) {}
   virtual void OnSceneLoaded(Scene& /*s*/) {}
+
+ private:
+  SystemSlot slot_;
 };
 
 using SceneBuilder = std::function<void(Scene&)>;
@@ -54,6 +80,7 @@ class World {
   bool HasScene(const std::string& name) const;
   std::vector<std::string> SceneNames() const;
   // Loads at once in place of the active scene (the persistent objects stay). False if unknown.
+  // Called during a frame it becomes a load at the end of that frame (objects stay valid).
   bool LoadSceneNow(const std::string& name);
   // Loads at the end of the current frame.
   bool LoadScene(const std::string& name);
@@ -64,6 +91,8 @@ class World {
   // Keeps a root object (and its tree) alive across scene loads.
   void KeepAcrossLoads(GameObject* obj);
   // An empty scene that tests build into directly (Awake runs as components are added).
+  // Called during a frame, the scene replaces the active one at the end of that frame; what is
+  // built into it meanwhile wakes then.
   Scene& CreateEmptyScene(const std::string& name = "Test");
 
   // --- Objects ---
@@ -76,9 +105,33 @@ class World {
 
   // --- The frame ---
   void Step(float realStep);
-  void AddSystem(System* s);
-  void RemoveSystem(System* s);
+
+  // --- Systems ---
+  // This World's system of type T, made now if it has none (T is constructed from the World).
+  template <class T>
+  T& Ensure() {
+    if (T* t = Find<T>()) return *t;
+    auto made = std::make_unique<T>(*this);
+    T& ref = *made;
+    Insert(std::type_index(typeid(T)), std::move(made));
+    return ref;
+  }
+  template <class T>
+  T* Find() const {
+    const std::type_index type(typeid(T));
+    for (const auto& e : systems_)
+      if (e.type == type) return static_cast<T*>(e.system.get());
+    return nullptr;
+  }
+  // The live World's system of type T, or null (no World, or none made yet).
+  template <class T>
+  static T* FindInLive() {
+    World* w = TryGet();
+    return w ? w->Find<T>() : nullptr;
+  }
   bool building() const { return building_; }
+  // Inside Step (between its first and last phase).
+  bool stepping() const { return stepping_; }
 
   // --- Routines and repeating calls (Component's methods forward here) ---
   RoutineId StartRoutine(const Object* owner, Routine r);
@@ -110,11 +163,17 @@ class World {
     std::string name;
     bool cancelled = false;
   };
+  struct SystemEntry {
+    std::type_index type;
+    std::unique_ptr<System> system;
+  };
   struct PendingDestroy {
     RefBase target;
     double at;
   };
 
+  void Insert(std::type_index type, std::unique_ptr<System> s);
+  void StepSystems(Phase phase);
   void ResumeRoutines(bool endOfFrame);
   void RunTimedCalls();
   void RunStarts();
@@ -125,16 +184,24 @@ class World {
   void CallAwakeEnable(GameObject* go);
   void UnloadActive();
   void CompactComponents();
+  // Building into a scene that is not live yet: the scene builder, or an empty scene waiting
+  // for the end of the frame.
+  bool Deferred(const GameObject* go) const;
+  void DropPendingScene();
+  void SwapInPendingScene();
 
   std::unique_ptr<Scene> persistent_;
   std::unique_ptr<Scene> active_;
   std::vector<std::pair<std::string, SceneBuilder>> builders_;
   std::string pendingLoad_;
+  std::unique_ptr<Scene> pendingScene_;  // CreateEmptyScene during a frame
+  std::vector<Component*> pendingComponents_;
   bool building_ = false;
+  bool stepping_ = false;
   std::vector<Component*> components_;  // live components in creation order
   std::vector<Component*> toStart_;
   bool componentsDirty_ = false;
-  std::vector<System*> systems_;
+  std::vector<SystemEntry> systems_;  // by slot
   std::vector<RoutineEntry> routines_;
   std::vector<TimedCall> timedCalls_;
   std::vector<PendingDestroy> pendingDestroy_;

@@ -5,12 +5,9 @@
 
 namespace fw {
 
-InputSystem::InputSystem(World& world) : world_(world) {
-  Input::ForgetAppliedFrame();
-  world_.AddSystem(this);
-}
+InputSystem::InputSystem(World& world) : System(SystemSlot::Input), world_(world) { Input::ForgetAppliedFrame(); }
 
-InputSystem::~InputSystem() { world_.RemoveSystem(this); }
+InputSystem::~InputSystem() = default;
 
 void InputSystem::Step(Phase phase) {
   if (phase != Phase::Input) return;

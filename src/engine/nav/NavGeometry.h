@@ -1,5 +1,6 @@
-// Where a surface's build input comes from: collectors registered by name (the collision layer's
-// static colliders, a terrain, a test's own geometry) each add what they find to the input.
+// Where a surface's build input comes from: collectors registered by name with the live World's
+// navigation (the collision layer's static colliders, a terrain, a test's own geometry) each add
+// what they find to the input. Each World starts with none.
 #pragma once
 #include <functional>
 #include <string>
@@ -28,7 +29,7 @@ using NavGeometryCollector = std::function<void(const NavCollectContext&, NavBui
 
 class NavGeometry {
  public:
-  // Registering a name again replaces that collector.
+  // With the live World's navigation. Registering a name again replaces that collector.
   static void RegisterCollector(const std::string& name, NavGeometryCollector fn);
   static void UnregisterCollector(const std::string& name);
   static bool HasCollector(const std::string& name);

@@ -51,6 +51,4 @@ void NavMesh::RemoveAllNavMeshData() {
   if (NavSystem* s = NavSystem::Current()) s->RemoveAllData();
 }
 
-void NavMesh::Install(World& w) { NavSystem::Install(w); }
-
 }  // namespace fw

@@ -5,8 +5,6 @@
 
 namespace fw {
 
-class World;
-
 class NavMesh {
  public:
   static constexpr int AllAreas = kNavAllAreas;
@@ -22,8 +20,6 @@ class NavMesh {
 
   // Drops every mesh (agents stay enabled, off the mesh, until one is built again).
   static void RemoveAllNavMeshData();
-  // Creates the World's navigation now (it is otherwise created on first use).
-  static void Install(World& w);
 };
 
 }  // namespace fw

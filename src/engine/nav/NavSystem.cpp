@@ -7,45 +7,11 @@
 
 namespace fw {
 
-namespace {
-std::unique_ptr<NavSystem> g_system;
-}
-
-// Lives on a hidden object of the persistent scene; when its World goes, so does the system.
-class NavSystemAnchor : public Component {
-  FW_COMPONENT(NavSystemAnchor)
- public:
-  ~NavSystemAnchor() override {
-    if (!g_system || g_system->anchor_ != this) return;  // a copy, or a stale one
-    if (World* w = World::TryGet()) w->RemoveSystem(g_system.get());
-    g_system.reset();
-  }
-};
-
-NavSystem* NavSystem::Current() {
-  World* w = World::TryGet();
-  if (!g_system) return nullptr;
-  if (g_system->world_ != w) {
-    // Only reachable if the anchor was lost; never step or query a world that is gone.
-    g_system.release();
-    return nullptr;
-  }
-  return g_system.get();
-}
+NavSystem::NavSystem(World& /*w*/) : System(SystemSlot::Navigation) {}
 
 NavSystem* NavSystem::Ensure() {
   World* w = World::TryGet();
-  if (!w) return nullptr;
-  return &Install(*w);
-}
-
-NavSystem& NavSystem::Install(World& w) {
-  if (NavSystem* s = Current(); s && s->world_ == &w) return *s;
-  g_system.reset(new NavSystem(w));
-  GameObject* holder = w.persistentScene().CreateObject("[Navigation]");
-  g_system->anchor_ = holder->AddComponent<NavSystemAnchor>();
-  w.AddSystem(g_system.get());
-  return *g_system;
+  return w ? &w->Ensure<NavSystem>() : nullptr;
 }
 
 NavSystem::~NavSystem() {
@@ -132,6 +98,31 @@ void NavSystem::Unregister(NavMeshAgent* a) {
   if (it == agents_.end()) return;
   a->Unbind();
   agents_.erase(it);
+}
+
+void NavSystem::SetCollector(const std::string& name, NavGeometryCollector fn) {
+  for (auto& e : collectors_)
+    if (e.first == name) {
+      e.second = std::move(fn);
+      return;
+    }
+  collectors_.emplace_back(name, std::move(fn));
+}
+
+void NavSystem::RemoveCollector(const std::string& name) {
+  collectors_.erase(std::remove_if(collectors_.begin(), collectors_.end(), [&](auto& e) { return e.first == name; }),
+                    collectors_.end());
+}
+
+bool NavSystem::HasCollector(const std::string& name) const {
+  return std::any_of(collectors_.begin(), collectors_.end(), [&](auto& e) { return e.first == name; });
+}
+
+void NavSystem::Collect(const NavCollectContext& ctx, NavBuildInput& out) const {
+  // A copy: a collector may register another.
+  auto list = collectors_;
+  for (auto& e : list)
+    if (e.second) e.second(ctx, out);
 }
 
 void NavSystem::Step(Phase phase) {

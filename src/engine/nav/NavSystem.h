@@ -1,18 +1,19 @@
-// The navigation of the live World: the meshes that enabled surfaces provide (one per agent type)
-// and a crowd per agent type that moves the enabled NavMeshAgents in the Simulation phase.
+// The navigation of a World: the meshes that enabled surfaces provide (one per agent type), a
+// crowd per agent type that moves the enabled NavMeshAgents in the Simulation phase, and the
+// geometry collectors its surfaces build from.
 //
-// Lifetime: created on first use (an agent or surface being enabled, a NavMesh query) for the
-// World that is live then, or explicitly with Install(). It anchors itself on a hidden object of
-// the World's persistent scene and goes away with that World, so a test may make World after World
-// and each starts with no meshes and no agents. Install() early if its order among the simulation
-// systems matters (agents should move before physics runs).
+// Ownership: the World's navigation system (slot Navigation, before physics), made on first need
+// by an agent or surface being enabled or a collector registered; NavMesh queries only look.
 #pragma once
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/World.h"
 #include "engine/nav/NavCrowd.h"
+#include "engine/nav/NavGeometry.h"
 #include "engine/nav/NavMeshData.h"
 
 namespace fw {
@@ -21,13 +22,12 @@ class NavMeshAgent;
 
 class NavSystem : public System {
  public:
-  // The live World's navigation, or null when nothing has created it yet.
-  static NavSystem* Current();
-  // The live World's navigation, created if needed; null without a World.
-  static NavSystem* Ensure();
-  static NavSystem& Install(World& w);
-
+  explicit NavSystem(World& w);
   ~NavSystem() override;
+  // The live World's navigation, or null when nothing has made it yet.
+  static NavSystem* Current() { return World::FindInLive<NavSystem>(); }
+  // The live World's navigation, made if needed; null without a World.
+  static NavSystem* Ensure();
   void Step(Phase phase) override;
 
   // Meshes by owner (a surface). The most recently added mesh of an agent type is the one that
@@ -46,9 +46,13 @@ class NavSystem : public System {
   void Register(NavMeshAgent* a);
   void Unregister(NavMeshAgent* a);
 
+  // Geometry collectors by name (registering a name again replaces it), run in the order registered.
+  void SetCollector(const std::string& name, NavGeometryCollector fn);
+  void RemoveCollector(const std::string& name);
+  bool HasCollector(const std::string& name) const;
+  void Collect(const NavCollectContext& ctx, NavBuildInput& out) const;
+
  private:
-  explicit NavSystem(World& w) : world_(&w) {}
-  friend class NavSystemAnchor;
   struct MeshEntry {
     const void* owner;
     std::shared_ptr<const NavMeshData> data;
@@ -60,9 +64,8 @@ class NavSystem : public System {
   std::shared_ptr<const NavMeshData> Active(int agentTypeID) const;
   void Rebind(int agentTypeID);
 
-  World* world_;
-  const void* anchor_ = nullptr;
   std::vector<MeshEntry> meshes_;
+  std::vector<std::pair<std::string, NavGeometryCollector>> collectors_;
   std::map<int, CrowdEntry> crowds_;
   std::vector<NavMeshAgent*> agents_;
 };

@@ -16,7 +16,7 @@ Collider::Collider(const Collider& o) : Component(o), isTrigger(o.isTrigger), ce
 
 Collider::~Collider() {
   if (slot_ >= 0)
-    if (PhysicsWorld* pw = PhysicsWorld::Existing()) pw->Remove(this, false);
+    if (PhysicsWorld* pw = World::FindInLive<PhysicsWorld>()) pw->Remove(this, false);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
@@ -44,15 +44,15 @@ bool Collider::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hi
   return true;
 }
 
-void Collider::OnEnable() { PhysicsWorld::Instance().Add(this); }
+void Collider::OnEnable() { World::Get().Ensure<PhysicsWorld>().Add(this); }
 
 void Collider::OnDisable() {
-  if (PhysicsWorld* pw = PhysicsWorld::Existing()) pw->Remove(this, true);
+  if (PhysicsWorld* pw = World::FindInLive<PhysicsWorld>()) pw->Remove(this, true);
 }
 
 void Collider::OnDestroy() {
   // Exits of a collider that is going away are delivered while it still exists.
-  if (PhysicsWorld* pw = PhysicsWorld::Existing()) pw->Flush();
+  if (PhysicsWorld* pw = World::FindInLive<PhysicsWorld>()) pw->Flush();
 }
 
 }  // namespace fw

@@ -13,7 +13,7 @@ bool SeesTriggers(QueryTriggerInteraction q) {
 std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, int layerMask,
                                               QueryTriggerInteraction q) {
   std::vector<Collider*> out;
-  PhysicsWorld::Instance().OverlapSphere(center, radius, layerMask, SeesTriggers(q), out);
+  if (PhysicsWorld* pw = World::FindInLive<PhysicsWorld>()) pw->OverlapSphere(center, radius, layerMask, SeesTriggers(q), out);
   return out;
 }
 
@@ -23,9 +23,12 @@ bool Physics::CheckSphere(const Vec3& center, float radius, int layerMask, Query
 
 bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, int layerMask,
                       QueryTriggerInteraction q) {
-  return PhysicsWorld::Instance().Raycast(origin, direction, maxDistance, layerMask, SeesTriggers(q), hit);
+  PhysicsWorld* pw = World::FindInLive<PhysicsWorld>();
+  return pw && pw->Raycast(origin, direction, maxDistance, layerMask, SeesTriggers(q), hit);
 }
 
-void Physics::SyncTransforms() { PhysicsWorld::Instance().SyncTransforms(); }
+void Physics::SyncTransforms() {
+  if (PhysicsWorld* pw = World::FindInLive<PhysicsWorld>()) pw->SyncTransforms();
+}
 
 }  // namespace fw

@@ -570,26 +570,16 @@ struct PhysicsWorld::Impl {
 
 // ---------------------------------------------------------------- the instance
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::PhysicsWorld(World& /*world*/) : System(SystemSlot::Physics), impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-namespace {
-PhysicsWorld* g_instance = nullptr;
+void PhysicsWorld::AddTerrain(Terrain* t) {
+  if (std::find(terrains_.begin(), terrains_.end(), t) == terrains_.end()) terrains_.push_back(t);
 }
 
-PhysicsWorld& PhysicsWorld::Instance() {
-  // Never freed: colliders of a World that outlives static destruction may still leave it.
-  if (!g_instance) g_instance = new PhysicsWorld();
-  if (World* w = World::TryGet()) w->AddSystem(g_instance);
-  return *g_instance;
+void PhysicsWorld::RemoveTerrain(Terrain* t) {
+  terrains_.erase(std::remove(terrains_.begin(), terrains_.end(), t), terrains_.end());
 }
-
-void PhysicsWorld::Install(World& world) {
-  Instance();
-  world.AddSystem(g_instance);
-}
-
-PhysicsWorld* PhysicsWorld::Existing() { return g_instance; }
 
 void PhysicsWorld::Step(Phase phase) {
   if (phase == Phase::Simulation) Simulate(Time::deltaTime());

@@ -11,9 +11,8 @@
 // next step) or destroyed (at once, while it still exists). At time scale 0 nothing moves and no
 // new contact is reported.
 //
-// Joining the World: the first collider or body enabled (or the first query) in a World adds the
-// one PhysicsWorld to its systems, so a World made after the last one is gone gets it again.
-// Install() adds it at once, which fixes its place after systems added earlier (navigation).
+// Ownership: the World's physics system (slot Physics, after navigation), made on first need by
+// a collider, body or terrain being enabled. It also keeps the enabled terrains.
 #pragma once
 #include <memory>
 #include <vector>
@@ -25,14 +24,13 @@ namespace fw {
 
 class Collider;
 class Rigidbody;
+class Terrain;
 struct RaycastHit;
 
 class PhysicsWorld : public System {
  public:
-  static PhysicsWorld& Instance();
-  static void Install(World& world);
-  // The instance if it has been made, without joining any World.
-  static PhysicsWorld* Existing();
+  explicit PhysicsWorld(World& world);
+  ~PhysicsWorld() override;
 
   void Step(Phase phase) override;
   void OnSceneUnloading(Scene& s) override;
@@ -62,9 +60,13 @@ class PhysicsWorld : public System {
   // Delivers pending exits now (a collider being destroyed calls it).
   void Flush();
 
+  // Enabled terrains, in the order enabled; the first is the active one.
+  void AddTerrain(Terrain* t);
+  void RemoveTerrain(Terrain* t);
+  Terrain* activeTerrain() const { return terrains_.empty() ? nullptr : terrains_.front(); }
+
  private:
-  PhysicsWorld();
-  ~PhysicsWorld() override;
+  std::vector<Terrain*> terrains_;
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

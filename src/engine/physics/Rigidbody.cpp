@@ -20,7 +20,7 @@ Rigidbody::Rigidbody(const Rigidbody& o)
 
 Rigidbody::~Rigidbody() {
   if (index_ >= 0)
-    if (PhysicsWorld* pw = PhysicsWorld::Existing()) pw->Remove(this);
+    if (PhysicsWorld* pw = World::FindInLive<PhysicsWorld>()) pw->Remove(this);
 }
 
 void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
@@ -38,10 +38,10 @@ Quat Rigidbody::rotation() const { return transform()->rotation(); }
 void Rigidbody::MovePosition(const Vec3& p) { transform()->SetPosition(p); }
 void Rigidbody::MoveRotation(const Quat& q) { transform()->SetRotation(q); }
 
-void Rigidbody::OnEnable() { PhysicsWorld::Instance().Add(this); }
+void Rigidbody::OnEnable() { World::Get().Ensure<PhysicsWorld>().Add(this); }
 
 void Rigidbody::OnDisable() {
-  if (PhysicsWorld* pw = PhysicsWorld::Existing()) pw->Remove(this);
+  if (PhysicsWorld* pw = World::FindInLive<PhysicsWorld>()) pw->Remove(this);
 }
 
 }  // namespace fw

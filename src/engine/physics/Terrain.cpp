@@ -1,31 +1,19 @@
 #include "engine/physics/Terrain.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace fw {
 
-namespace {
-// Enabled terrains in the order they were enabled.
-std::vector<Terrain*>& Enabled() {
-  static std::vector<Terrain*> list;
-  return list;
-}
-void Unlist(Terrain* t) {
-  auto& l = Enabled();
-  l.erase(std::remove(l.begin(), l.end(), t), l.end());
-}
-}  // namespace
-
 Terrain::~Terrain() {
-  if (listed_) Unlist(this);
+  if (listed_)
+    if (PhysicsWorld* pw = World::FindInLive<PhysicsWorld>()) pw->RemoveTerrain(this);
 }
 
 Terrain* Terrain::activeTerrain() {
-  auto& l = Enabled();
-  return l.empty() ? nullptr : l.front();
+  PhysicsWorld* pw = World::FindInLive<PhysicsWorld>();
+  return pw ? pw->activeTerrain() : nullptr;
 }
 
 Vec3 Terrain::GetPosition() const { return transform()->position(); }
@@ -34,13 +22,13 @@ float Terrain::SampleHeight(const Vec3& /*worldPosition*/) const { return 0; }
 
 void Terrain::OnEnable() {
   if (listed_) return;
-  Enabled().push_back(this);
+  World::Get().Ensure<PhysicsWorld>().AddTerrain(this);
   listed_ = true;
 }
 
 void Terrain::OnDisable() {
   if (!listed_) return;
-  Unlist(this);
+  if (PhysicsWorld* pw = World::FindInLive<PhysicsWorld>()) pw->RemoveTerrain(this);
   listed_ = false;
 }
 

@@ -10,33 +10,33 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/RenderSystem.h"
 
 namespace fw {
 
 namespace {
-std::vector<Camera*>& Registry() {
-  static std::vector<Camera*> r;
-  return r;
+const std::vector<Camera*> kNone;
+const std::vector<Camera*>& Enabled() {
+  RenderSystem* rs = RenderSystem::Current();
+  return rs ? rs->cameras() : kNone;
 }
 }  // namespace
 
 Camera::~Camera() { OnDisable(); }
 
 void Camera::OnEnable() {
-  // Looked up rather than trusting the flag: a clone copies the flag of its original.
-  auto& r = Registry();
-  if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
+  // Add looks it up rather than trusting the flag: a clone copies the flag of its original.
+  World::Get().Ensure<RenderSystem>().Add(this);
   registered_ = true;
 }
 
 void Camera::OnDisable() {
-  auto& r = Registry();
-  r.erase(std::remove(r.begin(), r.end(), this), r.end());
+  if (RenderSystem* rs = RenderSystem::Current()) rs->Remove(this);
   registered_ = false;
 }
 
 Camera* Camera::main() {
-  for (Camera* c : Registry()) {
+  for (Camera* c : Enabled()) {
     GameObject* go = c->gameObject();
     if (c->enabled() && go && go->activeInHierarchy() && go->CompareTag("MainCamera")) return c;
   }
@@ -45,7 +45,7 @@ Camera* Camera::main() {
 
 std::vector<Camera*> Camera::allCameras() {
   std::vector<Camera*> out;
-  for (Camera* c : Registry())
+  for (Camera* c : Enabled())
     if (c->live()) out.push_back(c);
   std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   return out;

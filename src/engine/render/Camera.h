@@ -63,6 +63,7 @@ class Camera : public Component {
   static bool PlanesSee(const Vec4 planes[6], const Bounds& b);
 
  private:
+  friend class RenderSystem;
   bool registered_ = false;
 };
 

@@ -1,31 +1,29 @@
 #include "engine/render/Light.h"
 
-#include <algorithm>
+#include "engine/render/RenderSystem.h"
 
 namespace fw {
 
 namespace {
-std::vector<Light*>& Registry() {
-  static std::vector<Light*> r;
-  return r;
-}
+const std::vector<Light*> kNone;
 }  // namespace
 
 Light::~Light() { OnDisable(); }
 
 void Light::OnEnable() {
-  // Looked up rather than trusting the flag: a clone copies the flag of its original.
-  auto& r = Registry();
-  if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
+  // Add looks it up rather than trusting the flag: a clone copies the flag of its original.
+  World::Get().Ensure<RenderSystem>().Add(this);
   registered_ = true;
 }
 
 void Light::OnDisable() {
-  auto& r = Registry();
-  r.erase(std::remove(r.begin(), r.end(), this), r.end());
+  if (RenderSystem* rs = RenderSystem::Current()) rs->Remove(this);
   registered_ = false;
 }
 
-const std::vector<Light*>& Light::all() { return Registry(); }
+const std::vector<Light*>& Light::all() {
+  RenderSystem* rs = RenderSystem::Current();
+  return rs ? rs->lights() : kNone;
+}
 
 }  // namespace fw

@@ -24,10 +24,11 @@ class Light : public Component {
   ~Light() override;
   void OnEnable() override;
   void OnDisable() override;
-  // Enabled lights on active objects.
+  // The live World's enabled lights on active objects.
   static const std::vector<Light*>& all();
 
  private:
+  friend class RenderSystem;
   bool registered_ = false;
 };
 

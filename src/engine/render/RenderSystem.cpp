@@ -1,16 +1,16 @@
 #include "engine/render/RenderSystem.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/Renderer.h"
 
 namespace fw {
 
 namespace {
-RenderSystem* g_instance = nullptr;
-
 void TellObject(GameObject* go, bool visible) {
   // A copy: a handler may add components (destruction waits for the end of the frame).
   for (Component* c : go->GetComponents<Component>()) {
@@ -22,18 +22,42 @@ void TellObject(GameObject* go, bool visible) {
 }
 }  // namespace
 
-RenderSystem::RenderSystem(World& world, std::unique_ptr<RenderBackend> backend)
-    : world_(world), backend_(backend ? std::move(backend) : std::make_unique<NullRenderBackend>()) {
-  world_.AddSystem(this);
-  g_instance = this;
-}
+RenderSystem::RenderSystem(World& /*world*/, std::unique_ptr<RenderBackend> backend)
+    : System(SystemSlot::Render), backend_(backend ? std::move(backend) : std::make_unique<NullRenderBackend>()) {}
 
 RenderSystem::~RenderSystem() {
-  world_.RemoveSystem(this);
-  if (g_instance == this) g_instance = nullptr;
+  // Components that outlive the system (none in a World's teardown) must not point back at it.
+  for (Renderer* r : renderers_) r->registered_ = false;
+  for (Light* l : lights_) l->registered_ = false;
+  for (Camera* c : cameras_) c->registered_ = false;
 }
 
-RenderSystem* RenderSystem::Instance() { return g_instance; }
+namespace {
+template <class T>
+void AddOnce(std::vector<T*>& v, T* x) {
+  if (std::find(v.begin(), v.end(), x) == v.end()) v.push_back(x);
+}
+template <class T>
+void Erase(std::vector<T*>& v, T* x) {
+  v.erase(std::remove(v.begin(), v.end(), x), v.end());
+}
+}  // namespace
+
+void RenderSystem::Add(Renderer* r) {
+  auto at = std::upper_bound(renderers_.begin(), renderers_.end(), r->serial_,
+                             [](uint64_t s, const Renderer* x) { return s < x->serial_; });
+  if (at != renderers_.begin() && *std::prev(at) == r) return;
+  renderers_.insert(at, r);
+}
+void RenderSystem::Remove(Renderer* r) { Erase(renderers_, r); }
+void RenderSystem::Add(Light* l) { AddOnce(lights_, l); }
+void RenderSystem::Remove(Light* l) { Erase(lights_, l); }
+void RenderSystem::Add(Camera* c) { AddOnce(cameras_, c); }
+void RenderSystem::Remove(Camera* c) { Erase(cameras_, c); }
+
+void RenderSystem::TellInvisibleLater(GameObject* go) {
+  if (go) pendingInvisible_.push_back(go->handle());
+}
 
 void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> b) {
   backend_ = b ? std::move(b) : std::make_unique<NullRenderBackend>();
@@ -49,7 +73,7 @@ void RenderSystem::UpdateVisibility() {
   int sw = Screen::width(), sh = Screen::height();
   // Renderers disabled while seen since the last pass.
   std::vector<std::shared_ptr<ObjectHandle>> gone;
-  gone.swap(Renderer::PendingInvisible());
+  gone.swap(pendingInvisible_);
   for (auto& h : gone)
     if (auto* go = static_cast<GameObject*>(h->ptr)) TellObject(go, false);
 
@@ -60,7 +84,7 @@ void RenderSystem::UpdateVisibility() {
 
   // Decide every renderer first, then call out: handlers may change the registry.
   std::vector<std::pair<std::shared_ptr<ObjectHandle>, bool>> changes;
-  for (Renderer* r : Renderer::all()) {
+  for (Renderer* r : renderers_) {
     GameObject* go = r->gameObject();
     if (!go || !r->enabled() || !go->activeInHierarchy()) continue;
     bool seen = false;

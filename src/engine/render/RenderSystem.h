@@ -1,19 +1,26 @@
 // The render phase of the frame: works out which renderers the enabled cameras see (calling
-// OnBecameVisible/OnBecameInvisible), then hands the frame to the backend.
+// OnBecameVisible/OnBecameInvisible), then hands the frame to the backend. It keeps the World's
+// enabled renderers, lights and cameras; made on first need with the null backend.
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "engine/core/World.h"
 #include "engine/render/RenderBackend.h"
 
 namespace fw {
 
+class Camera;
+class Light;
+class Renderer;
+
 class RenderSystem : public System {
  public:
-  // Installs itself into `world`; `backend` null means the null backend.
-  RenderSystem(World& world, std::unique_ptr<RenderBackend> backend = nullptr);
+  // `backend` null means the null backend.
+  explicit RenderSystem(World& world, std::unique_ptr<RenderBackend> backend = nullptr);
   ~RenderSystem() override;
-  static RenderSystem* Instance();
+  // The live World's, or null when nothing has made it yet.
+  static RenderSystem* Current() { return World::FindInLive<RenderSystem>(); }
 
   void Step(Phase phase) override;
   RenderBackend& backend() { return *backend_; }
@@ -24,9 +31,25 @@ class RenderSystem : public System {
   // Visibility pass alone (tests call it; Step runs it every frame).
   void UpdateVisibility();
 
+  // Enabled renderers in creation order, lights and cameras in the order enabled.
+  const std::vector<Renderer*>& renderers() const { return renderers_; }
+  const std::vector<Light*>& lights() const { return lights_; }
+  const std::vector<Camera*>& cameras() const { return cameras_; }
+  void Add(Renderer* r);
+  void Remove(Renderer* r);
+  void Add(Light* l);
+  void Remove(Light* l);
+  void Add(Camera* c);
+  void Remove(Camera* c);
+  // A renderer disabled while seen: its object hears OnBecameInvisible at the next pass.
+  void TellInvisibleLater(GameObject* go);
+
  private:
-  World& world_;
   std::unique_ptr<RenderBackend> backend_;
+  std::vector<Renderer*> renderers_;
+  std::vector<Light*> lights_;
+  std::vector<Camera*> cameras_;
+  std::vector<std::shared_ptr<ObjectHandle>> pendingInvisible_;
 };
 
 }  // namespace fw

@@ -4,22 +4,14 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/RenderSystem.h"
 
 namespace fw {
 
 namespace {
-// Live enabled renderers, kept in creation order.
-std::vector<Renderer*>& Registry() {
-  static std::vector<Renderer*> r;
-  return r;
-}
 uint64_t g_nextSerial = 1;
+const std::vector<Renderer*> kNone;
 }  // namespace
-
-std::vector<std::shared_ptr<ObjectHandle>>& Renderer::PendingInvisible() {
-  static std::vector<std::shared_ptr<ObjectHandle>> p;
-  return p;
-}
 
 Renderer::Renderer() : serial_(g_nextSerial++) {}
 
@@ -52,27 +44,28 @@ void Renderer::SetMaterial(MaterialPtr m) {
   ownMaterial_ = material_ != nullptr;
 }
 
-const std::vector<Renderer*>& Renderer::all() { return Registry(); }
+const std::vector<Renderer*>& Renderer::all() {
+  RenderSystem* rs = RenderSystem::Current();
+  return rs ? rs->renderers() : kNone;
+}
 
 void Renderer::OnEnable() {
   if (registered_) return;
-  auto& r = Registry();
-  auto at = std::upper_bound(r.begin(), r.end(), serial_, [](uint64_t s, const Renderer* x) { return s < x->serial_; });
-  r.insert(at, this);
+  World::Get().Ensure<RenderSystem>().Add(this);
   registered_ = true;
 }
 
 void Renderer::OnDisable() {
   // A renderer that goes away while seen tells its object so at the next visibility pass.
-  if (visible_ && gameObject()) PendingInvisible().push_back(gameObject()->handle());
+  if (visible_)
+    if (RenderSystem* rs = RenderSystem::Current()) rs->TellInvisibleLater(gameObject());
   visible_ = false;
   Unregister();
 }
 
 void Renderer::Unregister() {
   if (!registered_) return;
-  auto& r = Registry();
-  r.erase(std::remove(r.begin(), r.end(), this), r.end());
+  if (RenderSystem* rs = RenderSystem::Current()) rs->Remove(this);
   registered_ = false;
 }
 

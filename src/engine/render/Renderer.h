@@ -30,7 +30,7 @@ class Renderer : public Component {
   virtual Bounds worldBounds() const = 0;
   bool castShadows = false;
 
-  // All live renderers (drawing order = creation order).
+  // The live World's enabled renderers (drawing order = creation order).
   static const std::vector<Renderer*>& all();
 
   void OnEnable() override;
@@ -39,8 +39,6 @@ class Renderer : public Component {
  private:
   friend class RenderSystem;
   void Unregister();
-  // Objects whose renderer was disabled while seen; told at the next visibility pass.
-  static std::vector<std::shared_ptr<ObjectHandle>>& PendingInvisible();
   MaterialPtr material_;
   bool ownMaterial_ = false;
   bool visible_ = false;

@@ -1,5 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
+#include <algorithm>
+
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/UiTree.h"
@@ -7,12 +9,27 @@
 
 namespace fw {
 
-UiSystem::UiSystem(World& world) : world_(world) {
-  Input::ForgetAppliedFrame();
-  world_.AddSystem(this);
-}
+UiSystem::UiSystem(World& /*world*/) : System(SystemSlot::Ui) { Input::ForgetAppliedFrame(); }
 
-UiSystem::~UiSystem() { world_.RemoveSystem(this); }
+UiSystem::~UiSystem() = default;
+
+namespace {
+template <class T>
+void AddOnce(std::vector<T*>& v, T* x) {
+  if (std::find(v.begin(), v.end(), x) == v.end()) v.push_back(x);
+}
+template <class T>
+void Erase(std::vector<T*>& v, T* x) {
+  v.erase(std::remove(v.begin(), v.end(), x), v.end());
+}
+}  // namespace
+
+void UiSystem::Add(Canvas* c) { AddOnce(canvases_, c); }
+void UiSystem::Remove(Canvas* c) { Erase(canvases_, c); }
+void UiSystem::Add(Dropdown* d) { AddOnce(dropdowns_, d); }
+void UiSystem::Remove(Dropdown* d) { Erase(dropdowns_, d); }
+void UiSystem::Add(InputField* f) { AddOnce(inputFields_, f); }
+void UiSystem::Remove(InputField* f) { Erase(inputFields_, f); }
 
 namespace {
 

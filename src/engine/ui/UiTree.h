@@ -7,6 +7,10 @@
 
 namespace fw::uitree {
 
+// The screen as a rectangle, in pixels from the bottom-left.
+Rect ScreenRect();
+// Whether a canvas sits on an object above this one.
+bool HasCanvasAbove(const GameObject* go);
 // Shown canvases that are not inside another canvas, lowest first.
 std::vector<Canvas*> RootCanvases();
 struct Node {

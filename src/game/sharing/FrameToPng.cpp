@@ -1,7 +1,6 @@
 #include "game/sharing/FrameToPng.h"
 
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 #include "engine/platform/Files.h"
@@ -9,17 +8,8 @@
 
 namespace fw::game {
 
-std::string LocalTimeText(const char* pattern) {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buf[64];
-  size_t n = std::strftime(buf, sizeof buf, pattern, &local);
-  return std::string(buf, n);
-}
-
 FrameWrite WriteFrameToPng(const std::string& path) {
-  RenderSystem* rs = RenderSystem::Instance();
+  RenderSystem* rs = RenderSystem::Current();
   FrameImage img;
   if (!rs || !rs->CaptureFrame(img)) return FrameWrite::NoFrame;
   std::vector<uint8_t> png;

@@ -5,9 +5,6 @@
 
 namespace fw::game {
 
-// The device's local time now in a strftime pattern ("%Y%m%d%H%M%S").
-std::string LocalTimeText(const char* pattern);
-
 enum class FrameWrite { NoFrame, Written, Failed };
 // Writes the last finished frame to `path` (replacing any file there). NoFrame when nothing is
 // drawn (headless runs); Failed after one line "fareway: cannot write screenshot PATH: why".

@@ -8,6 +8,7 @@
 #include "engine/platform/DebugLog.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/ShareSheet.h"
+#include "game/core/TextFormats.h"
 #include "game/sharing/FrameToPng.h"
 
 namespace fw::game {
@@ -40,7 +41,7 @@ Routine ScreenShotSharing::Capture() {
   // The frame in which Share was called is drawn completely (scene and UI) before it is read;
   // what the caller hid before calling is not in it.
   co_await EndOfFrame();
-  capturePath = Paths::TemporaryCacheDir() + "/" + LocalTimeText("%Y%m%d%H%M%S") + ".png";
+  capturePath = Paths::TemporaryCacheDir() + "/" + text::NowText(text::kShotFileStamp) + ".png";
   written = WriteFrameToPng(capturePath) == FrameWrite::Written;
 
   // Real time: the caller freezes the game while sharing.

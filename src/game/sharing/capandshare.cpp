@@ -4,6 +4,7 @@
 #include "engine/platform/Paths.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Widgets.h"
+#include "game/core/TextFormats.h"
 #include "game/sharing/FrameToPng.h"
 
 namespace fw::game {
@@ -49,7 +50,7 @@ void capandshare::Press() { StartRoutine(Capture()); }
 
 Routine capandshare::Capture() {
   co_await EndOfFrame();
-  const std::string path = Paths::Combine(Paths::PersistentDataDir(), LocalTimeText("%Y-%m-%d-%H%M%S") + ".png");
+  const std::string path = Paths::Combine(Paths::PersistentDataDir(), text::NowText(text::kDataFileStamp) + ".png");
   // On a phone the picture would now go to the system's send intent; the desktop has none.
   if (WriteFrameToPng(path) == FrameWrite::Written) lastFile_ = path;
 }

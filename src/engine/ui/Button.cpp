@@ -1,0 +1,10 @@
+#include "engine/ui/Button.h"
+
+
+namespace fw {
+
+void Button::Click() {
+  if (IsInteractable()) onClick.Invoke();
+}
+
+}  // namespace fw

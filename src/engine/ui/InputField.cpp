@@ -1,0 +1,58 @@
+#include "engine/ui/InputField.h"
+
+#include <algorithm>
+
+#include "engine/core/Utf8.h"
+#include "engine/ui/UiSystem.h"
+
+namespace fw {
+
+namespace {
+template <class T>
+void AddLive(T* t) {
+  World::Get().Ensure<UiSystem>().Add(t);
+}
+template <class T>
+void RemoveLive(T* t) {
+  if (UiSystem* ui = UiSystem::Current()) ui->Remove(t);
+}
+}  // namespace
+
+namespace {
+std::string Truncated(const std::string& t, int limit) {
+  if (limit <= 0) return t;
+  return t.substr(0, utf8::PrefixBytes(t, static_cast<size_t>(limit)));
+}
+}  // namespace
+
+InputField::~InputField() { RemoveLive(this); }
+void InputField::OnEnable() { AddLive(this); }
+void InputField::OnDisable() {
+  focused = false;
+  RemoveLive(this);
+}
+
+void InputField::SetText(const std::string& t) {
+  std::string cut = Truncated(t, characterLimit);
+  if (cut == text_) return;
+  text_ = std::move(cut);
+  onValueChanged.Invoke();
+}
+
+void InputField::Append(const std::string& utf8) {
+  if (utf8.empty()) return;
+  SetText(text_ + utf8);
+}
+
+void InputField::Backspace() {
+  if (text_.empty()) return;
+  text_.erase(utf8::PrevBoundary(text_, text_.size()));
+  onValueChanged.Invoke();
+}
+
+void InputField::EndEdit() {
+  focused = false;
+  onEndEdit.Invoke();
+}
+
+}  // namespace fw
