@@ -1,8 +1,11 @@
 // The house ads in the level as the real program plays it: the banner up while playing, the
 // restart and quit interstitials on a touch device, and none of them on the desktop player.
-#include "app/AppProcess.h"
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
-using apptest::FindEvent;
+#include "support/RunProgram.h"
+
+using fwtest::FindEvent;
 using nlohmann::json;
 
 namespace {
@@ -21,7 +24,7 @@ bool Shown(const json& state, const std::string& canvas) {
 }  // namespace
 
 TEST(LevelAds, OnATouchDeviceTheRestartAndQuitWaitForTheInterstitial) {
-  apptest::TempHome home;
+  fwtest::TestHome home;
   home.Write("s.txt",
              "at 3 state\n"
              "at 4 key escape\n"
@@ -32,10 +35,10 @@ TEST(LevelAds, OnATouchDeviceTheRestartAndQuitWaitForTheInterstitial) {
              "at 8.5 click PauseQuit\n"
              "at 9 state\n"
              "at 10 click AdClose\n");
-  auto r = apptest::Run(home, {"--headless", "--touch", "--scene", "Vevudodu Rure", "--seconds", "30", "--script",
-                               home.Path("s.txt"), "--trace", home.Path("t.jsonl")});
+  auto r = fwtest::RunFareway(home, {"--headless", "--touch", "--scene", "Vevudodu Rure", "--seconds", "30", "--script",
+                                     home.Path("s.txt"), "--trace", home.Path("t.jsonl")});
   ASSERT_EQ(r.rc, 0) << r.err;
-  auto lines = apptest::ReadTrace(home.Path("t.jsonl"));
+  auto lines = fwtest::ReadTrace(home.Path("t.jsonl"));
 
   // The banner is up from the start of play, laid over the bottom of the game menu.
   const json* playing = StateNear(lines, 3);
@@ -65,12 +68,12 @@ TEST(LevelAds, OnATouchDeviceTheRestartAndQuitWaitForTheInterstitial) {
 }
 
 TEST(LevelAds, OnTheDesktopPlayerRestartAndQuitComeAtOnce) {
-  apptest::TempHome home;
+  fwtest::TestHome home;
   home.Write("s.txt", "at 2 key escape\nat 2.5 click PauseRestart\nat 4 key escape\nat 4.5 click PauseQuit\n");
-  auto r = apptest::Run(home, {"--headless", "--scene", "Vevudodu Rure", "--seconds", "30", "--script",
-                               home.Path("s.txt"), "--trace", home.Path("t.jsonl")});
+  auto r = fwtest::RunFareway(home, {"--headless", "--scene", "Vevudodu Rure", "--seconds", "30", "--script",
+                                     home.Path("s.txt"), "--trace", home.Path("t.jsonl")});
   ASSERT_EQ(r.rc, 0) << r.err;
-  auto lines = apptest::ReadTrace(home.Path("t.jsonl"));
+  auto lines = fwtest::ReadTrace(home.Path("t.jsonl"));
   EXPECT_EQ(FindEvent(lines, "InterstitialAds_Closed", 1), nullptr) << "no interstitial shown";
   const json* restart = FindEvent(lines, "InterstitialAds_Completed", 1);
   ASSERT_NE(restart, nullptr);

@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "app/AppProcess.h"
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
-using apptest::FindEvent;
+#include "support/RunProgram.h"
+
+using fwtest::FindEvent;
 using nlohmann::json;
 
 namespace {
@@ -74,23 +77,24 @@ TEST(LevelFaults, EachShareFaultIsToldOnceAndTheResultsStillCome) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    apptest::TempHome home;
+    fwtest::TestHome home;
     home.Write("s.txt", kShareAndResults);
     home.Write("file", "a file where a folder should be\n");
     std::filesystem::create_directories(home.Path("bin"));
     // The GL driver's shader cache would add its own complaint about a cache folder it cannot make.
-    std::vector<std::string> env = {"XDG_PICTURES_DIR=" + home.Path("pictures"), "MESA_SHADER_CACHE_DISABLE=true"};
+    fwtest::EnvChanges env = {{"MESA_SHADER_CACHE_DISABLE", "true"}};
     for (const std::string& e : c.env) {
       if (e == "BLOCK") {
         BlockShotNames(home.Path("cache/fareway"));
         continue;
       }
       const size_t eq = e.find('=');
-      env.push_back(e.substr(0, eq + 1) + home.Path(e.substr(eq + 1)));
+      env.emplace_back(e.substr(0, eq), home.Path(e.substr(eq + 1)));
     }
-    auto r = apptest::Run(home, {"--scene", "Vevudodu Rure", "--offscreen", "--check-photo", "--seconds", "30", "--seed", "3", "--script",
-                                 home.Path("s.txt"), "--trace", home.Path("t.jsonl")},
-                          env);
+    auto r = fwtest::RunFareway(home,
+                                {"--scene", "Vevudodu Rure", "--offscreen", "--check-photo", "--seconds", "30",
+                                 "--seed", "3", "--script", home.Path("s.txt"), "--trace", home.Path("t.jsonl")},
+                                env);
     if (r.rc == 3 && !std::getenv("CI")) GTEST_SKIP() << "no offscreen GL here: " << r.err;
     ASSERT_EQ(r.rc, 0) << r.err;
     const auto err = Lines(r.err);
@@ -99,7 +103,7 @@ TEST(LevelFaults, EachShareFaultIsToldOnceAndTheResultsStillCome) {
       EXPECT_EQ(err[i].rfind("fareway: ", 0), 0u) << err[i];
       EXPECT_NE(err[i].find(c.told[i]), std::string::npos) << err[i];
     }
-    const auto lines = apptest::ReadTrace(home.Path("t.jsonl"));
+    const auto lines = fwtest::ReadTrace(home.Path("t.jsonl"));
     const json* opened = FindEvent(lines, "ShareSheetOpened");
     ASSERT_TRUE(opened) << "the dialog opens even without a picture";
     EXPECT_TRUE(FindEvent(lines, "FinishedProcessing"));

@@ -9,9 +9,12 @@
 #include <tuple>
 #include <vector>
 
-#include "app/AppProcess.h"
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
-using apptest::FindEvent;
+#include "support/RunProgram.h"
+
+using fwtest::FindEvent;
 using nlohmann::json;
 
 namespace {
@@ -43,12 +46,12 @@ std::vector<std::string> PassengerStatuses(const std::vector<json>& lines) {
 }  // namespace
 
 TEST(LevelRide, ATapOnTheCityTakesThePassengerToTheDestinationAndThroughTheResults) {
-  apptest::TempHome home;
+  fwtest::TestHome home;
   home.Write("s.txt", kRide);
-  auto r = apptest::Run(home, {"--scene", "Vevudodu Rure", "--headless", "--seconds", "400", "--seed", kRideSeed, "--script", home.Path("s.txt"),
-                               "--trace", home.Path("t.jsonl")});
+  auto r = fwtest::RunFareway(home, {"--scene", "Vevudodu Rure", "--headless", "--seconds", "400", "--seed", kRideSeed,
+                                     "--script", home.Path("s.txt"), "--trace", home.Path("t.jsonl")});
   ASSERT_EQ(r.rc, 0) << r.err;
-  const auto lines = apptest::ReadTrace(home.Path("t.jsonl"));
+  const auto lines = fwtest::ReadTrace(home.Path("t.jsonl"));
   // The ride's steps in order, then the photo, the share and the results.
   const std::vector<std::string> wanted = {"MetForHireCar",     "PulledUp",          "BoardedCar",
                                            "GotOffCar",         "ArrivedDestination", "PassengerTakingPhoto",
@@ -85,17 +88,18 @@ TEST(LevelRide, ATapOnTheCityTakesThePassengerToTheDestinationAndThroughTheResul
 
 // Headless and offscreen runs of one seed and script raise the same events at the same frames.
 TEST(LevelRide, ASeedPlaysTheSameRunHeadlessAndOffscreen) {
-  apptest::TempHome home;
+  fwtest::TestHome home;
   home.Write("s.txt", "at 2 tap 640 520\nat 20 click GMShuffleCameraView\n");
   using Line = std::tuple<long long, std::string, std::string>;
   std::map<std::string, std::vector<Line>> events;
   std::map<std::string, json> lastState;
   for (const std::string mode : {"--headless", "--offscreen"}) {
     const std::string trace = home.Path(mode.substr(2) + ".jsonl");
-    auto r = apptest::Run(home, {"--scene", "Vevudodu Rure", mode, "--seconds", "40", "--seed", "5", "--script", home.Path("s.txt"), "--trace", trace});
+    auto r = fwtest::RunFareway(home, {"--scene", "Vevudodu Rure", mode, "--seconds", "40", "--seed", "5", "--script",
+                                       home.Path("s.txt"), "--trace", trace});
     if (mode == "--offscreen" && r.rc == 3 && !std::getenv("CI")) GTEST_SKIP() << "no offscreen GL here: " << r.err;
     ASSERT_EQ(r.rc, 0) << mode << ": " << r.err;
-    for (const auto& j : apptest::ReadTrace(trace)) {
+    for (const auto& j : fwtest::ReadTrace(trace)) {
       if (j.contains("event")) events[mode].emplace_back(j["frame"].get<long long>(), j["event"], j["object"]);
       if (j.contains("state")) lastState[mode] = j["state"];
     }
@@ -137,12 +141,13 @@ class LevelWandering : public ::testing::TestWithParam<int> {};
 // comes, none stands still for long unless stopped, and one that keeps its energy covers ground.
 TEST_P(LevelWandering, EveryTaxiKeepsWanderingInsideTheCity) {
   const int seed = GetParam();
-  apptest::TempHome home;
+  fwtest::TestHome home;
   const std::string trace = home.Path("t.jsonl");
-  auto r = apptest::Run(home, {"--scene", "Vevudodu Rure", "--headless", "--seconds", "600", "--seed", std::to_string(seed), "--trace", trace});
+  auto r = fwtest::RunFareway(home, {"--scene", "Vevudodu Rure", "--headless", "--seconds", "600", "--seed",
+                                     std::to_string(seed), "--trace", trace});
   ASSERT_EQ(r.rc, 0) << r.err;
   std::map<std::string, CarTrack> cars;
-  for (const auto& j : apptest::ReadTrace(trace)) {
+  for (const auto& j : fwtest::ReadTrace(trace)) {
     if (!j.contains("state") || !j["state"].contains("cars")) continue;
     const double t = j["time"];
     for (const auto& c : j["state"]["cars"]) {

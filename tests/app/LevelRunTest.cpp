@@ -6,9 +6,12 @@
 #include <regex>
 #include <set>
 
-#include "app/AppProcess.h"
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
-using apptest::FindEvent;
+#include "support/RunProgram.h"
+
+using fwtest::FindEvent;
 using nlohmann::json;
 
 namespace {
@@ -32,13 +35,13 @@ int Count(const std::vector<json>& lines, const std::string& event) {
 class LevelSpawning : public ::testing::TestWithParam<int> {};
 
 TEST_P(LevelSpawning, OneOfEachActorThenATaxiEveryFiveSecondsUpToThirty) {
-  apptest::TempHome home;
+  fwtest::TestHome home;
   const std::string trace = home.Path("t.jsonl");
-  auto r = apptest::Run(home, {"--headless", "--scene", "Vevudodu Rure", "--seconds", "200", "--seed",
-                               std::to_string(GetParam()), "--trace", trace});
+  auto r = fwtest::RunFareway(home, {"--headless", "--scene", "Vevudodu Rure", "--seconds", "200", "--seed",
+                                     std::to_string(GetParam()), "--trace", trace});
   ASSERT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(r.err, "") << "the spawn-point search found room for everything";
-  auto states = States(apptest::ReadTrace(trace));
+  auto states = States(fwtest::ReadTrace(trace));
   ASSERT_GE(states.size(), 200u);
   const json& last = states.back()["state"];
   const json& level = last["level"];
@@ -154,13 +157,13 @@ void CheckFlow(Flow& f) {
 }  // namespace
 
 TEST(LevelPlay, CheckPhotoLevelRunsFromThePhotoToTheSecondResultsHeadless) {
-  apptest::TempHome home;
+  fwtest::TestHome home;
   home.Write("s.txt", kWholeLevel);
-  auto r = apptest::Run(home, {"--headless", "--scene", "Vevudodu Rure", "--check-photo", "--seconds", "80", "--seed",
-                               "3", "--script", home.Path("s.txt"), "--trace", home.Path("t.jsonl")});
+  auto r = fwtest::RunFareway(home, {"--headless", "--scene", "Vevudodu Rure", "--check-photo", "--seconds", "80",
+                                     "--seed", "3", "--script", home.Path("s.txt"), "--trace", home.Path("t.jsonl")});
   ASSERT_EQ(r.rc, 0) << r.err;
   Flow f;
-  f.lines = apptest::ReadTrace(home.Path("t.jsonl"));
+  f.lines = fwtest::ReadTrace(home.Path("t.jsonl"));
   CheckFlow(f);
   EXPECT_EQ((*f.photo)["frame"], 1) << "check mode stages the photo in the first frame";
   EXPECT_EQ(Count(f.lines, "EnergyNormal"), 0) << "no car in check mode";
@@ -170,16 +173,14 @@ TEST(LevelPlay, CheckPhotoLevelRunsFromThePhotoToTheSecondResultsHeadless) {
 }
 
 TEST(LevelPlay, CheckPhotoLevelWritesTheShotAndSavesACopyOffscreen) {
-  apptest::TempHome home;
+  fwtest::TestHome home;
   home.Write("s.txt", kWholeLevel);
-  auto r = apptest::Run(home,
-                        {"--offscreen", "--scene", "Vevudodu Rure", "--check-photo", "--seconds", "80", "--seed", "3",
-                         "--script", home.Path("s.txt"), "--trace", home.Path("t.jsonl")},
-                        {"XDG_PICTURES_DIR=" + home.Path("pictures")});
+  auto r = fwtest::RunFareway(home, {"--offscreen", "--scene", "Vevudodu Rure", "--check-photo", "--seconds", "80",
+                                     "--seed", "3", "--script", home.Path("s.txt"), "--trace", home.Path("t.jsonl")});
   if (r.rc == 3 && !std::getenv("CI")) GTEST_SKIP() << "no offscreen GL here: " << r.err;
   ASSERT_EQ(r.rc, 0) << r.err;
   Flow f;
-  f.lines = apptest::ReadTrace(home.Path("t.jsonl"));
+  f.lines = fwtest::ReadTrace(home.Path("t.jsonl"));
   CheckFlow(f);
   // Two shots in the cache folder named by local time, and the saved copy of the first.
   std::vector<std::string> shots;
@@ -188,15 +189,15 @@ TEST(LevelPlay, CheckPhotoLevelWritesTheShotAndSavesACopyOffscreen) {
   ASSERT_GE(shots.size(), 1u);
   for (const auto& s : shots) EXPECT_TRUE(std::regex_match(s, std::regex(R"(20\d{12}\.png)"))) << s;
   std::vector<std::string> copies;
-  for (const auto& e : std::filesystem::directory_iterator(home.Path("pictures")))
+  for (const auto& e : std::filesystem::directory_iterator(home.pictures()))
     copies.push_back(e.path().filename().string());
   ASSERT_EQ(copies.size(), 1u);
-  EXPECT_EQ(apptest::Slurp(home.Path("pictures/" + copies[0])),
-            apptest::Slurp(home.Path("cache/fareway/" + copies[0])));
+  EXPECT_EQ(fwtest::ReadFile(home.pictures() + "/" + copies[0]),
+            fwtest::ReadFile(home.Path("cache/fareway/" + copies[0])));
 }
 
 TEST(LevelPlay, ARunCanTakeAnotherLanguageWithoutStoringIt) {
-  apptest::TempHome home;
+  fwtest::TestHome home;
   std::filesystem::create_directories(home.Path("config/fareway"));
   home.Write("config/fareway/settings.json", R"({"strings":{"Screen Name":"Mia"},"ints":{"Screen Language":2}})");
   const struct {
@@ -207,13 +208,14 @@ TEST(LevelPlay, ARunCanTakeAnotherLanguageWithoutStoringIt) {
     std::vector<std::string> args = {"--headless", "--scene", "Vevudodu Rure", "--seconds",         "2",
                                      "--seed",     "1",       "--trace",       home.Path("t.jsonl")};
     args.insert(args.end(), c.lang.begin(), c.lang.end());
-    auto r = apptest::Run(home, args);
+    auto r = fwtest::RunFareway(home, args);
     ASSERT_EQ(r.rc, 0) << r.err;
-    const json last = apptest::ReadTrace(home.Path("t.jsonl")).back()["state"];
+    const json last = fwtest::ReadTrace(home.Path("t.jsonl")).back()["state"];
     EXPECT_EQ(last["ui"]["widgets"]["GMScreenName"]["text"], "Mia");
     EXPECT_NE(last["ui"]["widgets"]["GMPassengerStatus"]["text"].get<std::string>().find(c.status), std::string::npos)
         << last["ui"]["widgets"]["GMPassengerStatus"];
   }
-  EXPECT_NE(apptest::Slurp(home.Path("config/fareway/settings.json")).find("\"Screen Language\":2"), std::string::npos)
+  EXPECT_NE(fwtest::ReadFile(home.Path("config/fareway/settings.json")).find("\"Screen Language\":2"),
+            std::string::npos)
       << "--lang is for one run";
 }

@@ -2,7 +2,10 @@
 // "RadarOn", and the next start of the program shows them as they were left.
 #include <string>
 
-#include "app/AppProcess.h"
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "support/RunProgram.h"
 
 using nlohmann::json;
 
@@ -10,7 +13,7 @@ namespace {
 
 json LastState(const std::string& trace) {
   json last;
-  for (const auto& j : apptest::ReadTrace(trace))
+  for (const auto& j : fwtest::ReadTrace(trace))
     if (j.contains("state") && j["state"].contains("level")) last = j["state"];
   return last;
 }
@@ -25,19 +28,21 @@ TEST(LevelSettings, TheSoundAndRadarTogglesAreKeptOverARestart) {
   } cases[] = {{"GMToggleSound", "SoundOn", "soundOn"}, {"GMToggleRadarCamera", "RadarOn", "radarOn"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.toggle);
-    apptest::TempHome home;
+    fwtest::TestHome home;
     home.Write("off.txt", std::string("at 1 click ") + c.toggle + "\n");
     const std::string trace = home.Path("t.jsonl");
-    auto first = apptest::Run(home, {"--scene", "Vevudodu Rure", "--headless", "--seconds", "3", "--script", home.Path("off.txt"), "--trace", trace});
+    auto first = fwtest::RunFareway(home, {"--scene", "Vevudodu Rure", "--headless", "--seconds", "3", "--script",
+                                           home.Path("off.txt"), "--trace", trace});
     ASSERT_EQ(first.rc, 0) << first.err;
     json s = LastState(trace);
     EXPECT_EQ(s[c.state], false) << "the click switched it off";
     EXPECT_EQ(s["ui"]["widgets"][c.toggle]["on"], false);
-    const json stored = json::parse(apptest::Slurp(home.Path("config/fareway/settings.json")));
+    const json stored = json::parse(fwtest::ReadFile(home.Path("config/fareway/settings.json")));
     EXPECT_EQ(stored["ints"][c.key], 0) << stored.dump();
 
     // A new start, nothing clicked: it comes up off, and the other toggle is untouched.
-    auto second = apptest::Run(home, {"--scene", "Vevudodu Rure", "--headless", "--seconds", "2", "--trace", trace});
+    auto second =
+        fwtest::RunFareway(home, {"--scene", "Vevudodu Rure", "--headless", "--seconds", "2", "--trace", trace});
     ASSERT_EQ(second.rc, 0) << second.err;
     s = LastState(trace);
     EXPECT_EQ(s[c.state], false);
@@ -47,9 +52,11 @@ TEST(LevelSettings, TheSoundAndRadarTogglesAreKeptOverARestart) {
 
     // Switched on again, and a third start has it on.
     home.Write("on.txt", std::string("at 1 click ") + c.toggle + "\n");
-    auto third = apptest::Run(home, {"--scene", "Vevudodu Rure", "--headless", "--seconds", "3", "--script", home.Path("on.txt"), "--trace", trace});
+    auto third = fwtest::RunFareway(home, {"--scene", "Vevudodu Rure", "--headless", "--seconds", "3", "--script",
+                                           home.Path("on.txt"), "--trace", trace});
     ASSERT_EQ(third.rc, 0) << third.err;
-    auto fourth = apptest::Run(home, {"--scene", "Vevudodu Rure", "--headless", "--seconds", "2", "--trace", trace});
+    auto fourth =
+        fwtest::RunFareway(home, {"--scene", "Vevudodu Rure", "--headless", "--seconds", "2", "--trace", trace});
     ASSERT_EQ(fourth.rc, 0) << fourth.err;
     s = LastState(trace);
     EXPECT_EQ(s[c.state], true);

@@ -2,22 +2,25 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/AppProcess.h"
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
-using apptest::FindEvent;
+#include "support/RunProgram.h"
+
+using fwtest::FindEvent;
 
 TEST(ScriptRun, AfterCommandsFollowTheEventsTheyWaitFor) {
-  apptest::TempHome home;
-  ASSERT_FALSE(home.dir().empty());
+  fwtest::TestHome home;
+  ASSERT_FALSE(home.dir().path().empty());
   home.Write("s.txt",
              "after SunRise state\n"
              "after SunRise#2 +0.25 state\n"
              "after SunRise#2 click \"Next View\"\n"
              "after onClick +0.5 quit\n");
-  auto r = apptest::Run(home, {"--headless", "--scene", "Sandbox", "--seconds", "200", "--script", home.Path("s.txt"),
-                               "--trace", home.Path("t.jsonl")});
+  auto r = fwtest::RunFareway(home, {"--headless", "--scene", "Sandbox", "--seconds", "200", "--script",
+                                     home.Path("s.txt"), "--trace", home.Path("t.jsonl")});
   ASSERT_EQ(r.rc, 0) << r.err;
-  auto lines = apptest::ReadTrace(home.Path("t.jsonl"));
+  auto lines = fwtest::ReadTrace(home.Path("t.jsonl"));
   const auto* rise1 = FindEvent(lines, "SunRise", 1);
   const auto* rise2 = FindEvent(lines, "SunRise", 2);
   const auto* click = FindEvent(lines, "onClick", 1, "Next View");
@@ -45,9 +48,10 @@ TEST(ScriptRun, AfterCommandsFollowTheEventsTheyWaitFor) {
 }
 
 TEST(ScriptRun, BadScriptsAreRejectedWithTheirLine) {
-  apptest::TempHome home;
+  fwtest::TestHome home;
   home.Write("s.txt", "at 1 state\nafter SunRise +nan state\n");
-  auto r = apptest::Run(home, {"--headless", "--scene", "Sandbox", "--seconds", "1", "--script", home.Path("s.txt")});
+  auto r =
+      fwtest::RunFareway(home, {"--headless", "--scene", "Sandbox", "--seconds", "1", "--script", home.Path("s.txt")});
   EXPECT_EQ(r.rc, 2);
   EXPECT_NE(r.err.find("fareway: bad script line: " + home.Path("s.txt") + ":2:"), std::string::npos) << r.err;
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;

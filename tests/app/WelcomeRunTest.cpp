@@ -6,8 +6,11 @@
 #include <set>
 #include <sstream>
 
-#include "app/AppProcess.h"
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
 #include "support/HttpServer.h"
+#include "support/RunProgram.h"
 
 using nlohmann::json;
 
@@ -36,7 +39,7 @@ std::string WidgetText(const json& state, const std::string& name) {
 std::map<std::string, std::string> LanguageFile(const std::string& name) {
   const char* assets = std::getenv("FAREWAY_ASSETS");
   std::map<std::string, std::string> out;
-  const std::string text = apptest::Slurp(std::string(assets ? assets : "assets") + "/" + name);
+  const std::string text = fwtest::ReadFile(std::string(assets ? assets : "assets") + "/" + name);
   const json doc = json::parse(text);
   for (const auto& it : doc["items"]) out[it["key"].get<std::string>()] = it["value"].get<std::string>();
   return out;
@@ -64,32 +67,22 @@ at 5 state
 }  // namespace
 
 TEST(WelcomeRun, VersionOptionPrintsTheProgramsVersion) {
-  apptest::TempHome home;
-  // stdout into a file of the test's folder, without a shell.
-  const std::string out = home.Path("out.txt");
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::string bin = apptest::Bin(), arg = "--version";
-  char* argv[] = {bin.data(), arg.data(), nullptr};
-  pid_t pid;
-  ASSERT_EQ(posix_spawn(&pid, bin.c_str(), &fa, nullptr, argv, environ), 0);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  posix_spawn_file_actions_destroy(&fa);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_TRUE(std::regex_match(apptest::Slurp(out), std::regex(R"(fareway \d+\.\d+\.\d+\n)"))) << apptest::Slurp(out);
+  fwtest::TestHome home;
+  auto r = fwtest::RunFareway(home, {"--version"});
+  ASSERT_FALSE(r.timedOut);
+  ASSERT_NE(r.rc, -1) << "did not start or did not exit: " << r.err;
+  EXPECT_EQ(r.rc, 0);
+  EXPECT_TRUE(std::regex_match(r.out, std::regex(R"(fareway \d+\.\d+\.\d+\n)"))) << r.out;
 }
 
 TEST(WelcomeRun, AFirstRunSetsUpReadsTheInstructionsAndTheLevelSpeaksTheChosenLanguage) {
-  apptest::TempHome home;
+  fwtest::TestHome home;
   home.Write("s.txt", kFirstRun);
-  auto r = apptest::Run(home, {"--headless", "--seconds", "5", "--seed", "2", "--script", home.Path("s.txt"), "--trace",
-                               home.Path("t.jsonl")});
+  auto r = fwtest::RunFareway(home, {"--headless", "--seconds", "5", "--seed", "2", "--script", home.Path("s.txt"),
+                                     "--trace", home.Path("t.jsonl")});
   ASSERT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  const auto lines = apptest::ReadTrace(home.Path("t.jsonl"));
+  const auto lines = fwtest::ReadTrace(home.Path("t.jsonl"));
   const auto zh = LanguageFile("Fareway_zh.json");
 
   // Without --scene the program starts in the welcome scene, with the setup menu.
@@ -112,7 +105,7 @@ TEST(WelcomeRun, AFirstRunSetsUpReadsTheInstructionsAndTheLevelSpeaksTheChosenLa
   const std::string versionLine = WidgetText(*s, "WMVersion");
   EXPECT_TRUE(std::regex_match(versionLine, std::regex(zh.at("GREETING_VERSION_PREFIX") + R"( \d+\.\d+\.\d+)")))
       << versionLine;
-  const json stored = json::parse(apptest::Slurp(home.Path("config/fareway/settings.json")));
+  const json stored = json::parse(fwtest::ReadFile(home.Path("config/fareway/settings.json")));
   EXPECT_EQ(stored["strings"]["Screen Name"], "小明");
   EXPECT_EQ(stored["ints"]["Screen Language"], 1);
 
@@ -154,18 +147,18 @@ TEST(WelcomeRun, AFirstRunSetsUpReadsTheInstructionsAndTheLevelSpeaksTheChosenLa
 }
 
 TEST(WelcomeRun, ALaterRunGoesFromTheWaitingScreenStraightToTheWelcome) {
-  apptest::TempHome home;
+  fwtest::TestHome home;
   std::filesystem::create_directories(home.Path("config/fareway"));
   home.Write("config/fareway/settings.json", R"({"strings":{"Screen Name":"さくら"},"ints":{"Screen Language":2}})");
   // A state line after each of the first frames.
   std::string script;
   for (int f = 2; f <= 6; ++f) script += "at " + std::to_string(f / 60.0 - 0.005) + " state\n";
   home.Write("s.txt", script);
-  auto r = apptest::Run(
+  auto r = fwtest::RunFareway(
       home, {"--headless", "--seconds", "0.2", "--script", home.Path("s.txt"), "--trace", home.Path("t.jsonl")});
   ASSERT_EQ(r.rc, 0) << r.err;
   std::vector<std::string> canvases;
-  for (const json& st : States(apptest::ReadTrace(home.Path("t.jsonl")))) {
+  for (const json& st : States(fwtest::ReadTrace(home.Path("t.jsonl")))) {
     const std::string c = st["ui"]["canvas"].is_string() ? st["ui"]["canvas"].get<std::string>() : "";
     if (canvases.empty() || canvases.back() != c) canvases.push_back(c);
   }
@@ -178,18 +171,18 @@ TEST(WelcomeRun, TheWaitingTextCyclesWhileTheLanguageFileDownloads) {
   ASSERT_TRUE(server.ok());
   server.Serve("/Fareway_en.json", R"({"items":[]})");
   server.Hold(true);
-  apptest::TempHome home;
+  fwtest::TestHome home;
   std::filesystem::create_directories(home.Path("config/fareway"));
   home.Write("config/fareway/settings.json", R"({"strings":{"Screen Name":"Mia"},"ints":{"Screen Language":0}})");
   std::string script;
   for (int f = 1; f <= 40; ++f) script += "at " + std::to_string(f / 60.0 - 0.005) + " state\n";
   home.Write("s.txt", script);
-  auto r = apptest::Run(home, {"--headless", "--seconds", "0.7", "--data", server.Url("/"), "--script",
-                               home.Path("s.txt"), "--trace", home.Path("t.jsonl")});
+  auto r = fwtest::RunFareway(home, {"--headless", "--seconds", "0.7", "--data", server.Url("/"), "--script",
+                                     home.Path("s.txt"), "--trace", home.Path("t.jsonl")});
   server.Hold(false);
   ASSERT_EQ(r.rc, 0) << r.err;
   std::vector<std::string> texts;
-  for (const json& st : States(apptest::ReadTrace(home.Path("t.jsonl")))) {
+  for (const json& st : States(fwtest::ReadTrace(home.Path("t.jsonl")))) {
     if (st["ui"]["canvas"] != "waitingScreen") continue;
     const std::string t = WidgetText(st, "WTMessage");
     if (texts.empty() || texts.back() != t) texts.push_back(t);

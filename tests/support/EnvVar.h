@@ -16,6 +16,7 @@ class EnvVar {
     else
       ::unsetenv(name);
   }
+  EnvVar(const char* name, const std::string& value) : EnvVar(name, value.c_str()) {}
   ~EnvVar() {
     if (old_)
       ::setenv(name_.c_str(), old_->c_str(), 1);

@@ -108,6 +108,23 @@ RunResult RunFareway(const std::vector<std::string>& args, const TempDir& dir, c
   return Run(argv, dir, env);
 }
 
+RunResult RunFareway(const TestHome& home, const std::vector<std::string>& args, const EnvChanges& env) {
+  EnvChanges all = {{"HOME", home.dir().path()},
+                    {"XDG_CONFIG_HOME", home.config()},
+                    {"XDG_CACHE_HOME", home.cache()},
+                    {"XDG_DATA_HOME", home.data()},
+                    {"XDG_PICTURES_DIR", home.pictures()}};
+  all.insert(all.end(), env.begin(), env.end());  // later entries win
+  return RunFareway(args, home.dir(), all);
+}
+
+const nlohmann::json* FindEvent(const std::vector<nlohmann::json>& lines, const std::string& name, int nth,
+                                const std::string& object) {
+  for (const auto& j : lines)
+    if (j.contains("event") && j["event"] == name && (object.empty() || j["object"] == object) && --nth == 0) return &j;
+  return nullptr;
+}
+
 std::vector<nlohmann::json> ReadTrace(const std::string& path) {
   std::vector<nlohmann::json> out;
   std::ifstream in(path);

@@ -10,6 +10,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "support/TempDir.h"
+#include "support/TestHome.h"
 
 namespace fwtest {
 
@@ -29,10 +30,17 @@ RunResult Run(const std::vector<std::string>& argv, const TempDir& dir, const En
 // The built program (FAREWAY_BIN, set by the test driver).
 std::string FarewayBin();
 RunResult RunFareway(const std::vector<std::string>& args, const TempDir& dir, const EnvChanges& env = {});
+// The program living in `home` alone: HOME, the XDG folders and the pictures folder point into it;
+// an entry of `env` replaces the home's own of that name.
+RunResult RunFareway(const TestHome& home, const std::vector<std::string>& args, const EnvChanges& env = {});
 
 // Every line of a trace file; a line that is not JSON (a truncated trace) fails the test.
 std::vector<nlohmann::json> ReadTrace(const std::string& path);
 
 std::string ReadFile(const std::string& path);
+
+// The nth trace line of event `name` (and of `object`, when given), or null.
+const nlohmann::json* FindEvent(const std::vector<nlohmann::json>& lines, const std::string& name, int nth = 1,
+                                const std::string& object = {});
 
 }  // namespace fwtest

@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 namespace fwtest {
@@ -14,13 +16,18 @@ TempDir::TempDir(const std::string& tag) {
 }
 
 TempDir::~TempDir() {
+  if (path_.empty() || std::getenv("FAREWAY_KEEP_TEST_FILES")) return;
   std::error_code ec;
-  if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  std::filesystem::remove_all(path_, ec);
 }
 
-std::vector<std::string> TempDir::Names() const {
+std::vector<std::string> TempDir::Names() const { return FilesIn(path_); }
+
+std::vector<std::string> FilesIn(const std::string& dir) {
   std::vector<std::string> out;
-  for (auto& e : std::filesystem::directory_iterator(path_)) out.push_back(e.path().filename().string());
+  std::error_code ec;
+  for (auto& e : std::filesystem::directory_iterator(dir, ec)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
   return out;
 }
 

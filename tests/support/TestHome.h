@@ -14,9 +14,14 @@ class TestHome {
   TestHome();
   const TempDir& dir() const { return dir_; }
   std::string operator/(const std::string& name) const { return dir_ / name; }
+  std::string Path(const std::string& name) const { return dir_ / name; }
+  // Writes `text` to the file `name` inside the home.
+  void Write(const std::string& name, const std::string& text) const;
   std::string config() const { return dir_ / "config"; }
   std::string cache() const { return dir_ / "cache"; }
   std::string data() const { return dir_ / "data"; }
+  // Where a program started in this home saves pictures; made by the program when it needs it.
+  std::string pictures() const { return dir_ / "pictures"; }
 
  private:
   TempDir dir_{"fw-home"};
