@@ -11,6 +11,7 @@
 #include "engine/ui/ShareDialog.h"
 #include "engine/ui/Widgets.h"
 #include "game/sharing/ScreenShotSharing.h"
+#include "support/RunProgram.h"
 
 using namespace fw;
 using namespace sharetest;
@@ -28,7 +29,7 @@ bool WaitForFile(const std::string& p) {
 // Arguments written one per NUL-terminated record, so newlines and spaces survive.
 std::vector<std::string> ReadArgs(const std::string& path) {
   std::vector<std::string> out;
-  std::string all = Slurp(path), cur;
+  std::string all = fwtest::ReadFile(path), cur;
   for (char c : all) {
     if (c == '\0') {
       out.push_back(cur);
@@ -119,16 +120,16 @@ TEST_F(ShareDialogTest, SaveCopiesIntoThePicturesFolderUnderFreeNames) {
     const std::string pics = c.tool ? root + "/my pictures/shots" : root + "/home/Pictures";
     ::unlink((root + "/bin/xdg-user-dir").c_str());
     // Without the tool PATH holds only our own folder (the fakes need only /bin/sh).
-    std::optional<EnvVar> path;
+    std::optional<fwtest::EnvVar> path;
     if (!c.tool) path.emplace("PATH", root + "/bin");
     if (c.tool) FakeTool("xdg-user-dir", "[ \"$1\" = PICTURES ] && printf '%s\\n' '" + pics + "'");
     ShareDialog* d = Open(Request());
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(ui::Click("ShareSave"));
     EXPECT_TRUE(ui::Click("ShareSave"));
-    const auto names = FilesIn(pics);
+    const auto names = fwtest::FilesIn(pics);
     EXPECT_EQ(names, (std::vector<std::string>{"20260102030405-2.png", "20260102030405.png"}));
-    EXPECT_EQ(Slurp(pics + "/20260102030405.png"), Slurp(picture));
+    EXPECT_EQ(fwtest::ReadFile(pics + "/20260102030405.png"), fwtest::ReadFile(picture));
     EXPECT_NE(d->status().find(pics + "/20260102030405-2.png"), std::string::npos) << d->status();
     ASSERT_TRUE(ui::Click("ShareClose"));
     EXPECT_EQ(lastResult, ShareResult::Shared);
@@ -155,7 +156,7 @@ TEST_F(ShareDialogTest, MailHandsEveryArgumentOverSeparately) {
 
 TEST_F(ShareDialogTest, MissingToolsSwitchTheirActionsOffWithAHint) {
   // PATH holds only our bin folder: no xdg-email, no xdg-open.
-  EnvVar path("PATH", root + "/bin");
+  fwtest::EnvVar path("PATH", root + "/bin");
   ShareDialog* d = Open(Request());
   ASSERT_NE(d, nullptr);
   EXPECT_FALSE(ButtonNamed("ShareMail")->interactable);

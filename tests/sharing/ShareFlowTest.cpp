@@ -54,7 +54,7 @@ TEST_F(ShareFlow, TwoSharesInOneFrameGiveOneFileOneSheetOneFinish) {
   ASSERT_TRUE(StepUntil([&] { return !sheet->opened.empty(); }));
   for (int i = 0; i < 60; ++i) Step();
   EXPECT_EQ(sheet->opened.size(), 1u);
-  EXPECT_EQ(FilesIn(CacheDir()).size(), 1u);
+  EXPECT_EQ(fwtest::FilesIn(CacheDir()).size(), 1u);
   EXPECT_EQ(*opened, 1);
   EXPECT_EQ(*finished, 0) << "the capture lasts until the sheet closes";
   EXPECT_TRUE(share->IsProcessing());
@@ -166,7 +166,7 @@ TEST_F(ShareFlow, WithoutAFrameNoFileIsWrittenAndTheFlowGoesOn) {
   share->Share("s", "m", "h", 0.5f);
   ASSERT_TRUE(StepUntil([&] { return !sheet->opened.empty(); }));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a headless run has nothing to report";
-  EXPECT_TRUE(FilesIn(CacheDir()).empty());
+  EXPECT_TRUE(fwtest::FilesIn(CacheDir()).empty());
   EXPECT_EQ(sheet->opened[0].request.file, "");
   EXPECT_EQ(share->CapturePath().rfind(CacheDir() + "/", 0), 0u) << share->CapturePath();
   FlatState st;
@@ -181,7 +181,7 @@ TEST_F(ShareFlow, WithoutAFrameNoFileIsWrittenAndTheFlowGoesOn) {
 TEST_F(ShareFlow, AFailedWriteIsReportedOnceAndTheSheetOpensWithoutAPicture) {
   // The cache "folder" is a file: nothing can be made below it, whoever runs the test.
   std::ofstream(root + "/not-a-folder") << "x";
-  EnvVar cache("XDG_CACHE_HOME", root + "/not-a-folder");
+  fwtest::EnvVar cache("XDG_CACHE_HOME", root + "/not-a-folder");
   UseSolidFrames();
   RecordingSheet* sheet = UseRecordingSheet();
   share->Share("s", "m", "h", 0.5f);

@@ -2,7 +2,6 @@
 // put first on PATH (for fake desktop tools), a frame source, and a share sheet that records.
 #pragma once
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,8 +9,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,46 +21,10 @@
 #include "engine/platform/ShareSheet.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderSystem.h"
+#include "support/EnvVar.h"
+#include "support/TempDir.h"
 
 namespace sharetest {
-
-class EnvVar {
- public:
-  EnvVar(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = ::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~EnvVar() {
-    if (old_) ::setenv(name_.c_str(), old_->c_str(), 1);
-    else ::unsetenv(name_.c_str());
-  }
-
- private:
-  std::string name_;
-  std::optional<std::string> old_;
-};
-
-inline std::string MakeTempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "fw-sharing-XXXXXX").string();
-  std::vector<char> buf(pattern.begin(), pattern.end());
-  buf.push_back('\0');
-  return ::mkdtemp(buf.data()) ? std::string(buf.data()) : std::string();
-}
-
-inline std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-inline std::vector<std::string> FilesIn(const std::string& dir) {
-  std::vector<std::string> out;
-  std::error_code ec;
-  for (auto& e : std::filesystem::directory_iterator(dir, ec)) out.push_back(e.path().filename().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
 
 // A backend that "draws" a solid frame: its capture is the colour of the frame last drawn.
 class SolidFrames : public fw::RenderBackend {
@@ -138,13 +99,14 @@ class FlatState : public fw::StateWriter {
 class ShareFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = MakeTempDir();
+    tmp = std::make_unique<fwtest::TempDir>("fw-sharing");
+    root = tmp->path();
     ASSERT_FALSE(root.empty());
     for (const char* d : {"/cache", "/data", "/home", "/bin"}) std::filesystem::create_directories(root + d);
-    env.emplace_back(std::make_unique<EnvVar>("XDG_CACHE_HOME", root + "/cache"));
-    env.emplace_back(std::make_unique<EnvVar>("XDG_DATA_HOME", root + "/data"));
-    env.emplace_back(std::make_unique<EnvVar>("HOME", root + "/home"));
-    env.emplace_back(std::make_unique<EnvVar>("PATH", root + "/bin:/usr/bin:/bin"));
+    env.emplace_back(std::make_unique<fwtest::EnvVar>("XDG_CACHE_HOME", root + "/cache"));
+    env.emplace_back(std::make_unique<fwtest::EnvVar>("XDG_DATA_HOME", root + "/data"));
+    env.emplace_back(std::make_unique<fwtest::EnvVar>("HOME", root + "/home"));
+    env.emplace_back(std::make_unique<fwtest::EnvVar>("PATH", root + "/bin:/usr/bin:/bin"));
     fw::Application::ResetForTesting();
     fw::Clipboard::ResetForTesting();
     fw::Screen::ResetForTesting();
@@ -160,8 +122,7 @@ class ShareFixture : public ::testing::Test {
     fw::Screen::ResetForTesting();
     fw::Time::Reset();
     env.clear();
-    std::error_code ec;
-    if (!root.empty()) std::filesystem::remove_all(root, ec);
+    tmp.reset();
   }
 
   SolidFrames* UseSolidFrames() {
@@ -194,8 +155,9 @@ class ShareFixture : public ::testing::Test {
     return path;
   }
 
+  std::unique_ptr<fwtest::TempDir> tmp;
   std::string root;
-  std::vector<std::unique_ptr<EnvVar>> env;
+  std::vector<std::unique_ptr<fwtest::EnvVar>> env;
   std::unique_ptr<fw::World> world;
   fw::Scene* scene = nullptr;
   fw::RenderSystem* render = nullptr;
