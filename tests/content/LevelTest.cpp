@@ -2,7 +2,6 @@
 // thirty taxis wander and a third game day ends: where the actors start, that the taxis keep
 // wandering, and that the lights follow the sun.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <algorithm>
@@ -39,6 +38,7 @@
 #include "game/vehicles/Car.h"
 #include "game/vehicles/Navigate.h"
 #include "game/vehicles/TaxiFlag.h"
+#include "support/TempDir.h"
 
 using namespace fw;
 using namespace fw::game;
@@ -72,10 +72,9 @@ class LevelRun : public ::testing::Test {
 
   static void SetUpTestSuite() {
     // The level reads the player's settings: this run has a file of its own.
-    std::string pattern = (std::filesystem::temp_directory_path() / "fw-leveltest-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    settingsDir = pattern;
-    Settings::SetFileForTesting(settingsDir + "/settings.json");
+    settingsDir = std::make_unique<fwtest::TempDir>("fw-leveltest");
+    ASSERT_FALSE(settingsDir->path().empty());
+    Settings::SetFileForTesting(*settingsDir / "settings.json");
     Random::Seed(1);
     world = std::make_unique<World>();
     content::RegisterScenes(*world);
@@ -145,8 +144,7 @@ class LevelRun : public ::testing::Test {
   static void TearDownTestSuite() {
     world.reset();
     Settings::SetFileForTesting("");
-    std::error_code ec;
-    std::filesystem::remove_all(settingsDir, ec);
+    settingsDir.reset();
   }
 
   static void Step() {
@@ -170,7 +168,7 @@ class LevelRun : public ::testing::Test {
     return m;
   }
 
-  static inline std::string settingsDir;
+  static inline std::unique_ptr<fwtest::TempDir> settingsDir;
   static inline std::unique_ptr<World> world;
   static inline ManagerVevudoduRure* level = nullptr;
   static inline std::vector<PublicLightsManager*> lightManagers;

@@ -1,7 +1,6 @@
 // Every text of the welcome screens fits its widget in each language at the window sizes we
 // support, measured with the UI font the way the window breaks lines.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdlib>
 #include <string>
@@ -17,18 +16,11 @@
 #include "engine/ui/imgui/TextMeasure.h"
 #include "game/screens/LocalizationManager.h"
 #include "game/screens/LocalizedText.h"
+#include "support/TempDir.h"
 
 using fw::game::LocalizationManager;
 
 namespace {
-
-std::string MakeTempDir() {
-  std::string tmpl = ::testing::TempDir() + "fareway-fit-XXXXXX";
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back('\0');
-  const char* d = ::mkdtemp(buf.data());
-  return d ? std::string(d) : std::string();
-}
 
 struct Misfit {
   std::string what;
@@ -61,8 +53,8 @@ TEST_P(WelcomeTextFit, NoTextOverflowsItsWidget) {
     if (std::getenv("CI")) FAIL() << "the UI font (fonts-wqy-microhei) is not installed";
     GTEST_SKIP() << "the UI font (fonts-wqy-microhei) is not installed";
   }
-  const std::string dir = MakeTempDir();
-  fw::Settings::SetFileForTesting(dir + "/settings.json");
+  const fwtest::TempDir dir("fareway-fit");
+  fw::Settings::SetFileForTesting(dir / "settings.json");
   fw::Time::Reset();
   fw::Screen::SetSize(size[0], size[1]);
   {

@@ -4,7 +4,6 @@
 // items, the ticket and the passenger. The level object is added by Build() so that a test can
 // set fields first; the World is stepped at 60 Hz.
 #pragma once
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -47,6 +46,7 @@
 #include "game/sharing/ScreenShotSharing.h"
 #include "game/vehicles/Car.h"
 #include "game/vehicles/Energy.h"
+#include "support/TempDir.h"
 
 namespace citylevel {
 
@@ -55,13 +55,6 @@ using fw::Vec3;
 using fw::game::ManagerVevudoduRure;
 
 constexpr float kDt = 1.0f / 60.0f;
-
-inline std::string MakeTempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "fw-citylevel-XXXXXX").string();
-  std::vector<char> buf(pattern.begin(), pattern.end());
-  buf.push_back('\0');
-  return ::mkdtemp(buf.data()) ? std::string(buf.data()) : std::string();
-}
 
 // The texts the tests expect, one per key the level looks up.
 inline const std::vector<std::pair<std::string, std::string>>& Texts() {
@@ -94,7 +87,7 @@ class CityLevel : public ::testing::Test {
     fw::AudioListener::SetPause(false);
     fw::Random::Seed(4321);
     w.Ensure<fw::InputSystem>();
-    dir = MakeTempDir();
+    dir = tmp.path();
     fw::Settings::SetFileForTesting(dir + "/settings.json");
     fw::Paths::SetDataDir(dir);
     WriteTexts();
@@ -114,8 +107,6 @@ class CityLevel : public ::testing::Test {
     fw::Time::SetTimeScale(1);
     fw::AudioListener::SetPause(false);
     fw::Application::ResetForTesting();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
 
   void WriteTexts() {
@@ -262,6 +253,7 @@ class CityLevel : public ::testing::Test {
 
   fw::World w;
   fw::Scene& s = w.CreateEmptyScene("City Level");
+  fwtest::TempDir tmp{"fw-citylevel"};
   std::string dir;
   GameObject* navHolder = nullptr;
   fw::NavSurface* surface = nullptr;

@@ -2,7 +2,6 @@
 // waiting text, the title screen's key guard, instructions, privacy policy, a change of language
 // and the start of the level.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -22,6 +21,7 @@
 #include "game/screens/LocalizationManager.h"
 #include "game/screens/LocalizedText.h"
 #include "game/screens/ScreenWelcome.h"
+#include "support/TempDir.h"
 
 using fw::Canvas;
 using fw::game::LocalizationManager;
@@ -30,14 +30,6 @@ using fw::game::ScreenWelcome;
 using State = ScreenWelcome::State;
 
 namespace {
-
-std::string MakeTempDir() {
-  std::string tmpl = ::testing::TempDir() + "fareway-welcome-XXXXXX";
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back('\0');
-  const char* d = ::mkdtemp(buf.data());
-  return d ? std::string(d) : std::string();
-}
 
 std::string Items(const std::vector<std::pair<std::string, std::string>>& kv) {
   nlohmann::json items = nlohmann::json::array();
@@ -58,7 +50,7 @@ class WelcomeFlow : public ::testing::Test {
     fw::Input::Reset();
     fw::Application::ResetForTesting();
     fw::Screen::ResetForTesting();
-    dir = MakeTempDir();
+    dir = tmp.path();
     ASSERT_FALSE(dir.empty());
     fw::Paths::SetDataDir(dir);
     for (int i = 0; i < 3; ++i)
@@ -155,6 +147,7 @@ class WelcomeFlow : public ::testing::Test {
     ASSERT_EQ(sw->GetState(), State::Instructions);
   }
 
+  fwtest::TempDir tmp{"fareway-welcome"};
   std::string dir;
   fw::World w;
   fw::Scene& first = w.CreateEmptyScene("Root");
