@@ -12,16 +12,8 @@ namespace {
 
 using installtest::Install;
 
-bool OnPath(const std::string& tool) {
-  std::stringstream path(installtest::EnvOr("PATH", "/usr/bin:/bin"));
-  std::string dir;
-  while (std::getline(path, dir, ':'))
-    if (!dir.empty() && ::access((dir + "/" + tool).c_str(), X_OK) == 0) return true;
-  return false;
-}
-
 TEST(DesktopFiles, DesktopEntryPassesDesktopFileValidate) {
-  FW_NEED(OnPath("desktop-file-validate"), "desktop-file-validate is not installed (desktop-file-utils)");
+  FW_NEED(installtest::OnPath("desktop-file-validate"), "desktop-file-validate is not installed (desktop-file-utils)");
   const auto& in = Install();
   fwtest::TempDir dir;
   auto r = fwtest::Run({"desktop-file-validate", in.prefix + "/share/applications/org.fareway.Fareway.desktop"}, dir);
@@ -30,7 +22,7 @@ TEST(DesktopFiles, DesktopEntryPassesDesktopFileValidate) {
 }
 
 TEST(DesktopFiles, MetainfoPassesAppstreamValidate) {
-  FW_NEED(OnPath("appstreamcli"), "appstreamcli is not installed (appstream)");
+  FW_NEED(installtest::OnPath("appstreamcli"), "appstreamcli is not installed (appstream)");
   const auto& in = Install();
   fwtest::TempDir dir;
   auto r = fwtest::Run(

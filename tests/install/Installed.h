@@ -1,11 +1,14 @@
 // One installation of this build tree into a temporary prefix, shared by the suite's tests
-// (`cmake --install BUILD --prefix TMP`, the way `make install PREFIX=TMP` does it).
+// (`cmake --install BUILD --prefix TMP`, the way `make install PREFIX=TMP` does it), and a PATH look-up.
 #pragma once
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <sstream>
 
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
@@ -15,6 +18,15 @@ namespace installtest {
 inline std::string EnvOr(const char* name, const char* fallback) {
   const char* v = std::getenv(name);
   return v && *v ? v : fallback;
+}
+
+// Whether a tool is an executable on PATH.
+inline bool OnPath(const std::string& tool) {
+  std::stringstream path(EnvOr("PATH", "/usr/bin:/bin"));
+  std::string dir;
+  while (std::getline(path, dir, ':'))
+    if (!dir.empty() && ::access((dir + "/" + tool).c_str(), X_OK) == 0) return true;
+  return false;
 }
 
 struct Installed {
