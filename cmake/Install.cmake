@@ -15,7 +15,14 @@ configure_file(${CMAKE_SOURCE_DIR}/dist/org.fareway.Fareway.metainfo.xml
   ${CMAKE_BINARY_DIR}/dist/org.fareway.Fareway.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/dist/org.fareway.Fareway.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${CMAKE_SOURCE_DIR}/dist/fareway.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# Debian keeps manual pages gzipped (-n: no name or time inside, so rebuilds give the same bytes).
+find_program(GZIP_TOOL gzip REQUIRED)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/dist/fareway.6.gz
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/dist/fareway.6 ${CMAKE_BINARY_DIR}/dist/fareway.6
+  COMMAND ${GZIP_TOOL} -9nf ${CMAKE_BINARY_DIR}/dist/fareway.6
+  DEPENDS ${CMAKE_SOURCE_DIR}/dist/fareway.6)
+add_custom_target(fareway_manual ALL DEPENDS ${CMAKE_BINARY_DIR}/dist/fareway.6.gz)
+install(FILES ${CMAKE_BINARY_DIR}/dist/fareway.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 foreach(size ${FAREWAY_ICON_SIZES})
   install(FILES ${CMAKE_BINARY_DIR}/icons/${size}x${size}/fareway.png

@@ -35,7 +35,7 @@ TEST(InstalledGame, FilesGoWhereTheDesktopLooks) {
       "share/fareway/Fareway_jp.json",
       "share/applications/org.fareway.Fareway.desktop",
       "share/metainfo/org.fareway.Fareway.metainfo.xml",
-      "share/man/man6/fareway.6",
+      "share/man/man6/fareway.6.gz",
       "share/icons/hicolor/scalable/apps/fareway.svg",
   };
   for (const char* f : files) EXPECT_TRUE(std::filesystem::is_regular_file(in.prefix + "/" + f)) << f;
