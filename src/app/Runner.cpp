@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/AppIcon.h"
 #include "app/Script.h"
 #include "engine/input/SdlClipboard.h"
 #include "app/Trace.h"
@@ -116,7 +117,10 @@ bool OpenDisplay(const Options& o, std::unique_ptr<GlRenderBackend>& gl) {
   std::string err;
   gl = o.mode == RunMode::Window ? GlRenderBackend::CreateWindow("Fareway", o.width, o.height, &err)
                                  : GlRenderBackend::CreateOffscreen(o.width, o.height, &err);
-  if (gl) return true;
+  if (gl) {
+    if (o.mode == RunMode::Window) gl->SetWindowIcon(64, DrawAppIcon(64));
+    return true;
+  }
   if (o.mode == RunMode::Window)
     Fail("cannot open a window (" + err + "); without a display run it as: xvfb-run -a fareway");
   else

@@ -3,11 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "app/Help.h"
 #include "app/Options.h"
 #include "app/Runner.h"
 #include "content/Scenes.h"
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Paths.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -18,7 +20,8 @@ int main(int argc, char** argv) {
     return fw::app::kExitBadArguments;
   }
   if (options->help) {
-    std::fputs(fw::app::UsageText(), stdout);
+    if (!options->dataDir.empty()) fw::Paths::SetDataDir(options->dataDir);
+    std::fputs(fw::app::HelpText(fw::app::CurrentHelpFolders()).c_str(), stdout);
     return 0;
   }
   if (options->version) {

@@ -27,7 +27,7 @@ void Touch(const std::string& p) {
 struct UserDirCase {
   const char* xdgVar;
   const char* homeSuffix;
-  std::string (*get)();
+  std::string (*get)(bool create);
 };
 
 const UserDirCase kUserDirs[] = {
@@ -43,9 +43,20 @@ TEST(Paths, UserFoldersFollowXdgAndAreCreated) {
     SCOPED_TRACE(c.xdgVar);
     TempDir base;
     EnvVar xdg(c.xdgVar, (base.path() + "/nested/x").c_str());
-    const std::string dir = c.get();
+    const std::string dir = c.get(true);
     EXPECT_EQ(dir, base.path() + "/nested/x/fareway");
     EXPECT_TRUE(IsDir(dir));
+  }
+}
+
+// The help text names the folders without making them.
+TEST(Paths, UserFoldersAskedWithoutCreateAreOnlyNamed) {
+  for (const auto& c : kUserDirs) {
+    SCOPED_TRACE(c.xdgVar);
+    TempDir base;
+    EnvVar xdg(c.xdgVar, (base.path() + "/nested/x").c_str());
+    EXPECT_EQ(c.get(false), base.path() + "/nested/x/fareway");
+    EXPECT_FALSE(std::filesystem::exists(base.path() + "/nested"));
   }
 }
 
@@ -56,7 +67,7 @@ TEST(Paths, UserFoldersFallBackToHome) {
     EnvVar h("HOME", home.path().c_str());
     for (const char* value : {static_cast<const char*>(nullptr), "", "relative/dir"}) {
       EnvVar xdg(c.xdgVar, value);
-      const std::string dir = c.get();
+      const std::string dir = c.get(true);
       EXPECT_EQ(dir, home.path() + c.homeSuffix + "/fareway");
       EXPECT_TRUE(IsDir(dir));
     }
@@ -120,6 +131,19 @@ TEST(Paths, AssetsFolderWithoutTheEnglishFileIsPassedOver) {
   EXPECT_EQ(Paths::FindDataDirFrom(root / "bin"), root / "assets");
   std::filesystem::remove(root / "assets/Fareway_en.json");
   EXPECT_EQ(Paths::FindDataDirFrom(root / "bin"), "/from/env");
+}
+
+// A prefix inside a checkout: PREFIX/bin/../share/fareway wins over the checkout's assets above.
+TEST(Paths, InstalledShareFolderComesBeforeAnAssetsFolderAbove) {
+  EnvVar env("FAREWAY_ASSETS", "/from/env");
+  TempDir root;
+  std::filesystem::create_directories(root / "stage/bin");
+  Touch(root / "assets/Fareway_en.json");
+  Touch(root / "stage/share/fareway/Fareway_en.json");
+  EXPECT_EQ(Paths::FindDataDirFrom(root / "stage/bin"), root / "stage/share/fareway");
+  // Without its English file the share folder is not ours: the search goes on upwards.
+  std::filesystem::remove(root / "stage/share/fareway/Fareway_en.json");
+  EXPECT_EQ(Paths::FindDataDirFrom(root / "stage/bin"), root / "assets");
 }
 
 TEST(Paths, WithoutAssetsOrEnvTheBuildsAssetFolderIsUsed) {

@@ -26,13 +26,14 @@ std::string Env(const char* name) {
 }
 
 // XDG says relative values are to be ignored.
-std::string UserDir(const char* xdgVar, const char* homeSuffix) {
+std::string UserDir(const char* xdgVar, const char* homeSuffix, bool create) {
   std::string base = Env(xdgVar);
   if (base.empty() || base[0] != '/') {
     std::string home = Env("HOME");
     base = (home.empty() ? std::string("/tmp") : home) + homeSuffix;
   }
   std::string dir = Paths::Combine(base, "fareway");
+  if (!create) return dir;
   std::string error;
   if (!MakeDirs(dir, &error)) {
     static std::set<std::string> reported;
@@ -55,9 +56,9 @@ std::string Parent(const std::string& dir) {
 
 }  // namespace
 
-std::string Paths::ConfigDir() { return UserDir("XDG_CONFIG_HOME", "/.config"); }
-std::string Paths::TemporaryCacheDir() { return UserDir("XDG_CACHE_HOME", "/.cache"); }
-std::string Paths::PersistentDataDir() { return UserDir("XDG_DATA_HOME", "/.local/share"); }
+std::string Paths::ConfigDir(bool create) { return UserDir("XDG_CONFIG_HOME", "/.config", create); }
+std::string Paths::TemporaryCacheDir(bool create) { return UserDir("XDG_CACHE_HOME", "/.cache", create); }
+std::string Paths::PersistentDataDir(bool create) { return UserDir("XDG_DATA_HOME", "/.local/share", create); }
 
 std::string Paths::PicturesDir() {
   std::string home = Env("HOME");
@@ -82,6 +83,12 @@ std::string Paths::ExecutableDir() {
 }
 
 std::string Paths::FindDataDirFrom(const std::string& exeDir) {
+  // An installed binary (PREFIX/bin) reads PREFIX/share/fareway first, so that a prefix inside a
+  // checkout never picks up the checkout's assets instead of its own.
+  if (!exeDir.empty()) {
+    std::string installed = Combine(Combine(Parent(exeDir), "share"), "fareway");
+    if (IsDir(installed) && FileExists(Combine(installed, "Fareway_en.json"))) return installed;
+  }
   std::string dir = exeDir;
   for (int level = 0; level <= 3 && !dir.empty(); ++level) {
     std::string assets = Combine(dir, "assets");

@@ -26,12 +26,8 @@ bool EncodePng(const FrameImage& img, std::vector<uint8_t>& out) {
   return ok != 0 && !out.empty();
 }
 
-bool WritePng(const FrameImage& img, const std::string& path) {
-  std::vector<uint8_t> bytes;
-  if (!EncodePng(img, bytes)) {
-    std::fprintf(stderr, "PNG: cannot encode a %dx%d image for %s\n", img.width, img.height, path.c_str());
-    return false;
-  }
+namespace {
+bool WriteBytes(const std::vector<uint8_t>& bytes, const std::string& path) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) {
     std::fprintf(stderr, "PNG: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
@@ -41,6 +37,27 @@ bool WritePng(const FrameImage& img, const std::string& path) {
   ok = (std::fclose(f) == 0) && ok;
   if (!ok) std::fprintf(stderr, "PNG: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
   return ok;
+}
+}  // namespace
+
+bool WritePng(const FrameImage& img, const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (!EncodePng(img, bytes)) {
+    std::fprintf(stderr, "PNG: cannot encode a %dx%d image for %s\n", img.width, img.height, path.c_str());
+    return false;
+  }
+  return WriteBytes(bytes, path);
+}
+
+bool WriteRgbaPng(int width, int height, const std::vector<uint8_t>& rgba, const std::string& path) {
+  std::vector<uint8_t> bytes;
+  bool ok = width > 0 && height > 0 && rgba.size() >= size_t(width) * height * 4 &&
+            stbi_write_png_to_func(Append, &bytes, width, height, 4, rgba.data(), width * 4) != 0;
+  if (!ok || bytes.empty()) {
+    std::fprintf(stderr, "PNG: cannot encode a %dx%d image for %s\n", width, height, path.c_str());
+    return false;
+  }
+  return WriteBytes(bytes, path);
 }
 
 bool ReadPng(const std::string& path, FrameImage& out) {

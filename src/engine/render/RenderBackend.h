@@ -17,6 +17,9 @@ struct FrameImage {
 // Encodes PNG; false (with one line on stderr) when the file cannot be written.
 bool WritePng(const FrameImage& img, const std::string& path);
 bool EncodePng(const FrameImage& img, std::vector<uint8_t>& out);
+// Writes width x height RGBA pixels (rows from the top) as a PNG with its alpha; false with a
+// line on stderr when it cannot.
+bool WriteRgbaPng(int width, int height, const std::vector<uint8_t>& rgba, const std::string& path);
 // Reads a PNG file back into an RGB image; false (quietly) when it is missing or not a PNG.
 bool ReadPng(const std::string& path, FrameImage& out);
 

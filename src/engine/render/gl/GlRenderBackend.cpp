@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <SDL.h>
+
 #include "engine/render/gl/GlContext.h"
 #include "engine/render/gl/GlRenderer.h"
 
@@ -65,6 +67,18 @@ void GlRenderBackend::Present() { ctx_->Swap(); }
 const char* GlRenderBackend::name() const { return "gl"; }
 
 SDL_Window* GlRenderBackend::window() const { return ctx_->window(); }
+
+bool GlRenderBackend::SetWindowIcon(int size, const std::vector<uint8_t>& rgba) {
+  SDL_Window* win = ctx_->window();
+  if (!win || size <= 0 || rgba.size() < size_t(size) * size * 4) return false;
+  // SDL copies the pixels into the window, so the surface may borrow them for this call only.
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), size, size, 32,
+                                                      size * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return false;
+  SDL_SetWindowIcon(win, s);
+  SDL_FreeSurface(s);
+  return true;
+}
 
 void GlRenderBackend::ToggleFullscreen() { ctx_->ToggleFullscreen(); }
 

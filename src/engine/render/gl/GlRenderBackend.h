@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/RenderBackend.h"
 
@@ -32,6 +33,9 @@ class GlRenderBackend : public RenderBackend {
 
   // The window for the app's event loop; null offscreen.
   SDL_Window* window() const;
+  // Shows size x size RGBA pixels (rows from the top) as the window's icon in its title bar and
+  // task switcher; false offscreen or when the picture is short of pixels.
+  bool SetWindowIcon(int size, const std::vector<uint8_t>& rgba);
   // Switches between windowed and desktop fullscreen (the app calls it on F11 or Alt+Enter).
   void ToggleFullscreen();
   bool isFullscreen() const;
