@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/core/PointerList.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -32,16 +33,6 @@ RenderSystem::~RenderSystem() {
   for (Camera* c : cameras_) c->registered_ = false;
 }
 
-namespace {
-template <class T>
-void AddOnce(std::vector<T*>& v, T* x) {
-  if (std::find(v.begin(), v.end(), x) == v.end()) v.push_back(x);
-}
-template <class T>
-void Erase(std::vector<T*>& v, T* x) {
-  v.erase(std::remove(v.begin(), v.end(), x), v.end());
-}
-}  // namespace
 
 void RenderSystem::Add(Renderer* r) {
   auto at = std::upper_bound(renderers_.begin(), renderers_.end(), r->serial_,
@@ -49,11 +40,11 @@ void RenderSystem::Add(Renderer* r) {
   if (at != renderers_.begin() && *std::prev(at) == r) return;
   renderers_.insert(at, r);
 }
-void RenderSystem::Remove(Renderer* r) { Erase(renderers_, r); }
+void RenderSystem::Remove(Renderer* r) { EraseAll(renderers_, r); }
 void RenderSystem::Add(Light* l) { AddOnce(lights_, l); }
-void RenderSystem::Remove(Light* l) { Erase(lights_, l); }
+void RenderSystem::Remove(Light* l) { EraseAll(lights_, l); }
 void RenderSystem::Add(Camera* c) { AddOnce(cameras_, c); }
-void RenderSystem::Remove(Camera* c) { Erase(cameras_, c); }
+void RenderSystem::Remove(Camera* c) { EraseAll(cameras_, c); }
 
 void RenderSystem::TellInvisibleLater(GameObject* go) {
   if (go) pendingInvisible_.push_back(go->handle());

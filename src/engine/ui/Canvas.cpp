@@ -7,17 +7,6 @@
 namespace fw {
 
 namespace {
-template <class T>
-void AddLive(T* t) {
-  World::Get().Ensure<UiSystem>().Add(t);
-}
-template <class T>
-void RemoveLive(T* t) {
-  if (UiSystem* ui = UiSystem::Current()) ui->Remove(t);
-}
-}  // namespace
-
-namespace {
 uint64_t g_canvasSeq = 0;
 const std::vector<Canvas*> kNoCanvases;
 }  // namespace
@@ -26,8 +15,8 @@ Canvas::Canvas() : seq_(++g_canvasSeq) {}
 Canvas::Canvas(const Canvas& o) : Component(o), sortingOrder(o.sortingOrder), seq_(++g_canvasSeq) {}
 Canvas::~Canvas() { OnDisable(); }
 
-void Canvas::OnEnable() { AddLive(this); }
-void Canvas::OnDisable() { RemoveLive(this); }
+void Canvas::OnEnable() { UiSystem::Join(this); }
+void Canvas::OnDisable() { UiSystem::Leave(this); }
 
 std::vector<Canvas*> Canvas::shown() {
   std::vector<Canvas*> out;

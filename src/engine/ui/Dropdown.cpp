@@ -7,22 +7,11 @@
 
 namespace fw {
 
-namespace {
-template <class T>
-void AddLive(T* t) {
-  World::Get().Ensure<UiSystem>().Add(t);
-}
-template <class T>
-void RemoveLive(T* t) {
-  if (UiSystem* ui = UiSystem::Current()) ui->Remove(t);
-}
-}  // namespace
-
-Dropdown::~Dropdown() { RemoveLive(this); }
-void Dropdown::OnEnable() { AddLive(this); }
+Dropdown::~Dropdown() { UiSystem::Leave(this); }
+void Dropdown::OnEnable() { UiSystem::Join(this); }
 void Dropdown::OnDisable() {
   expanded = false;
-  RemoveLive(this);
+  UiSystem::Leave(this);
 }
 
 void Dropdown::SetValue(int v) {

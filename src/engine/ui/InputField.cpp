@@ -8,28 +8,17 @@
 namespace fw {
 
 namespace {
-template <class T>
-void AddLive(T* t) {
-  World::Get().Ensure<UiSystem>().Add(t);
-}
-template <class T>
-void RemoveLive(T* t) {
-  if (UiSystem* ui = UiSystem::Current()) ui->Remove(t);
-}
-}  // namespace
-
-namespace {
 std::string Truncated(const std::string& t, int limit) {
   if (limit <= 0) return t;
   return t.substr(0, utf8::PrefixBytes(t, static_cast<size_t>(limit)));
 }
 }  // namespace
 
-InputField::~InputField() { RemoveLive(this); }
-void InputField::OnEnable() { AddLive(this); }
+InputField::~InputField() { UiSystem::Leave(this); }
+void InputField::OnEnable() { UiSystem::Join(this); }
 void InputField::OnDisable() {
   focused = false;
-  RemoveLive(this);
+  UiSystem::Leave(this);
 }
 
 void InputField::SetText(const std::string& t) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/PointerList.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/UiTree.h"
@@ -13,23 +14,13 @@ UiSystem::UiSystem(World& /*world*/) : System(SystemSlot::Ui) { Input::ForgetApp
 
 UiSystem::~UiSystem() = default;
 
-namespace {
-template <class T>
-void AddOnce(std::vector<T*>& v, T* x) {
-  if (std::find(v.begin(), v.end(), x) == v.end()) v.push_back(x);
-}
-template <class T>
-void Erase(std::vector<T*>& v, T* x) {
-  v.erase(std::remove(v.begin(), v.end(), x), v.end());
-}
-}  // namespace
 
 void UiSystem::Add(Canvas* c) { AddOnce(canvases_, c); }
-void UiSystem::Remove(Canvas* c) { Erase(canvases_, c); }
+void UiSystem::Remove(Canvas* c) { EraseAll(canvases_, c); }
 void UiSystem::Add(Dropdown* d) { AddOnce(dropdowns_, d); }
-void UiSystem::Remove(Dropdown* d) { Erase(dropdowns_, d); }
+void UiSystem::Remove(Dropdown* d) { EraseAll(dropdowns_, d); }
 void UiSystem::Add(InputField* f) { AddOnce(inputFields_, f); }
-void UiSystem::Remove(InputField* f) { Erase(inputFields_, f); }
+void UiSystem::Remove(InputField* f) { EraseAll(inputFields_, f); }
 
 namespace {
 

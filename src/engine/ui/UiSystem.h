@@ -18,6 +18,15 @@ class UiSystem : public System {
   ~UiSystem() override;
   // The live World's, or null when nothing has made it yet.
   static UiSystem* Current() { return World::FindInLive<UiSystem>(); }
+  // A widget joins the live World's UI as it is enabled, and leaves it as it is disabled or goes.
+  template <class T>
+  static void Join(T* t) {
+    World::Get().Ensure<UiSystem>().Add(t);
+  }
+  template <class T>
+  static void Leave(T* t) {
+    if (UiSystem* ui = Current()) ui->Remove(t);
+  }
   void Step(Phase phase) override;
 
   // In the order enabled.
