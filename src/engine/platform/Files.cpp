@@ -59,7 +59,12 @@ FileRead ReadRegularFile(const std::string& path, size_t maxBytes) {
     return res;
   }
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
+    res.error = ErrnoText(errno);
+    ::close(fd);
+    return res;
+  }
+  if (!S_ISREG(st.st_mode)) {
     res.error = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
     ::close(fd);
     return res;

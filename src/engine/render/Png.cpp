@@ -29,17 +29,17 @@ bool EncodePng(const FrameImage& img, std::vector<uint8_t>& out) {
 bool WritePng(const FrameImage& img, const std::string& path) {
   std::vector<uint8_t> bytes;
   if (!EncodePng(img, bytes)) {
-    std::fprintf(stderr, "PNG: cannot encode a %dx%d image for %s\n", img.width, img.height, path.c_str());
+    std::fprintf(stderr, "fareway: cannot encode a %dx%d picture for %s\n", img.width, img.height, path.c_str());
     return false;
   }
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) {
-    std::fprintf(stderr, "PNG: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "fareway: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
     return false;
   }
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   ok = (std::fclose(f) == 0) && ok;
-  if (!ok) std::fprintf(stderr, "PNG: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+  if (!ok) std::fprintf(stderr, "fareway: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
   return ok;
 }
 
