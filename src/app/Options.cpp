@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 namespace fw::app {
@@ -18,8 +20,10 @@ namespace {
 bool ParseInt(const std::string& s, long long& out) {
   if (s.empty()) return false;
   char* end = nullptr;
+  errno = 0;
   long long v = std::strtoll(s.c_str(), &end, 10);
-  if (*end != '\0') return false;
+  // Beyond the range strtoll clamps without a word: two different numbers would run alike.
+  if (*end != '\0' || errno == ERANGE) return false;
   out = v;
   return true;
 }
@@ -27,7 +31,7 @@ bool ParseDouble(const std::string& s, double& out) {
   if (s.empty()) return false;
   char* end = nullptr;
   double v = std::strtod(s.c_str(), &end);
-  if (*end != '\0') return false;
+  if (*end != '\0' || !std::isfinite(v)) return false;
   out = v;
   return true;
 }
@@ -97,8 +101,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     } else if (a == "--seconds") {
       if (!value(v)) return std::nullopt;
       double s;
-      if (!ParseDouble(v, s) || s < 0 || s > 1e7) {
-        error = "--seconds needs a number of seconds >= 0, not '" + v + "'";
+      if (!ParseDouble(v, s) || !(s >= 0 && s <= 1e7)) {
+        error = "--seconds needs a number of seconds from 0 to 10000000, not '" + v + "'";
         return std::nullopt;
       }
       o.seconds = s;

@@ -221,7 +221,7 @@ int Run(const Options& o, const SceneRegistrar& registerScenes) {
 
   // --- finish ---
   int rc = kExitOk;
-  if (!o.screenshotFile.empty() && !SaveShot(renderSystem, o.screenshotFile, trace)) rc = kExitNoDevice;
+  if (!o.screenshotFile.empty() && !SaveShot(renderSystem, o.screenshotFile, trace)) rc = kExitScreenshotFailed;
   // Downloads still in flight end (or are given up) before the run does, so that every failure
   // is reported once and the trace says so.
   for (const WebRequest::Failure& f : WebRequest::Settle(5.0)) trace.Note("webFailure", f.url + ": " + f.error);

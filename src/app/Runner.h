@@ -11,7 +11,7 @@ class World;
 namespace fw::app {
 
 // Exit codes of the program.
-enum ExitCode { kExitOk = 0, kExitBadArguments = 2, kExitNoDevice = 3 };
+enum ExitCode { kExitOk = 0, kExitBadArguments = 2, kExitNoDevice = 3, kExitScreenshotFailed = 4 };
 
 using SceneRegistrar = std::function<void(World&)>;
 

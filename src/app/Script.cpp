@@ -12,18 +12,28 @@ namespace fw::app {
 
 namespace {
 
+// Times, positions and indices all stay within this: anything larger is a typo, and would
+// turn into infinity as a float or overflow an int.
+constexpr double kLargestNumber = 1e7;
+
 bool ToDouble(const std::string& s, double& out) {
   if (s.empty()) return false;
   char* end = nullptr;
   out = std::strtod(s.c_str(), &end);
-  return *end == '\0' && std::isfinite(out);
+  return *end == '\0' && std::isfinite(out) && std::fabs(out) <= kLargestNumber;
 }
 
 bool ToInt(const std::string& s, int& out) {
   double d;
-  if (!ToDouble(s, d) || d != static_cast<int>(d)) return false;
+  if (!ToDouble(s, d) || d != std::trunc(d)) return false;
   out = static_cast<int>(d);
   return true;
+}
+
+int IntOf(const std::string& s) {
+  int k = 0;
+  ToInt(s, k);
+  return k;
 }
 
 std::optional<TouchPhase> PhaseFromName(const std::string& s) {
@@ -260,11 +270,11 @@ void ScriptPlayer::Run(const ScriptCommand& c, double now) {
   } else if (c.verb == "type") {
     ui::Type(g[0], g[1]);
   } else if (c.verb == "select") {
-    ui::Select(g[0], std::atoi(g[1].c_str()));
+    ui::Select(g[0], IntOf(g[1]));
   } else if (c.verb == "toggle") {
     ui::SetToggle(g[0], g[1] == "on");
   } else if (c.verb == "touch") {
-    int finger = g.size() == 4 ? std::atoi(g[3].c_str()) : 0;
+    int finger = g.size() == 4 ? IntOf(g[3]) : 0;
     Input::FeedTouch(finger, *PhaseFromName(g[2]), num(0), num(1));
   } else if (c.verb == "screenshot") {
     shots_.push_back(g[0]);

@@ -49,10 +49,19 @@ TEST(Options, BadCommandLinesGiveOneLineMessages) {
       {"--lang"},
       {"--lang", "fr"},
       {"--lang", "EN"},
+      // Numbers that are not numbers, or beyond what the option holds.
+      {"--headless", "--seconds", "nan"},
+      {"--headless", "--seconds", "-nan"},
+      {"--headless", "--seconds", "inf"},
+      {"--headless", "--seconds", "1e400"},
+      {"--headless", "--seconds", "1e8"},
+      {"--headless", "--frames", "99999999999999999999"},
+      {"--headless", "--frames", "10", "--seed", "99999999999999999999"},
+      {"--headless", "--frames", "10", "--size", "99999999999999999999x100"},
   };
   for (const auto& args : bad) {
     std::string err;
-    EXPECT_FALSE(ParseOptions(args, err)) << args[0];
+    EXPECT_FALSE(ParseOptions(args, err)) << args[0] << " " << (args.size() > 2 ? args[2] : "");
     EXPECT_FALSE(err.empty());
     EXPECT_EQ(err.find('\n'), std::string::npos);
   }
@@ -79,6 +88,18 @@ TEST(Script, MalformedLinesNameFileAndLine) {
       {"at 1 touch 1 2 wiggle", "s:1:"},
       {"at 1 fly", "s:1:"},
       {"at 1 quit now", "s:1:"},
+      // Beyond any time, position or index a script needs: they would become infinite floats
+      // or overflow an int.
+      {"at 1e300 tap 1 2", "s:1:"},
+      {"at 1 tap 1e300 2", "s:1:"},
+      {"at 1 move 1 -1e39", "s:1:"},
+      {"at 1 hold 1 2 1e300", "s:1:"},
+      {"at 1 hold-key escape 1e300", "s:1:"},
+      {"after Ready +1e300 quit", "s:1:"},
+      {"at 1 select W 1e10", "s:1:"},
+      {"at 1 select W 2147483648", "s:1:"},
+      {"at 1 select W -inf", "s:1:"},
+      {"at 1 touch 1 2 began 1e10", "s:1:"},
   };
   for (const auto& [text, where] : bad) {
     std::string err;

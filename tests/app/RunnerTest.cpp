@@ -101,6 +101,19 @@ TEST(Runner, MissingDevicesExitWithCodeThreeAndOneLine) {
   }
 }
 
+TEST(Runner, AScreenshotThatCannotBeWrittenHasAnExitCodeOfItsOwn) {
+  fwtest::TestHome home;
+  // A file where the picture's folder should be: no one can write there, root neither.
+  const std::string blocker = home.dir() / "blocker";
+  std::ofstream(blocker) << "x";
+  const std::string shot = blocker + "/shot.png";
+  RunResult r = RunFareway({"--offscreen", "--scene", "Sandbox", "--frames", "2", "--screenshot", shot}, home.dir());
+  EXPECT_EQ(r.rc, 4) << r.err;
+  EXPECT_EQ(r.err.rfind("fareway: ", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find(shot), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
 TEST(Runner, DataFolderUrlThatDoesNotAnswerLetsTheGameGoOn) {
   fwtest::TestHome home;
   const std::string trace = home / "data.jsonl";

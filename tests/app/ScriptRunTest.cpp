@@ -56,3 +56,27 @@ TEST(ScriptRun, BadScriptsAreRejectedWithTheirLine) {
   EXPECT_NE(r.err.find("fareway: bad script line: " + home.Path("s.txt") + ":2:"), std::string::npos) << r.err;
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
+
+TEST(ScriptRun, NumbersThatAreNotNumbersAreBadArguments) {
+  apptest::TempHome home;
+  home.Write("nan.txt", "at nan quit\n");
+  home.Write("huge.txt", "at 1 select W 1e10\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--headless", "--scene", "Sandbox", "--seconds", "nan"}, "fareway: --seconds needs"},
+      {{"--headless", "--scene", "Sandbox", "--seconds", "1e999"}, "fareway: --seconds needs"},
+      {{"--headless", "--scene", "Sandbox", "--frames", "1", "--seed", "18446744073709551616"}, "fareway: --seed needs"},
+      {{"--headless", "--scene", "Sandbox", "--seconds", "1", "--script", home.Path("nan.txt")},
+       "fareway: bad script line: " + home.Path("nan.txt") + ":1:"},
+      {{"--headless", "--scene", "Sandbox", "--seconds", "1", "--script", home.Path("huge.txt")},
+       "fareway: bad script line: " + home.Path("huge.txt") + ":1:"},
+  };
+  for (const Case& c : cases) {
+    auto r = apptest::Run(home, c.args);
+    EXPECT_EQ(r.rc, 2) << c.message << ": " << r.err;
+    EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+}

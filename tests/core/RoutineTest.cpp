@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "CoreTestUtil.h"
 #include "engine/core/Time.h"
 
@@ -23,6 +26,19 @@ class Runner : public Component {
   Routine Real(double s) {
     co_await WaitRealSeconds(s);
     log.push_back("real@" + std::to_string(Time::frameCount()));
+  }
+  // Throws after `waits` frames; a routine started after it must go on.
+  Routine Throwing(int waits, bool standard) {
+    for (int i = 0; i < waits; ++i) co_await NextFrame();
+    log.push_back("threw@" + std::to_string(Time::frameCount()));
+    if (standard) throw std::out_of_range("number out of range");
+    throw 42;
+  }
+  Routine Counting() {
+    for (;;) {
+      log.push_back("count@" + std::to_string(Time::frameCount()));
+      co_await NextFrame();
+    }
   }
   Routine Scaled(double s) {
     co_await WaitSeconds(s);
@@ -121,4 +137,32 @@ TEST(Invokes, AnInactiveOwnerGetsAtMostOneCallWhenItComesBack) {
   EXPECT_EQ(repeats, 2) << "next at 24 s";
   fwtest::Steps(w, 60);
   EXPECT_EQ(repeats, 3);
+}
+
+TEST(Routines, ARoutineThatThrowsIsReportedOnceAndEndsWhileTheOthersGoOn) {
+  struct Case {
+    int waits;
+    bool standard;
+    const char* what;
+  } cases[] = {
+      {0, true, "number out of range"},  // before its first wait, inside StartRoutine
+      {2, true, "number out of range"},  // resumed by the frame loop
+      {1, false, "not a std::exception"},
+  };
+  for (const Case& c : cases) {
+    World w;
+    Scene& s = w.CreateEmptyScene();
+    Runner* r = s.CreateObject("Thrower")->AddComponent<Runner>();
+    r->StartRoutine(r->Counting());
+    testing::internal::CaptureStderr();
+    RoutineId id = r->StartRoutine(r->Throwing(c.waits, c.standard));
+    fwtest::Steps(w, 5);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(w.IsRoutineRunning(id)) << c.waits;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(err.rfind("fareway: a routine of Thrower stopped: ", 0), 0u) << err;
+    EXPECT_NE(err.find(c.what), std::string::npos) << err;
+    EXPECT_EQ(std::count(r->log.begin(), r->log.end(), "threw@" + std::to_string(c.waits)), 1) << c.waits;
+    EXPECT_EQ(r->log.back(), "count@5") << "the other routine stopped too";
+  }
 }

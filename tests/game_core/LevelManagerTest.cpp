@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <set>
+#include <string>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -151,6 +156,39 @@ TEST(LevelManagerHeadings, CompassNames) {
                                                    {56.25f, "NE"}, {90, "E"},      {326.25f, "NW"}, {326.3f, "NNW"},
                                                    {348.75f, "N"}, {359, "N"}};
   for (auto [d, name] : sixteen) EXPECT_EQ(LevelManager::DegreesToCardinalDetailed(d), name) << d;
+}
+
+TEST(LevelManagerHeadings, HeadingsThatAreNoNumberOrHugeStillGiveATableName) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float degrees;
+    const char* eight;
+    const char* sixteen;
+  } cases[] = {
+      {std::nanf(""), "N", "N"},
+      {-std::nanf(""), "N", "N"},
+      {inf, "N", "N"},
+      {-inf, "N", "N"},
+      {3.0e38f, nullptr, nullptr},  // finite, but ten times it is not
+      {-3.0e38f, nullptr, nullptr},
+      {1e20f, nullptr, nullptr},
+      {-720.0f, "N", "N"},
+      {-45.0f, "NW", "NW"},
+  };
+  const std::set<std::string> names = {"N", "NNE", "NE", "ENE", "E", "ESE", "SE", "SSE",
+                                       "S", "SSW", "SW", "WSW", "W", "WNW", "NW", "NNW"};
+  for (const auto& c : cases) {
+    const std::string eight = LevelManager::DegreesToCardinal(c.degrees);
+    const std::string sixteen = LevelManager::DegreesToCardinalDetailed(c.degrees);
+    EXPECT_TRUE(names.count(eight)) << c.degrees << " gave '" << eight << "'";
+    EXPECT_TRUE(names.count(sixteen)) << c.degrees << " gave '" << sixteen << "'";
+    if (c.eight) {
+      EXPECT_EQ(eight, c.eight) << c.degrees;
+    }
+    if (c.sixteen) {
+      EXPECT_EQ(sixteen, c.sixteen) << c.degrees;
+    }
+  }
 }
 
 namespace {

@@ -125,3 +125,20 @@ TEST(ObserverSunTest, SunOverheadKeepsAFiniteAzimuth) {
   EXPECT_GE(s.GetSolarAzimuth(), 0);
   EXPECT_LE(s.GetSolarAzimuth(), 360);
 }
+
+TEST(ObserverSunTest, SunStraightOverheadOrUnderfootHasAFiniteAltitude) {
+  // Where the latitude equals the declination the sun passes the zenith at noon, and the nadir
+  // at midnight on the opposite latitude; in floats the arcsine's argument can round past ±1.
+  for (int day = 0; day <= 365; ++day) {
+    const float declination = At(0, float(day), 12).GetSolarDeclination();
+    const struct {
+      float latitude, hours, altitude;
+    } cases[] = {{declination, 12, 90}, {-declination, 0, -90}, {-declination, 24, -90}};
+    for (const auto& c : cases) {
+      ObserverSun s = At(c.latitude, float(day), c.hours);
+      ASSERT_TRUE(std::isfinite(s.GetSolarAltitude())) << "day " << day << " latitude " << c.latitude;
+      EXPECT_NEAR(s.GetSolarAltitude(), c.altitude, 0.1f) << "day " << day;
+      EXPECT_TRUE(std::isfinite(s.GetSolarAzimuth())) << "day " << day;
+    }
+  }
+}

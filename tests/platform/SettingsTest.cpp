@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <climits>
+#include <functional>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
 #include "support/EnvVar.h"
 #include "support/TempDir.h"
@@ -151,6 +157,11 @@ TEST_F(SettingsTest, CorruptedFileIsMovedAsideAndReportedOnce) {
       R"({"ints": {"a": 4294967296}})",
       R"({"strings": {"a": null}})",
       std::string("\xff\xfe\x00garbage", 10),
+      R"({"ints": {"a": 1e400}})",
+      R"({"strings": {"a": "b"}, "x": )" + std::string(100, '[') + std::string(100, ']') + "}",
+      std::string(1 << 20, '['),
+      // A key that would make the line long and break it in two is quoted and cut.
+      R"({"strings": {")" + std::string(100000, 'k') + R"(\nfareway: fake": 5}})",
   };
   for (const std::string& content : cases) {
     SCOPED_TRACE(content);
@@ -163,6 +174,7 @@ TEST_F(SettingsTest, CorruptedFileIsMovedAsideAndReportedOnce) {
     EXPECT_FALSE(Settings::HasKey("a"));
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(CountLines(err), 1) << err;
+    EXPECT_LT(err.size(), 2 * file.size() + 250) << err;
     EXPECT_NE(err.find("fareway: settings file " + file + " is corrupted"), std::string::npos) << err;
     EXPECT_NE(err.find("moved aside to " + file + ".bad, starting with defaults"), std::string::npos)
         << err;
@@ -191,6 +203,63 @@ TEST_F(SettingsTest, UnreadableFileIsMovedAsideAndReportedOnce) {
   Settings::SetString("Screen Name", "Cy");
   Settings::Reload();
   EXPECT_EQ(Settings::GetString("Screen Name"), "Cy");
+}
+
+TEST_F(SettingsTest, AFileThatIsNoRegularFileOrTooLargeIsMovedAsideWithoutWaiting) {
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* why;
+  } cases[] = {
+      {"fifo", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "not a regular file"},
+      {"large", [&] { Spit(file, R"({"strings": {"a": ")" + std::string(5 << 20, 'x') + R"("}})"); }, "larger than"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::unlink(file.c_str());
+    ::unlink((file + ".bad").c_str());
+    c.make();
+    // Should the read wait for a writer, this one comes by and lets it fail instead of hanging.
+    std::atomic<bool> done{false};
+    std::thread rescuer([&] {
+      while (!done) {
+        int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    });
+    Settings::SetFileForTesting(file);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Settings::GetInt("a", 7), 7);
+    std::string err = testing::internal::GetCapturedStderr();
+    done = true;
+    rescuer.join();
+    EXPECT_EQ(CountLines(err), 1) << err;
+    EXPECT_NE(err.find(file + " is unreadable (" + c.why), std::string::npos) << err;
+    EXPECT_TRUE(Exists(file + ".bad"));
+    Settings::SetInt("a", 1);
+    Settings::Reload();
+    EXPECT_EQ(Settings::GetInt("a", 7), 1);
+  }
+}
+
+TEST_F(SettingsTest, TempFilesOfWritersThatDiedAreRemovedOnLoad) {
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const std::string dead = ".settings.json.tmp." + std::to_string(child) + ".0";
+  const std::string running = ".settings.json.tmp." + std::to_string(::getppid()) + ".3";
+  const std::string mine = ".settings.json.tmp." + std::to_string(::getpid()) + ".1";
+  const std::string other = ".other.json.tmp." + std::to_string(child) + ".0";
+  const std::string odd = ".settings.json.tmp.x1.0";
+  for (const std::string& n : {dead, running, mine, other, odd}) Spit(dir / n, "{");
+  Settings::SetInt("a", 1);
+  auto names = dir.Names();
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> kept = {other, odd, running, mine, "settings.json"};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(names, kept);
 }
 
 TEST_F(SettingsTest, FailedWritesAreReportedOnceAndKeptInMemory) {

@@ -212,6 +212,25 @@ TEST_F(LocalizationTest, UnreadableFilesStillReachReadyWithWhatCouldBeRead) {
        "key \"A\" repeated",
        {{"A", "first"}, {"B", "b"}}},
       {"extra.json", R"({"version": 2, "items": [{"key": "A", "value": "a", "note": "x"}]})", "", {{"A", "a"}}},
+      // Numbers beyond a double, anywhere in the file.
+      {"hugenumber.json", R"({"items": [], "n": 1e400})", "not valid JSON", {}},
+      {"hugeinitem.json", R"({"items": [{"key": "A", "value": "a", "n": -1e400}]})", "not valid JSON", {}},
+      // Nesting and size within limits, and past them.
+      {"deep64.json", R"({"items": [{"key": "A", "value": "a"}], "x": )" + std::string(63, '[') + std::string(63, ']') + "}",
+       "", {{"A", "a"}}},
+      {"deep65.json", R"({"items": [{"key": "A", "value": "a"}], "x": )" + std::string(64, '[') + std::string(64, ']') + "}",
+       "nested deeper than 64 levels", {}},
+      {"brackets.json", std::string(1 << 20, '['), "nested deeper than 64 levels", {}},
+      {"bracketsinstrings.json", R"({"items": [{"key": "A", "value": ")" + std::string(200, '[') + R"(\""}]})", "",
+       {{"A", std::string(200, '[') + "\""}}},
+      {"large.json", R"({"items": [{"key": "A", "value": ")" + std::string(5 << 20, 'x') + R"("}]})", "larger than 4 MiB", {}},
+      {"nul.json", std::string(R"({"items": [{"key": "A", "value": "a"}]})") + std::string(1, '\0') + "junk", "NUL byte", {}},
+      // Repeats of any number and any text give one short line.
+      {"repeats.json", Items(std::vector<std::pair<std::string, std::string>>(1000, {"A", "a"})),
+       "999 keys repeated (the first \"A\")", {{"A", "a"}}},
+      {"oddrepeat.json", Items({{"B" + std::string(100000, 'b') + "\nfareway: fake", "1"}, {"A", "a"},
+                                {"B" + std::string(100000, 'b') + "\nfareway: fake", "2"}}),
+       "key \"Bbbb", {{"A", "a"}}},
   };
   LocalizationManager* m = MakeManager();
   for (const Case& c : cases) {
@@ -224,6 +243,7 @@ TEST_F(LocalizationTest, UnreadableFilesStillReachReadyWithWhatCouldBeRead) {
       EXPECT_EQ(err, "") << c.name;
     } else {
       EXPECT_EQ(Lines(err), 1) << c.name << ": " << err;
+      EXPECT_LT(err.size(), 300u) << c.name << ": texts from the file are cut";
       EXPECT_NE(err.find(c.message), std::string::npos) << c.name << ": " << err;
       EXPECT_NE(err.find(c.name), std::string::npos) << c.name << ": " << err;
     }

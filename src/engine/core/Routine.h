@@ -1,6 +1,7 @@
 // Delayed routines as C++20 coroutines. A routine runs to its first wait when started, then
 // the frame loop resumes it: co_await WaitRealSeconds(2), WaitSeconds(1) (scaled), NextFrame(),
-// EndOfFrame(), Until(pred). It belongs to its owner and stops when the owner is destroyed.
+// EndOfFrame(), Until(pred). It belongs to its owner and stops when the owner is destroyed;
+// one that throws is reported once and ends there.
 #pragma once
 #include <cstdint>
 #include <exception>
@@ -26,7 +27,9 @@ class Routine {
     coro::suspend_always initial_suspend() noexcept { return {}; }
     coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
-    void unhandled_exception() { std::terminate(); }
+    // Kept for the World to report: nothing thrown in a routine may reach the frame loop.
+    std::exception_ptr error;
+    void unhandled_exception() noexcept { error = std::current_exception(); }
   };
   using Handle = coro::coroutine_handle<promise_type>;
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
+#include <exception>
 #include <set>
 #include <typeinfo>
 
@@ -441,12 +442,31 @@ void World::ProcessDestruction() {
 
 // ---------------------------------------------------------------- routines and invokes
 
+namespace {
+// A routine that ended by throwing says so once; the game goes on without it.
+void ReportIfThrown(const Object* owner, Routine::Handle h) {
+  std::exception_ptr error = h.promise().error;
+  if (!error) return;
+  std::string what = "an exception that is not a std::exception";
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+  }
+  std::string name = owner ? owner->TraceName() : std::string();
+  if (name.empty()) name = "an object without a name";
+  std::fprintf(stderr, "fareway: a routine of %s stopped: %s\n", name.c_str(), what.c_str());
+}
+}  // namespace
+
 RoutineId World::StartRoutine(const Object* owner, Routine r) {
   Routine::Handle h = r.Release();
   if (!h) return 0;
   RoutineId id = nextId_++;
   h.resume();  // up to the first wait
   if (h.done()) {
+    ReportIfThrown(owner, h);
     h.destroy();
     return id;
   }
@@ -494,7 +514,10 @@ void World::ResumeRoutines(bool endOfFrame) {
     }
     if (!ready) continue;
     e.h.resume();
-    if (e.h.done()) routines_[i].stopped = true;
+    if (e.h.done()) {
+      ReportIfThrown(e.owner.raw(), e.h);
+      routines_[i].stopped = true;
+    }
   }
   for (auto it = routines_.begin(); it != routines_.end();) {
     if (it->stopped) {

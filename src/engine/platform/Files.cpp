@@ -1,6 +1,8 @@
 #include "engine/platform/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,29 +49,83 @@ bool FileExists(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::optional<std::string> ReadAllText(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+FileRead ReadRegularFile(const std::string& path, size_t maxBytes) {
+  FileRead res;
+  // Non-blocking, so that opening a FIFO does not wait for a writer; only regular files are read.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    if (errno != ENOENT)
-      std::fprintf(stderr, "fareway: cannot read %s: %s\n", path.c_str(), ErrnoText(errno).c_str());
-    return std::nullopt;
+    res.missing = errno == ENOENT || errno == ENOTDIR;
+    res.error = ErrnoText(errno);
+    return res;
   }
-  std::string out;
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    res.error = ErrnoText(errno);
+    ::close(fd);
+    return res;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    res.error = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
+    ::close(fd);
+    return res;
+  }
+  if (size_t(st.st_size) > maxBytes) {
+    res.error = "larger than " + std::to_string(maxBytes) + " bytes";
+    ::close(fd);
+    return res;
+  }
   char buf[65536];
   for (;;) {
     ssize_t r = ::read(fd, buf, sizeof buf);
     if (r < 0) {
       if (errno == EINTR) continue;
-      int e = errno;
+      res.error = ErrnoText(errno);
       ::close(fd);
-      std::fprintf(stderr, "fareway: cannot read %s: %s\n", path.c_str(), ErrnoText(e).c_str());
-      return std::nullopt;
+      return res;
     }
     if (r == 0) break;
-    out.append(buf, size_t(r));
+    res.text.append(buf, size_t(r));
+    // A file still growing is cut off where it passes the limit.
+    if (res.text.size() > maxBytes) {
+      res.error = "larger than " + std::to_string(maxBytes) + " bytes";
+      res.text.clear();
+      ::close(fd);
+      return res;
+    }
   }
   ::close(fd);
-  return out;
+  res.ok = true;
+  return res;
+}
+
+std::optional<std::string> ReadAllText(const std::string& path) {
+  FileRead r = ReadRegularFile(path);
+  if (r.ok) return std::move(r.text);
+  if (!r.missing) std::fprintf(stderr, "fareway: cannot read %s: %s\n", path.c_str(), r.error.c_str());
+  return std::nullopt;
+}
+
+int RemoveStaleTempFiles(const std::string& path) {
+  const std::string dir = DirOf(path);
+  const std::string prefix = "." + BaseOf(path) + ".tmp.";
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return 0;
+  int removed = 0;
+  while (dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    // ".NAME.tmp.PID.N": left behind when the writer died between creating and renaming it.
+    const std::string rest = name.substr(prefix.size());
+    const size_t dot = rest.find('.');
+    if (dot == 0 || dot == std::string::npos || dot > 9 || rest.find_first_not_of("0123456789.") != std::string::npos)
+      continue;
+    const long pid = std::stol(rest.substr(0, dot));
+    if (pid <= 0 || pid == long(::getpid())) continue;
+    if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;  // its writer may still be at work
+    if (::unlink((dir + "/" + name).c_str()) == 0) ++removed;
+  }
+  ::closedir(d);
+  return removed;
 }
 
 bool MakeDirs(const std::string& dir, std::string* error) {
@@ -135,22 +191,9 @@ std::optional<std::string> CopyFileInto(const std::string& file, const std::stri
     if (error) *error = why;
     return std::nullopt;
   };
-  int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return fail("cannot read " + file + ": " + ErrnoText(errno));
-  std::string bytes;
-  char buf[65536];
-  for (;;) {
-    ssize_t r = ::read(in, buf, sizeof buf);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) {
-      int e = errno;
-      ::close(in);
-      return fail("cannot read " + file + ": " + ErrnoText(e));
-    }
-    if (r == 0) break;
-    bytes.append(buf, size_t(r));
-  }
-  ::close(in);
+  FileRead in = ReadRegularFile(file);
+  if (!in.ok) return fail("cannot read " + file + ": " + in.error);
+  const std::string& bytes = in.text;
   std::string why;
   if (!MakeDirs(dir, &why)) return fail(why);
 

@@ -4,17 +4,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/JsonText.h"
+
 namespace fw {
 
 bool ReadKeyValueItems(const std::string& text, const std::string& source, std::vector<KeyValueItem>& out,
                        bool quietIfNotJson) {
   using nlohmann::json;
   json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    if (!quietIfNotJson)
-      std::fprintf(stderr, "fareway: %s: not valid JSON (at byte %zu); no texts loaded\n", source.c_str(), e.byte);
+  std::string why;
+  if (!ParseJsonText(text, doc, why)) {
+    if (!quietIfNotJson) std::fprintf(stderr, "fareway: %s: %s; no texts loaded\n", source.c_str(), why.c_str());
     return false;
   }
   auto items = doc.is_object() ? doc.find("items") : doc.end();

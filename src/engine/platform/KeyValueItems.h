@@ -12,7 +12,7 @@ struct KeyValueItem {
 };
 
 // Appends the pairs to `out` in file order; items without a string "key" and "value" are left out
-// and counted in one line. False when nothing could be read (not JSON, or no "items" array).
+// and counted in one line. False when nothing could be read (not JSON, too large or deep, or no "items" array).
 // `quietIfNotJson` holds back the not-JSON line when the caller has reported why already (a
 // failed download).
 bool ReadKeyValueItems(const std::string& text, const std::string& source, std::vector<KeyValueItem>& out,

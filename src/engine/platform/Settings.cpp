@@ -8,8 +8,10 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Quoted.h"
 #include "engine/core/Utf8.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/JsonText.h"
 #include "engine/platform/Paths.h"
 
 namespace fw {
@@ -42,11 +44,8 @@ std::string OneLine(std::string s) {
 
 // Fills the maps from the text; on a bad shape returns false with the reason.
 bool Parse(const std::string& text, Store& s, std::string* why) {
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    *why = "not valid JSON";
-    return false;
-  }
+  json doc;
+  if (!ParseJsonText(text, doc, *why)) return false;
   if (!doc.is_object()) {
     *why = "not a JSON object";
     return false;
@@ -60,7 +59,7 @@ bool Parse(const std::string& text, Store& s, std::string* why) {
     }
     for (auto& [k, v] : it->items()) {
       if (!v.is_string()) {
-        *why = "string setting \"" + k + "\" is not a string";
+        *why = "string setting " + Quoted(k) + " is not a string";
         return false;
       }
       strings[k] = v.get<std::string>();
@@ -78,7 +77,7 @@ bool Parse(const std::string& text, Store& s, std::string* why) {
                        : v.get<long long>() >= std::numeric_limits<int>::min() &&
                              v.get<long long>() <= std::numeric_limits<int>::max());
       if (!fits) {
-        *why = "integer setting \"" + k + "\" is not an int";
+        *why = "integer setting " + Quoted(k) + " is not an int";
         return false;
       }
       ints[k] = int(v.get<long long>());
@@ -110,26 +109,16 @@ void LoadLocked(Store& s) {
   s.ints.clear();
   s.path = s.fileOverride.empty() ? Paths::Combine(Paths::ConfigDir(), "settings.json")
                                   : s.fileOverride;
-  std::FILE* f = std::fopen(s.path.c_str(), "rb");
-  if (!f) {
+  // Writes cut short by a crash leave their temp files behind; nobody else will take them away.
+  RemoveStaleTempFiles(s.path);
+  FileRead f = ReadRegularFile(s.path, kJsonMaxBytes);
+  if (!f.ok) {
     // No file yet (also when a folder on the way is missing or is a file): defaults.
-    if (errno != ENOENT && errno != ENOTDIR)
-      MoveAside(s.path, std::string("unreadable (") + std::strerror(errno) + ")");
-    return;
-  }
-  std::string text;
-  char buf[8192];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-  bool readError = std::ferror(f) != 0;
-  int readErrno = errno;
-  std::fclose(f);
-  if (readError) {
-    MoveAside(s.path, std::string("unreadable (") + std::strerror(readErrno) + ")");
+    if (!f.missing) MoveAside(s.path, "unreadable (" + f.error + ")");
     return;
   }
   std::string why;
-  if (!Parse(text, s, &why)) MoveAside(s.path, "corrupted (" + why + ")");
+  if (!Parse(f.text, s, &why)) MoveAside(s.path, "corrupted (" + why + ")");
 }
 
 Store& Loaded() {

@@ -30,12 +30,12 @@ namespace {
 bool WriteBytes(const std::vector<uint8_t>& bytes, const std::string& path) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) {
-    std::fprintf(stderr, "PNG: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "fareway: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
     return false;
   }
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   ok = (std::fclose(f) == 0) && ok;
-  if (!ok) std::fprintf(stderr, "PNG: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+  if (!ok) std::fprintf(stderr, "fareway: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
   return ok;
 }
 }  // namespace
@@ -43,7 +43,7 @@ bool WriteBytes(const std::vector<uint8_t>& bytes, const std::string& path) {
 bool WritePng(const FrameImage& img, const std::string& path) {
   std::vector<uint8_t> bytes;
   if (!EncodePng(img, bytes)) {
-    std::fprintf(stderr, "PNG: cannot encode a %dx%d image for %s\n", img.width, img.height, path.c_str());
+    std::fprintf(stderr, "fareway: cannot encode a %dx%d picture for %s\n", img.width, img.height, path.c_str());
     return false;
   }
   return WriteBytes(bytes, path);
@@ -54,7 +54,7 @@ bool WriteRgbaPng(int width, int height, const std::vector<uint8_t>& rgba, const
   bool ok = width > 0 && height > 0 && rgba.size() >= size_t(width) * height * 4 &&
             stbi_write_png_to_func(Append, &bytes, width, height, 4, rgba.data(), width * 4) != 0;
   if (!ok || bytes.empty()) {
-    std::fprintf(stderr, "PNG: cannot encode a %dx%d image for %s\n", width, height, path.c_str());
+    std::fprintf(stderr, "fareway: cannot encode a %dx%d picture for %s\n", width, height, path.c_str());
     return false;
   }
   return WriteBytes(bytes, path);

@@ -120,6 +120,8 @@ int RoundHalfEven(float r) { return static_cast<int>(std::nearbyint(r)); }
 
 std::string LevelManager::DegreesToCardinal(float degrees) {
   static const char* kNames[] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW", "N"};
+  // No heading at all (NaN, infinity) reads as north rather than as an index off the table.
+  if (!std::isfinite(degrees)) return kNames[0];
   float r = std::fmod(degrees, 360.0f) / 45.0f;
   int i = RoundHalfEven(r);
   if (i < 0) i += 8;  // headings below 0 count round from north the other way
@@ -129,7 +131,11 @@ std::string LevelManager::DegreesToCardinal(float degrees) {
 std::string LevelManager::DegreesToCardinalDetailed(float degrees) {
   static const char* kNames[] = {"N", "NNE", "NE", "ENE", "E", "ESE", "SE", "SSE", "S",
                                  "SSW", "SW", "WSW", "W", "WNW", "NW", "NNW", "N"};
-  float r = std::fmod(degrees * 10.0f, 3600.0f) / 225.0f;
+  if (!std::isfinite(degrees)) return kNames[0];
+  float tenths = degrees * 10.0f;
+  // Headings so large that tenths overflow are wrapped first.
+  if (!std::isfinite(tenths)) tenths = std::fmod(degrees, 360.0f) * 10.0f;
+  float r = std::fmod(tenths, 3600.0f) / 225.0f;
   int i = RoundHalfEven(r);
   if (i < 0) i += 16;
   return kNames[i % 17];

@@ -42,7 +42,8 @@ void ObserverSun::UpdateAltitude() {
   float delta = solarDeclination * kToRad;
   float h = (timeOfTheDay - 12.0f) * kPi / 12.0f;
   float s = std::sin(phi) * std::sin(delta) + std::cos(phi) * std::cos(delta) * std::cos(h);
-  solarAltitude = std::asin(s) * kToDeg;
+  // With the sun straight overhead or underfoot the sum rounds just past ±1 in floats.
+  solarAltitude = std::asin(Clamp(s, -1.0f, 1.0f)) * kToDeg;
 }
 
 void ObserverSun::UpdateAzimuth() {

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Quoted.h"
 #include "engine/core/World.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/KeyValueItems.h"
@@ -102,13 +103,19 @@ Routine LocalizationManager::WaitParsing() {
 void LocalizationManager::ParseIntoTable() {
   LocalizationData data;
   if (!ReadLocalizationData(dataAsJson, loadingPath, requestError, data)) return;
+  // A repeated key keeps its first text; the repeats are told in one line, however many.
+  int repeats = 0;
+  std::string firstRepeated;
   for (LocalizationItem& item : data.items) {
-    // A repeated key keeps its first text.
     auto [it, added] = localizedText.emplace(item.key, std::move(item.value));
-    if (!added)
-      std::fprintf(stderr, "fareway: %s: key \"%s\" repeated; its first text is kept\n", loadingPath.c_str(),
-                   item.key.c_str());
+    if (!added && repeats++ == 0) firstRepeated = item.key;
   }
+  if (repeats == 1)
+    std::fprintf(stderr, "fareway: %s: key %s repeated; its first text is kept\n", loadingPath.c_str(),
+                 Quoted(firstRepeated).c_str());
+  else if (repeats > 1)
+    std::fprintf(stderr, "fareway: %s: %d keys repeated (the first %s); their first texts are kept\n",
+                 loadingPath.c_str(), repeats, Quoted(firstRepeated).c_str());
 }
 
 const std::string* LocalizationManager::GetLocalizedValue(std::string_view key) const {
