@@ -58,7 +58,7 @@ TEST(ScriptRun, BadScriptsAreRejectedWithTheirLine) {
 }
 
 TEST(ScriptRun, NumbersThatAreNotNumbersAreBadArguments) {
-  apptest::TempHome home;
+  fwtest::TestHome home;
   home.Write("nan.txt", "at nan quit\n");
   home.Write("huge.txt", "at 1 select W 1e10\n");
   struct Case {
@@ -74,7 +74,7 @@ TEST(ScriptRun, NumbersThatAreNotNumbersAreBadArguments) {
        "fareway: bad script line: " + home.Path("huge.txt") + ":1:"},
   };
   for (const Case& c : cases) {
-    auto r = apptest::Run(home, c.args);
+    auto r = fwtest::RunFareway(home, c.args);
     EXPECT_EQ(r.rc, 2) << c.message << ": " << r.err;
     EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
