@@ -56,7 +56,9 @@ TEST_F(Facade, ModesAndTheFallBackWithoutReachability) {
     EXPECT_EQ(h.video->IsShowing(), c.houseAds);
     EXPECT_EQ(fw::Time::timeScale(), c.houseAds ? 0 : 1) << "the game freezes only for a video that shows";
     // Network mode holds no ad network: it says so instead of loading.
-    if (!c.houseAds) EXPECT_NE(ads.GetFailureMessage(), "");
+    if (!c.houseAds) {
+      EXPECT_NE(ads.GetFailureMessage(), "");
+    }
     fw::Time::SetTimeScale(1);
     fw::Component::Destroy(h.root);
     Step();

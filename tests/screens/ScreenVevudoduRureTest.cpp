@@ -298,10 +298,14 @@ TEST(ToggleImageTest, ShowsTheImageOfItsValue) {
     t->SetIsOnWithoutNotify(c.startOn);
     w.Step(kDt);
     EXPECT_EQ(on->activeSelf(), c.startOn);
-    if (off) EXPECT_EQ(off->activeSelf(), !c.startOn);
+    if (off) {
+      EXPECT_EQ(off->activeSelf(), !c.startOn);
+    }
     t->SetIsOn(!c.startOn);
     EXPECT_EQ(on->activeSelf(), !c.startOn);
-    if (off) EXPECT_EQ(off->activeSelf(), c.startOn);
+    if (off) {
+      EXPECT_EQ(off->activeSelf(), c.startOn);
+    }
     EXPECT_TRUE(deepOn->activeSelf());
     EXPECT_EQ(t->GetImageOff() != nullptr, c.withOff);
     g->SetActive(false);

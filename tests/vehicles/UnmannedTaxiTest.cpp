@@ -323,10 +323,8 @@ TEST_F(TaxiTest, EnergyLevelsSetStatusFlagAndIndicator) {
   auto* lm = loc->AddComponent<fw::game::LocalizationManager>();
   lm->SetLanuageIndex(1);
   std::vector<UnmannedTaxi*> taxis;
-  int i = 0;
-  for (const EnergyCase& c : cases) {
+  for (size_t i = 0; i < std::size(cases); ++i) {
     UnmannedTaxi* t = Driving({float(i) * 10 - 40, 0, -100}, {float(i) * 10 - 40, 0, 100});
-    ++i;
     t->GetTaxiFlag()->SetFlag(TaxiFlag::FlagStatus::ForHire, 1);  // as the spawner does
     taxis.push_back(t);
   }
@@ -529,7 +527,9 @@ TEST_F(TaxiTest, ATaxiMissingOptionalPartsSkipsTheirSteps) {
     EXPECT_EQ(t->GetStatus(), Status::OutOfService);
     EXPECT_EQ(FlagShown(t), "outOfService0");
     for (int w = 0; w < 4; ++w)
-      if (Transform* wheel = Wheel(t, w)) EXPECT_GT(std::fabs(TurnedAboutY(Quat(1, 0, 0, 0), wheel->localRotation())), 1);
+      if (Transform* wheel = Wheel(t, w)) {
+        EXPECT_GT(std::fabs(TurnedAboutY(Quat(1, 0, 0, 0), wheel->localRotation())), 1);
+      }
     t->UnloadPassenger();
     p->GotOffCar.Invoke();
     EXPECT_NEAR(glm::distance(p->transform()->position(), t->GetPosition() + Vec3{2.5f, 0, 0}), 0, 1e-4);
