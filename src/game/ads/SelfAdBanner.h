@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/render/Texture.h"
+#include "game/ads/AdOrientation.h"
 
 namespace fw {
 class Button;
@@ -18,7 +19,7 @@ namespace fw::game {
 class SelfAdBanner : public Component {
   FW_COMPONENT(SelfAdBanner)
  public:
-  enum class Orientation { Undefined = 0, Portrait = 1, Landscape = 2 };
+  using Orientation = HouseAdOrientation;
 
   struct ImageURLPair {
     TexturePtr sprite;

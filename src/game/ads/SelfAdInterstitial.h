@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/render/Texture.h"
+#include "game/ads/AdOrientation.h"
 
 namespace fw {
 class Button;
@@ -19,13 +20,9 @@ namespace fw::game {
 class SelfAdInterstitial : public Component {
   FW_COMPONENT(SelfAdInterstitial)
  public:
-  enum class Orientation { Undefined = 0, Portrait = 1, Landscape = 2 };
+  using Orientation = HouseAdOrientation;
 
-  struct ImageURLPair {
-    TexturePtr spritePortrait;
-    TexturePtr spriteLandscape;  // may be empty
-    std::string URL;
-  };
+  using ImageURLPair = FullScreenAdImage;
 
   std::vector<ImageURLPair> interstitialImageList;
   bool randomized = true;

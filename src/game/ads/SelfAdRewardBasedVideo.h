@@ -8,6 +8,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
 #include "engine/render/Texture.h"
+#include "game/ads/AdOrientation.h"
 
 namespace fw {
 class Button;
@@ -20,13 +21,9 @@ namespace fw::game {
 class SelfAdRewardBasedVideo : public Component {
   FW_COMPONENT(SelfAdRewardBasedVideo)
  public:
-  enum class Orientation { Undefined = 0, Portrait = 1, Landscape = 2 };
+  using Orientation = HouseAdOrientation;
 
-  struct ImageURLPair {
-    TexturePtr spritePortrait;
-    TexturePtr spriteLandscape;  // may be empty
-    std::string URL;
-  };
+  using ImageURLPair = FullScreenAdImage;
   struct RewardTypeAmountPair {
     std::string typeName;
     float amount = -1;
