@@ -201,8 +201,11 @@ int Run(const Options& o, const SceneRegistrar& registerScenes) {
   world.LoadSceneNow(*scene);
 
   // --- the loop ---
-  const long long maxFrames = o.frames ? *o.frames : (o.seconds ? static_cast<long long>(*o.seconds * 60.0 + 0.5) : -1);
-  FrameClock clock(o.mode != RunMode::Window);
+  // Outside a window the step is fixed, so seconds are a frame count; a window counts real time.
+  const bool fixedStep = o.mode != RunMode::Window;
+  const long long maxFrames =
+      o.frames ? *o.frames : (o.seconds && fixedStep ? static_cast<long long>(*o.seconds * 60.0 + 0.5) : -1);
+  FrameClock clock(fixedStep);
   bool running = true;
   for (long long frame = 0; running && (maxFrames < 0 || frame < maxFrames); ++frame) {
     const float dt = clock.Next();
