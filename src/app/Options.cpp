@@ -9,7 +9,7 @@ namespace fw::app {
 const char* UsageText() {
   return "usage:\n"
          "  fareway [--dev | --touch] [--scene NAME] [--seed N] [--size WxH] [--data DIR|URL]\n"
-         "          [--lang en|zh|jp] [--check-photo]\n"
+         "          [--lang en|zh|jp] [--check-photo] [--render-scale S] [--quality low|medium|high]\n"
          "  fareway --headless  [--scene NAME] [--seed N] (--frames N | --seconds S) [--script FILE] [--trace FILE]\n"
          "  fareway --offscreen [same as --headless] [--size WxH] [--screenshot FILE]\n"
          "  (--lang and --check-photo work in every mode)\n"
@@ -119,6 +119,21 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.language = v == "en" ? 0 : v == "zh" ? 1 : v == "jp" ? 2 : -1;
       if (o.language < 0) {
         error = "--lang needs en, zh or jp, not '" + v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--render-scale") {
+      if (!value(v)) return std::nullopt;
+      double s;
+      if (!ParseDouble(v, s) || s < 0.5 || s > 1.0) {
+        error = "--render-scale needs a number from 0.5 to 1, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.renderScale = static_cast<float>(s);
+    } else if (a == "--quality") {
+      if (!value(v)) return std::nullopt;
+      o.quality = ParseQuality(v);
+      if (!o.quality) {
+        error = "--quality needs low, medium or high, not '" + v + "'";
         return std::nullopt;
       }
     } else if (a == "--check-photo") {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/GraphicsOptions.h"
+
 namespace fw::app {
 
 enum class RunMode { Window, Headless, Offscreen };
@@ -24,6 +26,9 @@ struct Options {
   std::string dataDir;
   int language = -1;         // --lang: 0 en, 1 zh, 2 jp for this run; -1 = the stored one
   bool checkPhoto = false;   // --check-photo: the level stages its photo at once, no cars
+  // --render-scale and --quality: over the stored graphics options, for this run only.
+  std::optional<float> renderScale;
+  std::optional<Quality> quality;
   bool help = false;
   bool listScenes = false;
   bool version = false;  // --version: print "fareway VERSION" and end

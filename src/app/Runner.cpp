@@ -26,6 +26,7 @@
 #include "engine/platform/Paths.h"
 #include "engine/platform/ShareSheet.h"
 #include "engine/platform/WebRequest.h"
+#include "engine/render/GraphicsSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/ui/ShareDialog.h"
@@ -61,6 +62,11 @@ void ApplySettings(const Options& o) {
   Input::SetMouseAsTouch(o.platform == PlatformFlag::Touch);
   if (!o.dataDir.empty()) Paths::SetDataDir(o.dataDir);
   Screen::SetSize(o.width, o.height);
+  // The stored graphics options, with the command line's for this run over them.
+  GraphicsOptions g = LoadGraphicsSettings();
+  if (o.renderScale) g.renderScale = *o.renderScale;
+  if (o.quality) g.quality = *o.quality;
+  SetCurrentGraphics(g);
 }
 
 // The scene to start: the one asked for, else the first registered. None after reporting why not.
@@ -180,7 +186,12 @@ int Run(const Options& o, const SceneRegistrar& registerScenes) {
 
   std::unique_ptr<SdlEventPump> events;
   if (glRaw && glRaw->window())
-    events = std::make_unique<SdlEventPump>(glRaw->window(), [glRaw] { glRaw->ToggleFullscreen(); });
+    events = std::make_unique<SdlEventPump>(glRaw->window(), [] {
+      // The key changes the stored option; the window follows it on the next frame.
+      GraphicsOptions g = CurrentGraphics();
+      g.fullscreen = !g.fullscreen;
+      ChangeGraphics(g);
+    });
   if (script && events) {
     // In a window the script's pointer goes through SDL's queue, the path of the real mouse.
     SdlEventPump* pump = events.get();

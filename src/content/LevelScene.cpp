@@ -9,6 +9,7 @@
 #include "content/level/LevelBannerSpot.h"
 #include "content/level/LevelLanguage.h"
 #include "content/screens/LevelScreens.h"
+#include "game/screens/OptionsMenu.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
@@ -134,6 +135,7 @@ void BuildVevudoduRure(Scene& s, const SceneOptions& options) {
   ui.PauseContinue->onClick.AddSceneListener(screens, &ScreenVevudoduRure::PauseContinue);
   ui.PauseRestart->onClick.AddSceneListener(screens, &ScreenVevudoduRure::Reload);
   ui.PauseQuit->onClick.AddSceneListener(screens, &ScreenVevudoduRure::End);
+  ui.PauseOptions->onClick.AddSceneListener(ui.Options, &OptionsMenu::Open);
   ui.GOMRestart->onClick.AddSceneListener(screens, &ScreenVevudoduRure::Reload);
   ui.GOMQuit->onClick.AddSceneListener(screens, &ScreenVevudoduRure::End);
   ui.GOMWalkAround->onClick.AddSceneListener(screens, &ScreenVevudoduRure::GameOverWalkAround);

@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Widgets.h"
 #include "game/screens/LocalizationManager.h"
+#include "game/screens/OptionsMenu.h"
 #include "game/screens/ScreenWelcome.h"
 
 namespace fw::content {
@@ -41,6 +42,7 @@ void BuildRoot(Scene& s) {
   ui.INPrivacyPolicy->onClick.AddSceneListener(welcome, &ScreenWelcome::ShowPrivacyPolicy);
   ui.INAgree->onClick.AddSceneListener(welcome, &ScreenWelcome::AgreeAndContinue);
   ui.PPMOK->onClick.AddSceneListener(welcome, &ScreenWelcome::PrivacyPolicyOK);
+  ui.INOptions->onClick.AddSceneListener(ui.Options, &OptionsMenu::Open);
 }
 
 }  // namespace fw::content

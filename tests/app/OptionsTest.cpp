@@ -197,3 +197,33 @@ TEST(Script, AfterCommandsRunTheirDelayAfterTheRightRaising) {
   EXPECT_EQ(written.size(), 3u) << "each command runs once";
   EXPECT_FALSE(p.done()) << "a command still waits for an event";
 }
+
+TEST(Options, RenderScaleAndQualityForThisRun) {
+  std::string err;
+  auto o = ParseOptions({"--headless", "--frames", "1"}, err);
+  ASSERT_TRUE(o) << err;
+  EXPECT_FALSE(o->renderScale) << "none given: the stored one";
+  EXPECT_FALSE(o->quality);
+  const std::pair<const char*, float> scales[] = {{"0.5", 0.5f}, {"0.75", 0.75f}, {"1", 1.0f}, {"6e-1", 0.6f}};
+  for (const auto& [text, value] : scales) {
+    o = ParseOptions({"--render-scale", text}, err);
+    ASSERT_TRUE(o) << text << ": " << err;
+    EXPECT_FLOAT_EQ(*o->renderScale, value);
+  }
+  const std::pair<const char*, fw::Quality> qualities[] = {
+      {"low", fw::Quality::Low}, {"medium", fw::Quality::Medium}, {"high", fw::Quality::High}};
+  for (const auto& [text, q] : qualities) {
+    o = ParseOptions({"--quality", text}, err);
+    ASSERT_TRUE(o) << err;
+    EXPECT_EQ(*o->quality, q);
+  }
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--render-scale"}, {"--render-scale", "0.49"}, {"--render-scale", "1.01"}, {"--render-scale", "nan"},
+           {"--render-scale", "inf"}, {"--render-scale", "75%"}, {"--render-scale", ""}, {"--quality", "ultra"},
+           {"--quality", "Low"}, {"--quality"}}) {
+    SCOPED_TRACE(args.back());
+    EXPECT_FALSE(ParseOptions(args, err));
+    EXPECT_NE(err.find(args[0]), std::string::npos) << err;
+    EXPECT_EQ(err.find('\n'), std::string::npos);
+  }
+}

@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GraphicsOptions.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
@@ -375,6 +376,84 @@ TEST_F(GlFrame, NeverSleepingKeepsTheScreenSaverAway) {
   gl->Present();  // the setting is applied as each frame goes out
   EXPECT_FALSE(SDL_IsScreenSaverEnabled());
   Screen::ResetForTesting();
+}
+
+}  // namespace
+}  // namespace fw
+
+namespace fw {
+namespace {
+
+// Pixels neither background nor box: what stretching a smaller picture leaves along edges.
+int Blended(const FrameImage& img) {
+  int n = 0;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      const int r = At(img, x, y).r;
+      n += r > 30 && r < 225;
+    }
+  return n;
+}
+
+class GlGraphicsOptions : public GlFrame {
+ protected:
+  void TearDown() override {
+    SetCurrentGraphics({});
+    GlFrame::TearDown();
+  }
+};
+
+TEST_F(GlGraphicsOptions, RenderScaleDrawsTheSceneSmallerButTheFrameAndUiAtFullSize) {
+  // A tilted white square on black: at full size every pixel is one or the other.
+  GameObject* box = Object("Box", Mesh::Box(), Material::Create("White", {1, 1, 1, 1}, ShaderKind::Unlit), {0, 0, 4});
+  box->transform()->SetEulerAngles({0, 0, 17});
+  int overlayW = 0, overlayH = 0;
+  rs->backend().SetOverlay([&](int ow, int oh) {
+    overlayW = ow;
+    overlayH = oh;
+  });
+  const int sharp = Blended(Frame());
+  EXPECT_LT(sharp, 8) << "no filtering at full size";
+  GraphicsOptions g;
+  g.renderScale = 0.5f;
+  SetCurrentGraphics(g);
+  FrameImage half = Frame();  // full size: Frame() checks it
+  EXPECT_GT(Blended(half), 60) << "the half-size scene is stretched with a linear filter";
+  EXPECT_EQ(overlayW, W);
+  EXPECT_EQ(overlayH, H);
+  EXPECT_GT(At(half, W / 2, H / 2).r, 200) << "the box is still where it was";
+  EXPECT_LT(At(half, 2, 2).r, 10);
+  // Back to full size: the same sharp picture as before.
+  SetCurrentGraphics({});
+  EXPECT_EQ(Blended(Frame()), sharp);
+}
+
+TEST_F(GlGraphicsOptions, LowQualityLeavesOutSmallPropsFarAwayOnly) {
+  RenderSettings::SetAmbientSkyColor({1, 1, 1, 1});
+  // A small box far ahead, and a big one beside it at the same distance.
+  const float far = LimitsFor(Quality::Low).smallPropDistance + 20;
+  Object("Small", Mesh::Box(), Material::Create("Red", {1, 0, 0, 1}, ShaderKind::Unlit), {0, 0, far});
+  Object("Big", Mesh::Box({12, 12, 12}), Material::Create("Green", {0, 1, 0, 1}, ShaderKind::Unlit),
+                           {30, 0, far});
+  cam->fieldOfView = 30;
+  camObj->transform()->LookAt(Vec3(12, 0, far));
+  auto seen = [&](const FrameImage& img, bool red) {
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        Px p = At(img, x, y);
+        if (red ? (p.r > 150 && p.g < 60) : (p.g > 150 && p.r < 60)) return true;
+      }
+    return false;
+  };
+  FrameImage high = Frame();
+  ASSERT_TRUE(seen(high, true)) << "high draws the small box";
+  ASSERT_TRUE(seen(high, false));
+  GraphicsOptions g;
+  g.quality = Quality::Low;
+  SetCurrentGraphics(g);
+  FrameImage low = Frame();
+  EXPECT_FALSE(seen(low, true)) << "low leaves the far small box out";
+  EXPECT_TRUE(seen(low, false)) << "but not the big one";
 }
 
 }  // namespace

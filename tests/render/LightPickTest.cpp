@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/World.h"
+#include "engine/render/GraphicsOptions.h"
 #include "engine/render/Light.h"
 #include "engine/render/LightPick.h"
 
@@ -82,6 +83,49 @@ TEST_F(LightPickTest, AtMostFourOfEach) {
   LightPick p = PickLights(fl, obj);
   EXPECT_EQ(p.pixelCount, 4);
   EXPECT_EQ(p.vertexCount, 4);
+}
+
+TEST_F(LightPickTest, QualityLimitsShrinkTheSlotsInTheSameOrder) {
+  // The same lights as above: forced per-pixel, four automatic by distance, one forced per-vertex.
+  Bounds obj{{0, 0, 0}, {0.5f, 0.5f, 0.5f}};
+  Light* forcedFar = Add(LightType::Point, {0, 0, 9}, 0.2f, 10, LightRenderMode::ForcePixel);
+  Light* a1 = Add(LightType::Point, {0, 0, 1}, 1, 10);
+  Light* a2 = Add(LightType::Point, {0, 0, 2}, 1, 10);
+  Add(LightType::Point, {0, 0, 3}, 1, 10);
+  Add(LightType::Point, {0, 0, 4}, 1, 10);
+  Light* vtx = Add(LightType::Point, {0, 0, 1}, 5, 10, LightRenderMode::ForceVertex);
+  auto fl = GatherLights(Light::all(), nullptr);
+  const struct {
+    int maxPixel, maxVertex;
+    std::vector<const Light*> pixel, vertex;
+  } cases[] = {
+      {4, 4, {forcedFar, a1, a2, fl[3].light}, {vtx, fl[4].light}},
+      // Automatic lights left out of the per-pixel slots take the per-vertex ones before forced
+      // per-vertex lights do.
+      {1, 2, {forcedFar}, {a1, a2}},
+      {2, 4, {forcedFar, a1}, {vtx, a2, fl[3].light, fl[4].light}},
+      {0, 0, {}, {}},
+      // Out of range: as many as there are slots.
+      {9, -3, {forcedFar, a1, a2, fl[3].light}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.maxPixel << " per-pixel, " << c.maxVertex << " per-vertex");
+    LightPick p = PickLights(fl, obj, c.maxPixel, c.maxVertex);
+    EXPECT_EQ(Pixel(p, fl), c.pixel);
+    std::vector<const Light*> v;
+    for (int i = 0; i < p.vertexCount; ++i) v.push_back(fl[p.vertex[i]].light);
+    EXPECT_EQ(v, c.vertex);
+  }
+}
+
+TEST_F(LightPickTest, PresetsGiveFewerLightsFromHighToLow) {
+  const QualityLimits high = LimitsFor(Quality::High), medium = LimitsFor(Quality::Medium), low = LimitsFor(Quality::Low);
+  EXPECT_EQ(high.pixelLights, 4);
+  EXPECT_EQ(high.vertexLights, 4);
+  EXPECT_LE(medium.pixelLights + medium.vertexLights, high.pixelLights + high.vertexLights);
+  EXPECT_LT(low.pixelLights, medium.pixelLights);
+  EXPECT_LT(low.smallPropDistance, medium.smallPropDistance);
+  EXPECT_LT(medium.smallPropDistance, high.smallPropDistance);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/screens/HudIcons.h"
+#include "content/screens/OptionsScreen.h"
 #include "content/screens/ScreenBuilder.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Widgets.h"
@@ -90,12 +91,15 @@ void BuildPauseMenu(Builder& b, LevelScreens& out) {
   // The dimmed screen takes every tap while paused.
   auto* dim = b.Node(root, "Pause Shade", Hang::Fill, 0, 0, 0, 0)->AddComponent<Image>();
   dim->color = Color(0, 0, 0, 0.55f);
-  Transform* box = b.Panel(root, "Pause Panel", Hang::Centre, 0, 0, 420, 330, Color(0.08f, 0.1f, 0.16f, 0.94f))->transform();
+  Transform* box = b.Panel(root, "Pause Panel", Hang::Centre, 0, 0, 420, 404, Color(0.08f, 0.1f, 0.16f, 0.94f))->transform();
   b.Caption(box, "PAUSE_TITLE", "Paused", Hang::Top, 0, 20, 380, 50, 34, kInk, TextAnchor::MiddleCenter);
   out.PauseContinue = b.MakeButton(box, "PauseContinue", "PAUSE_CONTINUE", "Continue", Hang::Top, 0, 92, 300, 58);
+  out.PauseOptions =
+      b.MakeButton(box, "PauseOptions", "PAUSE_OPTIONS", "Graphics options", Hang::Top, 0, 166, 300, 58, 22, kButtonQuiet);
   out.PauseRestart =
-      b.MakeButton(box, "PauseRestart", "PAUSE_RESTART", "Restart", Hang::Top, 0, 166, 300, 58, 22, kButtonQuiet);
-  out.PauseQuit = b.MakeButton(box, "PauseQuit", "PAUSE_QUIT", "Quit", Hang::Top, 0, 240, 300, 58, 22, kButtonQuiet);
+      b.MakeButton(box, "PauseRestart", "PAUSE_RESTART", "Restart", Hang::Top, 0, 240, 300, 58, 22, kButtonQuiet);
+  out.PauseQuit = b.MakeButton(box, "PauseQuit", "PAUSE_QUIT", "Quit", Hang::Top, 0, 314, 300, 58, 22, kButtonQuiet);
+  out.Options = BuildOptionsScreen(b.s, 40);
 }
 
 void BuildPhotoFrame(Builder& b, LevelScreens& out) {

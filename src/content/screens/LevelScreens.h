@@ -1,5 +1,6 @@
 // The city level's five screens as scene content: the HUD (game menu), the pause menu, the
-// photo-taking frame, the results and the walk-around screen, each a canvas named after its
+// photo-taking frame, the results and the walk-around screen (and the graphics options over the
+// pause menu), each a canvas named after its
 // field, with every widget named after the field that holds it (scripts click them by name).
 // Static captions come from the localisation files. The lower middle of the screen stays free:
 // it is where the player taps the city.
@@ -14,6 +15,7 @@ class Text;
 }  // namespace fw
 
 namespace fw::game {
+class OptionsMenu;
 class ToggleImage;
 }
 
@@ -31,7 +33,9 @@ struct LevelScreens {
   Text *GMDate = nullptr, *GMTime = nullptr, *GMGameDateTime = nullptr, *GMIdlingTime = nullptr,
        *GMWaitingTime = nullptr, *GMRidingTime = nullptr, *GMSceneMessage = nullptr;
   // Pause
-  Button *PauseContinue = nullptr, *PauseRestart = nullptr, *PauseQuit = nullptr;
+  Button *PauseContinue = nullptr, *PauseOptions = nullptr, *PauseRestart = nullptr, *PauseQuit = nullptr;
+  // The graphics options, over the pause menu.
+  game::OptionsMenu* Options = nullptr;
   // Photo-taking frame
   Text *PTMWhoAndWhere = nullptr, *PTMRidesAndDuration = nullptr, *PTMDateTime = nullptr;
   // Results

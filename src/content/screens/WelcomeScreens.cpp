@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/screens/OptionsScreen.h"
 #include "content/screens/ScreenBuilder.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Widgets.h"
@@ -142,6 +143,9 @@ void BuildInstructions(ScreenBuilder& b, WelcomeScreens& out) {
   out.INPrivacyPolicy = b.MakeButton(root, "INPrivacyPolicy", "IN_PRIVACY_POLICY", "Privacy policy", Hang::Bottom, 0,
                                      24, 340, 60, 22, kButtonQuiet);
   out.INAgree = b.MakeButton(root, "INAgree", "IN_AGREE", "Agree and start", Hang::Bottom, 410, 24, 380, 60, 24);
+  out.INOptions = b.MakeButton(root, "INOptions", "IN_OPTIONS", "Graphics options", Hang::TopRight, 30, 20, 250, 48,
+                               20, kButtonQuiet);
+  out.Options = BuildOptionsScreen(b.s, 40);
 }
 
 void BuildPrivacyPolicy(ScreenBuilder& b, WelcomeScreens& out) {

@@ -13,6 +13,10 @@ class Scene;
 class Text;
 }  // namespace fw
 
+namespace fw::game {
+class OptionsMenu;
+}
+
 namespace fw::content {
 
 struct WelcomeScreens {
@@ -24,7 +28,9 @@ struct WelcomeScreens {
   Text* WTMessage = nullptr;
   Text* WMVersion = nullptr;
   Text* INActionMessage = nullptr;
-  Button *INChangeSetup = nullptr, *INPrivacyPolicy = nullptr, *INAgree = nullptr;
+  Button *INChangeSetup = nullptr, *INPrivacyPolicy = nullptr, *INAgree = nullptr, *INOptions = nullptr;
+  // The graphics options, over the instructions.
+  game::OptionsMenu* Options = nullptr;
   GameObject* PPMPrivacyPolicyView = nullptr;
   Button* PPMOK = nullptr;
 };

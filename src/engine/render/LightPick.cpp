@@ -70,8 +70,10 @@ float Importance(const FrameLight& l, const Bounds& b) {
 
 }  // namespace
 
-LightPick PickLights(const std::vector<FrameLight>& lights, const Bounds& b) {
+LightPick PickLights(const std::vector<FrameLight>& lights, const Bounds& b, int maxPixel, int maxVertex) {
   LightPick pick;
+  maxPixel = std::clamp(maxPixel, 0, 4);
+  maxVertex = std::clamp(maxVertex, 0, 4);
   struct Cand {
     int index;
     float importance;
@@ -105,9 +107,9 @@ LightPick PickLights(const std::vector<FrameLight>& lights, const Bounds& b) {
   Cand vert[4];
   int nv = 0;
   for (Cand* c = first; c != last; ++c) {
-    if (c->rank < 2 && pick.pixelCount < 4) {
+    if (c->rank < 2 && pick.pixelCount < maxPixel) {
       pick.pixel[pick.pixelCount++] = c->index;
-    } else if (c->rank > 0 && nv < 4) {
+    } else if (c->rank > 0 && nv < maxVertex) {
       // Forced per-vertex lights rank after the automatic ones; inside the vertex slots the
       // brightest goes first.
       int at = nv++;

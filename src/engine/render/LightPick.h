@@ -34,7 +34,7 @@ std::vector<FrameLight> GatherLights(const std::vector<Light*>& lights, const Li
 // Chooses the lights of an object with these world bounds: those whose reach misses the bounds
 // are skipped; forced per-pixel first, then automatic by importance (intensity times the fall-off
 // at the bounds) take the per-pixel slots; forced per-vertex and the automatic ones left over
-// take the per-vertex slots.
-LightPick PickLights(const std::vector<FrameLight>& lights, const Bounds& b);
+// take the per-vertex slots. `maxPixel` and `maxVertex` (0..4) are the slots a quality preset gives.
+LightPick PickLights(const std::vector<FrameLight>& lights, const Bounds& b, int maxPixel = 4, int maxVertex = 4);
 
 }  // namespace fw

@@ -63,10 +63,16 @@ class SdlContext : public GlContext {
     SDL_GL_GetDrawableSize(win_, &w, &h);
     return w > 0 && h > 0;
   }
-  void ToggleFullscreen() override {
+  void ToggleFullscreen() override { SetFullscreen(!isFullscreen()); }
+  void SetFullscreen(bool on) override {
+    if (offscreen_ || on == isFullscreen()) return;
+    SDL_SetWindowFullscreen(win_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  }
+  void SetVsync(bool on) override {
     if (offscreen_) return;
-    bool full = isFullscreen();
-    SDL_SetWindowFullscreen(win_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Adaptive sync first when asked for; a driver without any keeps what it does.
+    if (on && SDL_GL_SetSwapInterval(-1) == 0) return;
+    SDL_GL_SetSwapInterval(on ? 1 : 0);
   }
   bool isFullscreen() const override {
     return !offscreen_ && (SDL_GetWindowFlags(win_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;

@@ -23,6 +23,9 @@ class GlContext {
   virtual bool DrawableSize(int& /*w*/, int& /*h*/) const { return false; }
   virtual void ToggleFullscreen() {}
   virtual bool isFullscreen() const { return false; }
+  // Desktop fullscreen on or off, and waiting for the display's refresh on swap; nothing offscreen.
+  virtual void SetFullscreen(bool /*on*/) {}
+  virtual void SetVsync(bool /*on*/) {}
   const std::string& kind() const { return kind_; }
 
  protected:

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include "engine/render/GraphicsOptions.h"
 #include "engine/render/gl/GlContext.h"
 #include "engine/render/gl/GlRenderer.h"
 
@@ -50,8 +51,21 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::CreateOffscreen(int width, int
   return b;
 }
 
+void GlRenderBackend::ApplyWindowOptions() {
+  const GraphicsOptions& g = CurrentGraphics();
+  if (vsyncSet_ != int(g.vsync)) {
+    ctx_->SetVsync(g.vsync);
+    vsyncSet_ = g.vsync;
+  }
+  if (fullscreenSet_ != int(g.fullscreen)) {
+    ctx_->SetFullscreen(g.fullscreen);
+    fullscreenSet_ = g.fullscreen;
+  }
+}
+
 void GlRenderBackend::RenderFrame(int screenW, int screenH) {
   ctx_->MakeCurrent();
+  ApplyWindowOptions();
   int dw = 0, dh = 0;
   if (!ctx_->DrawableSize(dw, dh)) dw = dh = 0;
   gl_->Render(screenW, screenH, overlay_, dw, dh);
@@ -80,7 +94,12 @@ bool GlRenderBackend::SetWindowIcon(int size, const std::vector<uint8_t>& rgba) 
   return true;
 }
 
-void GlRenderBackend::ToggleFullscreen() { ctx_->ToggleFullscreen(); }
+void GlRenderBackend::ToggleFullscreen() {
+  GraphicsOptions g = CurrentGraphics();
+  g.fullscreen = !g.fullscreen;
+  SetCurrentGraphics(g);
+  ApplyWindowOptions();
+}
 
 bool GlRenderBackend::isFullscreen() const { return ctx_->isFullscreen(); }
 

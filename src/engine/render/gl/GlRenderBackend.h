@@ -36,7 +36,7 @@ class GlRenderBackend : public RenderBackend {
   // Shows size x size RGBA pixels (rows from the top) as the window's icon in its title bar and
   // task switcher; false offscreen or when the picture is short of pixels.
   bool SetWindowIcon(int size, const std::vector<uint8_t>& rgba);
-  // Switches between windowed and desktop fullscreen (the app calls it on F11 or Alt+Enter).
+  // Switches the fullscreen option (windowed or desktop fullscreen); the window follows it at once.
   void ToggleFullscreen();
   bool isFullscreen() const;
   // Size of the window's drawable in pixels (the frame size offscreen).
@@ -59,6 +59,9 @@ class GlRenderBackend : public RenderBackend {
   GlRenderBackend(std::unique_ptr<GlContext> ctx, std::string* error);
   std::unique_ptr<GlContext> ctx_;
   std::unique_ptr<GlRenderer> gl_;
+  // What the window was last set to from the graphics options (-1: not yet).
+  int vsyncSet_ = -1, fullscreenSet_ = -1;
+  void ApplyWindowOptions();
 };
 
 }  // namespace fw

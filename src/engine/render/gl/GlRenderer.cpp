@@ -12,9 +12,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/DrawDistance.h"
+#include "engine/render/GraphicsOptions.h"
 #include "engine/render/LightPick.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/gl/GlSceneTarget.h"
 #include "engine/render/gl/GlShaders.h"
 
 namespace fw {
@@ -203,6 +206,7 @@ struct GlRenderer::Impl {
   std::vector<Instance> instances;
   std::vector<FrameLight> lights;
   GLuint instanceVbo = 0;
+  GlSceneTarget scene;  // the 3D scene below full size
 
   ~Impl() {
     for (auto& [k, m] : meshes) Free(m);
@@ -483,6 +487,11 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
   glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The scene at the render scale (the UI below stays full size) and the preset's limits.
+  const GraphicsOptions& options = CurrentGraphics();
+  const QualityLimits limits = LimitsFor(options.quality);
+  int SW = W, SH = H;
+  I.scene.Begin(I.fbo, W, H, options.renderScale, SW, SH);
 
   // Our meshes wind clockwise seen from the front, and the projection keeps that on screen.
   glEnable(GL_CULL_FACE);
@@ -502,7 +511,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
   static const Material kDefaultMaterial("Default");
 
   for (Camera* cam : Camera::allCameras()) {
-    Rect pr = cam->pixelRect(W, H);
+    Rect pr = cam->pixelRect(SW, SH);
     int x0 = int(std::lround(pr.x)), y0 = int(std::lround(pr.y));
     int x1 = int(std::lround(pr.x + pr.width)), y1 = int(std::lround(pr.y + pr.height));
     if (x1 <= x0 || y1 <= y0) continue;
@@ -538,7 +547,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       int layer = go->layer();
       if (layer < 0 || layer > 31 || !(cam->cullingMask & (1u << layer))) continue;
       Bounds b = mr->worldBounds();
-      if (!Camera::PlanesSee(planes, b)) continue;
+      if (!Camera::PlanesSee(planes, b) || BeyondDrawDistance(*cam, b, limits.smallPropDistance)) continue;
       const Material* mat = mr->sharedMaterial().get();
       if (!mat) mat = &kDefaultMaterial;
       if (mat->shader == ShaderKind::Sky) continue;  // a sky material only paints the sky
@@ -552,7 +561,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       int program = mat->mainTexture ? kHasTex : 0;
       LightPick pick;
       if (mat->shader == ShaderKind::Standard) {
-        pick = PickLights(I.lights, b);
+        pick = PickLights(I.lights, b, limits.pixelLights, limits.vertexLights);
         program += kLit + (pick.pixelCount ? kPixelLights : 0) + (pick.vertexCount ? kVertexLights : 0);
       } else {
         program += kUnlit;
@@ -720,6 +729,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
     glDepthMask(GL_TRUE);
   }
 
+  I.scene.End(I.fbo, W, H);
   // The UI on top, into the same frame so that captures show it.
   glBindVertexArray(0);
   glUseProgram(0);

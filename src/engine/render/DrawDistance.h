@@ -1,0 +1,19 @@
+// How far small props are drawn: a renderer whose bounds are small is left out of a perspective
+// camera's picture beyond the quality preset's distance. Backend-neutral; the backend asks per object.
+#pragma once
+#include "engine/render/Mesh.h"
+
+namespace fw {
+
+class Camera;
+
+// Bounds whose longest side is at most this many units count as a small prop.
+inline constexpr float kSmallPropSize = 2.0f;
+
+bool IsSmallProp(const Bounds& b);
+// True when `b` is a small prop farther than `distance` from the eye of a perspective camera at
+// `eye` (the nearest point of the bounds counts). Orthographic views (the radar) keep every prop.
+bool BeyondDrawDistance(const Bounds& b, const Vec3& eye, bool orthographic, float distance);
+bool BeyondDrawDistance(const Camera& cam, const Bounds& b, float distance);
+
+}  // namespace fw
