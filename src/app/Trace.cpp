@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/JsonStateWriter.h"
 #include "engine/core/World.h"
+#include "engine/render/GraphicsOptions.h"
 #include "engine/ui/UiTree.h"
 #include "engine/ui/Widgets.h"
 
@@ -143,6 +144,9 @@ void Trace::WriteState(World& world) {
       if (c->live()) c->WriteState(writer);
   });
   state["ui"] = UiState();
+  const GraphicsOptions& g = CurrentGraphics();
+  state["graphics"] = {{"renderScale", g.renderScale}, {"quality", QualityName(g.quality)}, {"vsync", g.vsync},
+                       {"fullscreen", g.fullscreen}};
   j["state"] = std::move(state);
   WriteLine(j.dump());
 }

@@ -8,7 +8,7 @@ using namespace fw::app;
 
 TEST(Help, ExplainsEveryOptionTheParserTakes) {
   const std::string help = HelpText({});
-  const char* options[] = {"--dev", "--touch", "--scene", "--seed", "--size", "--data", "--lang", "--check-photo",
+  const char* options[] = {"--dev", "--touch", "--scene", "--seed", "--size", "--data", "--lang", "--check-photo", "--render-scale", "--quality",
                            "--headless", "--offscreen", "--frames", "--seconds", "--script", "--trace",
                            "--screenshot", "--list-scenes", "--version", "--help"};
   for (const char* o : options) {
