@@ -1,4 +1,4 @@
-// Every text of the welcome screens fits its widget in each language at the window sizes we
+// Every text of the welcome screens (the graphics options too) fits its widget in each language at the window sizes we
 // support, measured with the UI font the way the window breaks lines.
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "engine/ui/imgui/TextMeasure.h"
 #include "game/screens/LocalizationManager.h"
 #include "game/screens/LocalizedText.h"
+#include "game/screens/OptionsMenu.h"
 #include "support/TempDir.h"
 
 using fw::game::LocalizationManager;
@@ -68,12 +69,14 @@ TEST_P(WelcomeTextFit, NoTextOverflowsItsWidget) {
 
     // Every screen at once, with its texts in the language, and the texts the flow puts in.
     const char* screens[] = {"userSetupMenu", "waitingScreen", "welcomeScreen", "instructionsScreen",
-                             "privacyPolicyMenu"};
+                             "privacyPolicyMenu", "OptionsMenu"};
     std::vector<fw::Canvas*> canvases;
     for (const char* name : screens) {
       fw::GameObject* g = w.FindObject(name);
       ASSERT_NE(g, nullptr) << name;
       g->SetActive(true);
+      // The options screen fills its drop-down in the language when it opens.
+      if (auto* options = g->GetComponent<fw::game::OptionsMenu>()) options->Open();
       canvases.push_back(g->GetComponent<fw::Canvas>());
     }
     w.Step(1.0f / 60);
