@@ -48,5 +48,35 @@ TEST(DrawDistance, TheCameraGivesItsPositionAndProjection) {
   EXPECT_FALSE(BeyondDrawDistance(*cam, prop, 60));
 }
 
+TEST(DrawDistance, FarObjectsGetTheirLightsPerVertexOnly) {
+  World w;
+  Scene& s = w.CreateEmptyScene();
+  Camera* cam = s.CreateObject("Camera")->AddComponent<Camera>();
+  const QualityLimits q{2, 3, 1e30f, 60};
+  const struct {
+    const char* what;
+    Bounds b;
+    bool ortho;
+    int pixel, vertex;
+  } cases[] = {
+      {"near", {{0, 0, 30}, {1, 1, 1}}, false, 2, 3},
+      {"a big tile whose near edge is close", {{0, 0, 80}, {25, 0, 25}}, false, 2, 3},
+      {"far", {{0, 0, 90}, {1, 1, 1}}, false, 0, 3},
+      {"far in the radar view", {{0, 0, 90}, {1, 1, 1}}, true, 2, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    cam->orthographic = c.ortho;
+    LightSlots slots = LightSlotsFor(*cam, c.b, q);
+    EXPECT_EQ(slots.pixel, c.pixel);
+    EXPECT_EQ(slots.vertex, c.vertex);
+  }
+  // Far, the per-pixel slots' lights still find per-vertex ones.
+  cam->orthographic = false;
+  EXPECT_EQ(LightSlotsFor(*cam, {{0, 0, 90}, {1, 1, 1}}, QualityLimits{4, 2, 1e30f, 60}).vertex, 4);
+  // The high preset never moves lights off the per-pixel path.
+  EXPECT_EQ(LightSlotsFor(*cam, {{0, 0, 5000}, {1, 1, 1}}, LimitsFor(Quality::High)).pixel, 4);
+}
+
 }  // namespace
 }  // namespace fw

@@ -1,5 +1,7 @@
 #include "engine/render/DrawDistance.h"
 
+#include <algorithm>
+
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
@@ -17,6 +19,20 @@ bool BeyondDrawDistance(const Bounds& b, const Vec3& eye, bool orthographic, flo
   if (orthographic || !(distance < 1e29f) || !IsSmallProp(b)) return false;
   const Vec3 d = glm::max(glm::abs(eye - b.center) - b.extents, Vec3(0));
   return glm::dot(d, d) > distance * distance;
+}
+
+namespace {
+float DistanceSq(const Bounds& b, const Vec3& eye) {
+  const Vec3 d = glm::max(glm::abs(eye - b.center) - b.extents, Vec3(0));
+  return glm::dot(d, d);
+}
+}  // namespace
+
+LightSlots LightSlotsFor(const Camera& cam, const Bounds& b, const QualityLimits& q) {
+  const bool far = !cam.orthographic && q.pixelLightDistance < 1e29f &&
+                   DistanceSq(b, cam.transform()->position()) > q.pixelLightDistance * q.pixelLightDistance;
+  // The lights that lose their per-pixel slots keep per-vertex ones.
+  return far ? LightSlots{0, std::max(q.vertexLights, q.pixelLights)} : LightSlots{q.pixelLights, q.vertexLights};
 }
 
 bool BeyondDrawDistance(const Camera& cam, const Bounds& b, float distance) {

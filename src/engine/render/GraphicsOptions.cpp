@@ -13,11 +13,13 @@ GraphicsOptions& Current() {
 
 QualityLimits LimitsFor(Quality q) {
   switch (q) {
-    case Quality::Low: return {1, 2, 60.0f};
-    case Quality::Medium: return {2, 4, 120.0f};
+    // Measured on two rasterizer threads at night: the per-pixel path itself costs, whatever the
+    // number of lights in it, so low lights per vertex only and medium keeps it near the camera.
+    case Quality::Low: return {0, 4, 60.0f, 0.0f};
+    case Quality::Medium: return {2, 4, 120.0f, 60.0f};
     case Quality::High: break;
   }
-  return {4, 4, 1e30f};
+  return {4, 4, 1e30f, 1e30f};
 }
 
 const char* QualityName(Quality q) {

@@ -13,6 +13,7 @@ struct QualityLimits {
   int pixelLights;          // per-pixel lights per object (0..4)
   int vertexLights;         // per-vertex lights per object (0..4)
   float smallPropDistance;  // small props farther than this from the camera are not drawn
+  float pixelLightDistance;  // objects farther than this get their lights per vertex only
 };
 
 QualityLimits LimitsFor(Quality q);

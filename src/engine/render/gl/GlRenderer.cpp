@@ -561,7 +561,8 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       int program = mat->mainTexture ? kHasTex : 0;
       LightPick pick;
       if (mat->shader == ShaderKind::Standard) {
-        pick = PickLights(I.lights, b, limits.pixelLights, limits.vertexLights);
+        const LightSlots slots = LightSlotsFor(*cam, b, limits);
+        pick = PickLights(I.lights, b, slots.pixel, slots.vertex);
         program += kLit + (pick.pixelCount ? kPixelLights : 0) + (pick.vertexCount ? kVertexLights : 0);
       } else {
         program += kUnlit;
