@@ -57,7 +57,10 @@ void OptionsMenu::ShowOptions() {
   } steps[] = {{OMScale50.get(), 50}, {OMScale75.get(), 75}, {OMScale100.get(), 100}};
   for (const auto& s : steps)
     if (s.b) s.b->color = s.percent == percent ? chosenColor : otherColor;
-  if (OMScaleValue) OMScaleValue->text = std::to_string(percent) + " %";
+  if (OMScaleValue) {
+    std::string shown = std::to_string(percent) + " %";
+    if (OMScaleValue->text != shown) OMScaleValue->text = std::move(shown);
+  }
   if (OMQuality && OMQuality->value() != QualityIndex(g.quality)) OMQuality->SetValueWithoutNotify(QualityIndex(g.quality));
   if (OMVsync && OMVsync->isOn() != g.vsync) OMVsync->SetIsOnWithoutNotify(g.vsync);
   if (OMFullscreen && OMFullscreen->isOn() != g.fullscreen) OMFullscreen->SetIsOnWithoutNotify(g.fullscreen);
