@@ -86,6 +86,7 @@ class LevelRun : public ::testing::Test {
 
     Run(2);  // starts, placement, the first taxi's first frame
     if (Passenger* p = level->GetCurrentPassenger()) startStatus = p->GetStatus();
+    firstNight = Snapshot();
 
     // Sampled every second: how far each taxi went in all, and in the last ten seconds.
     for (int second = 1; second <= kLastSpawn + 30; ++second) {
@@ -188,7 +189,7 @@ class LevelRun : public ::testing::Test {
   static inline std::map<std::string, float> travelled, travelledLate;
   static inline Vec3 lowest{1e9f}, highest{-1e9f};  // over every car and every second
   static inline Passenger::Status startStatus = Passenger::Status::WalkingAround;
-  static inline Moment noon, night;
+  static inline Moment firstNight, noon, night;
 };
 
 TEST_F(LevelRun, ThirtyTaxisComeOnTheMeshAtFreePointsInsideTheCity) {
@@ -311,7 +312,11 @@ TEST_F(LevelRun, LampPostsAreInstalledAndFollowTheSun) {
       EXPECT_FLOAT_EQ(ref->GetBulb()->range, ref->range);
       EXPECT_EQ(ref->transform()->position().y, 0);
     }
-  // The day starts at midnight with the lights on; noon has them off, 20:50 on again.
+  // The day starts at midnight with the lights on, and the lamps shine from the first frame
+  // (they were installed after the status was set); noon has them off, 20:50 on again.
+  EXPECT_TRUE(firstNight.levelLights);
+  EXPECT_EQ(firstNight.litLamps, firstNight.lamps);
+  EXPECT_GT(firstNight.lamps, 0);
   EXPECT_FALSE(noon.levelLights);
   EXPECT_EQ(noon.litLamps, 0);
   EXPECT_TRUE(night.levelLights);

@@ -8,10 +8,11 @@ namespace fw::game {
 void BulbLight::TakeBulb(Transform* x) {
   lightBulbXform = x;
   bulb = x ? x->gameObject()->GetComponent<Light>() : nullptr;
-  if (x && rules_.matchWhenTaken) x->gameObject()->SetActive(lightsOn);
+  if (x && (rules_.matchWhenTaken || (rules_.matchSwitchBeforeTaken && switched_))) x->gameObject()->SetActive(lightsOn);
 }
 
 void BulbLight::SwitchLights(bool tgtstatus) {
+  switched_ = true;
   if (rules_.onlyOnChange && tgtstatus == lightsOn) return;
   Transform* x = lightBulbXform.get();
   if (!x && !rules_.recordWithoutBulb) return;
