@@ -102,6 +102,15 @@ class LevelRun : public ::testing::Test {
           if (second > kLastSpawn + 20) travelledLate[n] += d;
         }
         lastPos[n] = p;
+        // How long it has stood within a few units of one spot while meant to drive.
+        NavMeshAgent* a = c->GetAgent();
+        const bool meantToDrive = a && !a->isStopped() && c->GetEnergyValue() > 0;
+        auto it = standing.find(n);
+        if (!meantToDrive || it == standing.end() || glm::distance(p, it->second.first) >= 3) {
+          standing[n] = {p, second};
+        } else if (second - it->second.second > longestStand.second) {
+          longestStand = {n, second - it->second.second};
+        }
       }
       if (second == 150) noon = Snapshot();
       if (second == 172) night = Snapshot();
@@ -187,6 +196,8 @@ class LevelRun : public ::testing::Test {
   static inline std::map<std::string, float> nearestAtStart;
   static inline std::map<std::string, bool> onMeshAtStart;
   static inline std::map<std::string, float> travelled, travelledLate;
+  static inline std::map<std::string, std::pair<Vec3, int>> standing;  // where and since when
+  static inline std::pair<std::string, int> longestStand{"", 0};
   static inline Vec3 lowest{1e9f}, highest{-1e9f};  // over every car and every second
   static inline Passenger::Status startStatus = Passenger::Status::WalkingAround;
   static inline Moment firstNight, noon, night;
@@ -262,6 +273,9 @@ TEST_F(LevelRun, EveryTaxiKeepsWanderingWhileItHasEnergy) {
     EXPECT_GE(t.z, 45) << n;
     EXPECT_LE(t.z, 555) << n;
   }
+  // A target it cannot reach, or a corner it is caught on, would hold a taxi longer than the ten
+  // seconds after which its wandering hands it a new target.
+  EXPECT_LE(longestStand.second, 10) << longestStand.first << " stood still without being stopped";
   // The hedge keeps them inside the inner city on the way to their targets too.
   EXPECT_GE(lowest.x, 47);
   EXPECT_GE(lowest.z, 47);
