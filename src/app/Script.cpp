@@ -275,7 +275,7 @@ bool ScriptPlayer::Known(const ScriptCommand& c) {
   } else {
     return true;
   }
-  std::fprintf(stderr, "fareway: %s:%d: %s: no %s named %s in the scene; the script stops here\n",
+  std::fprintf(stderr, "fareway: %s:%d: %s: no %s named %s in the scene; the run stops here\n",
                fileName_.c_str(), c.line, c.verb.c_str(), kind, Quoted(name).c_str());
   failed_ = true;
   quit_ = true;
