@@ -113,8 +113,10 @@ TEST(SilentFaults, ATraceThatCannotBeWrittenEndsWithItsOwnCode) {
                      // Many lines: the loss shows at a write in the middle of the run, once.
                      {"during the run", {"--headless", "--scene", "Sandbox", "--seconds", "30", "--trace", "/dev/full"},
                       5, {"cannot write trace file \"/dev/full\"", "No space left"}},
-                     {"at the open", {"--headless", "--scene", "Sandbox", "--frames", "1", "--trace", "HOME/no/t.jsonl"},
-                      2, {"cannot write trace file", "No such file"}},
+                     {"at the open",
+                      {"--headless", "--scene", "Sandbox", "--frames", "1", "--trace", "HOME/no/t.jsonl"},
+                      2,
+                      {"cannot write trace file", "No such file"}},
                  });
 }
 

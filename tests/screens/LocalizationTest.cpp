@@ -291,7 +291,8 @@ TEST_F(LocalizationTest, FailedDownloadsStillReachReadyWithoutTexts) {
   fwtest::HttpServer server;
   ASSERT_TRUE(server.ok());
   // An answer other than 2xx is no language file, even when its body reads like one.
-  for (int code : {500, 503, 404, 300}) server.Serve("/status" + std::to_string(code) + "/Fareway_en.json", kEnglish, code);
+  for (int code : {500, 503, 404, 300})
+    server.Serve("/status" + std::to_string(code) + "/Fareway_en.json", kEnglish, code);
   struct Case {
     std::string url, says;
   } cases[] = {{server.Url("/lang"), "HTTP 404"},

@@ -8,7 +8,8 @@ namespace fw::game {
 void BulbLight::TakeBulb(Transform* x) {
   lightBulbXform = x;
   bulb = x ? x->gameObject()->GetComponent<Light>() : nullptr;
-  if (x && (rules_.matchWhenTaken || (rules_.matchSwitchBeforeTaken && switched_))) x->gameObject()->SetActive(lightsOn);
+  const bool match = rules_.matchWhenTaken || (rules_.matchSwitchBeforeTaken && switched_);
+  if (x && match) x->gameObject()->SetActive(lightsOn);
 }
 
 void BulbLight::SwitchLights(bool tgtstatus) {
