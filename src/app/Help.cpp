@@ -51,6 +51,13 @@ std::string HelpText(const HelpFolders& f) {
       "  any key or click (title screen)               go on to the instructions\n"
       "  F11 or Alt+Enter                              fullscreen (kept, like the options screen)\n"
       "  close the window                              quit\n"
+      "\nexit codes:\n"
+      "  0  done\n"
+      "  2  bad arguments (a missing --data folder too), unknown scene, bad script line or a\n"
+      "     script naming a widget that is not in the scene\n"
+      "  3  a required device could not be opened (display, offscreen GL)\n"
+      "  4  the --screenshot picture could not be written\n"
+      "  5  the --trace file could not be written to the end (the run went on without it)\n"
       "\nfolders:\n";
   t += "  settings      " + f.settings + "\n";
   t += "  screenshots   " + f.screenshots + "/\n";

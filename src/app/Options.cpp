@@ -114,6 +114,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!value(o.screenshotFile)) return std::nullopt;
     } else if (a == "--data") {
       if (!value(o.dataDir)) return std::nullopt;
+      if (o.dataDir.empty()) {
+        error = "--data needs a folder or a URL, not an empty name";
+        return std::nullopt;
+      }
     } else if (a == "--lang") {
       if (!value(v)) return std::nullopt;
       o.language = v == "en" ? 0 : v == "zh" ? 1 : v == "jp" ? 2 : -1;

@@ -1,7 +1,11 @@
 #include "app/Runner.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -15,6 +19,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/openal/OpenAlBackend.h"
 #include "engine/core/Event.h"
+#include "engine/core/Quoted.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -103,7 +108,22 @@ bool LoadScript(const Options& o, std::unique_ptr<ScriptPlayer>& script) {
     Fail("bad script line: " + err);
     return false;
   }
-  script = std::make_unique<ScriptPlayer>(std::move(*cmds));
+  script = std::make_unique<ScriptPlayer>(std::move(*cmds), o.scriptFile);
+  return true;
+}
+
+// An explicit --data folder must be there: without it every text would be missing without a word.
+bool CheckDataFolder(const Options& o) {
+  if (o.dataDir.empty() || Paths::IsUrl(o.dataDir)) return true;
+  struct stat st {};
+  if (::stat(o.dataDir.c_str(), &st) != 0) {
+    Fail("--data " + Quoted(o.dataDir, 200) + ": " + std::strerror(errno));
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    Fail("--data " + Quoted(o.dataDir, 200) + " is not a folder");
+    return false;
+  }
   return true;
 }
 
@@ -164,7 +184,7 @@ int Run(const Options& o, const SceneRegistrar& registerScenes) {
   const std::optional<std::string> scene = PickScene(o, world);
   std::unique_ptr<ScriptPlayer> script;
   Trace trace;
-  if (!scene || !LoadScript(o, script) || !OpenTrace(o, trace)) return kExitBadArguments;
+  if (!scene || !CheckDataFolder(o) || !LoadScript(o, script) || !OpenTrace(o, trace)) return kExitBadArguments;
 
   // --- devices ---
   std::unique_ptr<GlRenderBackend> gl;
@@ -241,6 +261,8 @@ int Run(const Options& o, const SceneRegistrar& registerScenes) {
   for (const WebRequest::Failure& f : WebRequest::Settle(5.0)) trace.Note("webFailure", f.url + ": " + f.error);
   trace.WriteState(world);
   trace.Detach();
+  if (script && script->failed() && rc == kExitOk) rc = kExitBadArguments;
+  if (!trace.Close() && rc == kExitOk) rc = kExitTraceFailed;
   RemoveSdlClipboard();
   ShareSheet::Install(nullptr);
   if (glRaw) imgui.Shutdown();

@@ -11,7 +11,13 @@ class World;
 namespace fw::app {
 
 // Exit codes of the program.
-enum ExitCode { kExitOk = 0, kExitBadArguments = 2, kExitNoDevice = 3, kExitScreenshotFailed = 4 };
+enum ExitCode {
+  kExitOk = 0,
+  kExitBadArguments = 2,  // also a script line that names no widget there is
+  kExitNoDevice = 3,
+  kExitScreenshotFailed = 4,
+  kExitTraceFailed = 5,  // the --trace file could not be written to the end
+};
 
 using SceneRegistrar = std::function<void(World&)>;
 

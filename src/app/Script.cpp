@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Quoted.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Widgets.h"
 
@@ -176,7 +179,7 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, c
   return out;
 }
 
-ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> cmds) {
+ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> cmds, std::string fileName) : fileName_(std::move(fileName)) {
   for (auto& c : cmds) (c.afterEvent.empty() ? cmds_ : waiting_).push_back(std::move(c));
   std::stable_sort(cmds_.begin(), cmds_.end(), [](const ScriptCommand& a, const ScriptCommand& b) { return a.at < b.at; });
 }
@@ -244,7 +247,43 @@ void ScriptPlayer::Button(float x, float y, bool down) {
   Input::FeedMouseButton(0, down);
 }
 
+namespace {
+template <class... Kinds>
+bool HasWidget(const std::string& name) {
+  GameObject* g = GameObject::FindByName(name);
+  return g && (... || (g->GetComponent<Kinds>() != nullptr));
+}
+}  // namespace
+
+// A widget that exists but cannot be operated now (hidden, not interactable) is passed over, as a
+// player's click on it would be; one that is nowhere in the scene is a fault of the script.
+bool ScriptPlayer::Known(const ScriptCommand& c) {
+  const std::string& name = c.args[0];
+  const char* kind = nullptr;
+  if (c.verb == "click") {
+    if (HasWidget<fw::Button, Toggle>(name)) return true;
+    kind = "button or toggle";
+  } else if (c.verb == "type") {
+    if (HasWidget<InputField>(name)) return true;
+    kind = "input field";
+  } else if (c.verb == "select") {
+    if (HasWidget<Dropdown>(name)) return true;
+    kind = "drop-down";
+  } else if (c.verb == "toggle") {
+    if (HasWidget<Toggle>(name)) return true;
+    kind = "toggle";
+  } else {
+    return true;
+  }
+  std::fprintf(stderr, "fareway: %s:%d: %s: no %s named %s in the scene; the run stops here\n",
+               fileName_.c_str(), c.line, c.verb.c_str(), kind, Quoted(name).c_str());
+  failed_ = true;
+  quit_ = true;
+  return false;
+}
+
 void ScriptPlayer::Run(const ScriptCommand& c, double now) {
+  if (failed_ || !Known(c)) return;
   const auto& g = c.args;
   auto num = [&](size_t i) { return static_cast<float>(std::strtod(g[i].c_str(), nullptr)); };
   // Something held for no time still lasts one frame.

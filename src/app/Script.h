@@ -35,7 +35,8 @@ struct PointerSink {
 // Plays a parsed script into the input layer and the widgets, frame by frame.
 class ScriptPlayer {
  public:
-  explicit ScriptPlayer(std::vector<ScriptCommand> cmds);
+  // `fileName` names the script in messages.
+  explicit ScriptPlayer(std::vector<ScriptCommand> cmds, std::string fileName = "script");
   void SetPointerSink(PointerSink sink) { sink_ = std::move(sink); }
   // Feeds everything due by real time `now` (call before each frame). Returns false once "quit" ran.
   bool Feed(double now);
@@ -47,6 +48,9 @@ class ScriptPlayer {
   void OnEvent(const std::string& name, double now);
   // Nothing is left to run (commands still waiting for an event count as left).
   bool done() const { return next_ >= cmds_.size() && pending_.empty() && waiting_.empty() && due_.empty(); }
+  // A command named a widget that is nowhere in the scene: it was told on stderr and the script
+  // stopped there (Feed returns false), as a bad line would.
+  bool failed() const { return failed_; }
 
  private:
   struct Pending {
@@ -66,6 +70,9 @@ class ScriptPlayer {
   void Button(float x, float y, bool down);
   std::vector<std::string> shots_;
   bool quit_ = false;
+  bool failed_ = false;
+  std::string fileName_;
+  bool Known(const ScriptCommand& c);
   PointerSink sink_;
   std::function<void()> stateSink_;
 };

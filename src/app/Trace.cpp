@@ -1,12 +1,15 @@
 #include "app/Trace.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Event.h"
 #include "engine/core/Time.h"
 #include "engine/core/JsonStateWriter.h"
+#include "engine/core/Quoted.h"
 #include "engine/core/World.h"
 #include "engine/render/GraphicsOptions.h"
 #include "engine/ui/UiTree.h"
@@ -81,15 +84,39 @@ nlohmann::json UiState() {
 bool Trace::Open(const std::string& path, std::string& error) {
   file_ = std::fopen(path.c_str(), "w");
   if (!file_) {
-    error = "cannot write trace file " + path;
+    error = "cannot write trace file " + Quoted(path, 200) + ": " + std::strerror(errno);
     return false;
   }
+  path_ = path;
   return true;
 }
 
 Trace::~Trace() {
   Detach();
+  Close();
+}
+
+void Trace::Lost(int err) {
   if (file_) std::fclose(file_);
+  file_ = nullptr;
+  // Told once; the rest of the run goes on without a trace.
+  if (failed_) return;
+  failed_ = true;
+  std::fprintf(stderr, "fareway: cannot write trace file %s: %s; the trace ends here\n", Quoted(path_, 200).c_str(),
+               std::strerror(err));
+}
+
+bool Trace::Close() {
+  if (file_) {
+    if (std::fflush(file_) != 0) {
+      Lost(errno);
+    } else {
+      std::FILE* f = file_;
+      file_ = nullptr;
+      if (std::fclose(f) != 0) Lost(errno);
+    }
+  }
+  return !failed_;
 }
 
 void Trace::Attach() {
@@ -112,8 +139,8 @@ void Trace::OnEvent(const Event& e) {
 
 void Trace::WriteLine(const std::string& s) {
   if (!file_) return;
-  std::fputs(s.c_str(), file_);
-  std::fputc('\n', file_);
+  // The stream buffers: a full disk shows at the write that flushes (or at the close).
+  if (std::fputs(s.c_str(), file_) == EOF || std::fputc('\n', file_) == EOF) Lost(errno);
 }
 
 void Trace::WriteEvent(const Event& e) {
@@ -163,7 +190,7 @@ void Trace::Note(const std::string& key, const std::string& value) {
   nlohmann::json j = Stamp();
   j[key] = value;
   WriteLine(j.dump());
-  if (file_) std::fflush(file_);
+  if (file_ && std::fflush(file_) != 0) Lost(errno);
 }
 
 }  // namespace fw::app

@@ -21,6 +21,9 @@ class Trace {
   bool Open(const std::string& path, std::string& error);
   ~Trace();
   bool isOpen() const { return file_ != nullptr; }
+  // Flushes and closes the file; false when any part of the trace could not be written (said
+  // once on stderr when it happened, and nothing more was written after it).
+  bool Close();
 
   // Hooks every event of the engine into this trace.
   void Attach();
@@ -38,8 +41,11 @@ class Trace {
   static void OnEvent(const Event& e);
   void WriteEvent(const Event& e);
   void WriteLine(const std::string& s);
+  void Lost(int err);
   std::function<void(const Event&)> observer_;
   std::FILE* file_ = nullptr;
+  std::string path_;
+  bool failed_ = false;
   double nextState_ = 1.0;
   // (owner, event name) -> frame it was last raised, to fold per-frame repeats.
   std::unordered_map<std::string, long long> lastRaised_;

@@ -49,6 +49,7 @@ TEST(Options, BadCommandLinesGiveOneLineMessages) {
       {"--lang"},
       {"--lang", "fr"},
       {"--lang", "EN"},
+      {"--headless", "--frames", "1", "--data", ""},
       // Numbers that are not numbers, or beyond what the option holds.
       {"--headless", "--seconds", "nan"},
       {"--headless", "--seconds", "-nan"},

@@ -86,6 +86,7 @@ class LevelRun : public ::testing::Test {
 
     Run(2);  // starts, placement, the first taxi's first frame
     if (Passenger* p = level->GetCurrentPassenger()) startStatus = p->GetStatus();
+    firstNight = Snapshot();
 
     // Sampled every second: how far each taxi went in all, and in the last ten seconds.
     for (int second = 1; second <= kLastSpawn + 30; ++second) {
@@ -101,6 +102,15 @@ class LevelRun : public ::testing::Test {
           if (second > kLastSpawn + 20) travelledLate[n] += d;
         }
         lastPos[n] = p;
+        // How long it has stood within a few units of one spot while meant to drive.
+        NavMeshAgent* a = c->GetAgent();
+        const bool meantToDrive = a && !a->isStopped() && c->GetEnergyValue() > 0;
+        auto it = standing.find(n);
+        if (!meantToDrive || it == standing.end() || glm::distance(p, it->second.first) >= 3) {
+          standing[n] = {p, second};
+        } else if (second - it->second.second > longestStand.second) {
+          longestStand = {n, second - it->second.second};
+        }
       }
       if (second == 150) noon = Snapshot();
       if (second == 172) night = Snapshot();
@@ -186,9 +196,11 @@ class LevelRun : public ::testing::Test {
   static inline std::map<std::string, float> nearestAtStart;
   static inline std::map<std::string, bool> onMeshAtStart;
   static inline std::map<std::string, float> travelled, travelledLate;
+  static inline std::map<std::string, std::pair<Vec3, int>> standing;  // where and since when
+  static inline std::pair<std::string, int> longestStand{"", 0};
   static inline Vec3 lowest{1e9f}, highest{-1e9f};  // over every car and every second
   static inline Passenger::Status startStatus = Passenger::Status::WalkingAround;
-  static inline Moment noon, night;
+  static inline Moment firstNight, noon, night;
 };
 
 TEST_F(LevelRun, ThirtyTaxisComeOnTheMeshAtFreePointsInsideTheCity) {
@@ -261,6 +273,9 @@ TEST_F(LevelRun, EveryTaxiKeepsWanderingWhileItHasEnergy) {
     EXPECT_GE(t.z, 45) << n;
     EXPECT_LE(t.z, 555) << n;
   }
+  // A target it cannot reach, or a corner it is caught on, would hold a taxi longer than the ten
+  // seconds after which its wandering hands it a new target.
+  EXPECT_LE(longestStand.second, 10) << longestStand.first << " stood still without being stopped";
   // The hedge keeps them inside the inner city on the way to their targets too.
   EXPECT_GE(lowest.x, 47);
   EXPECT_GE(lowest.z, 47);
@@ -311,7 +326,11 @@ TEST_F(LevelRun, LampPostsAreInstalledAndFollowTheSun) {
       EXPECT_FLOAT_EQ(ref->GetBulb()->range, ref->range);
       EXPECT_EQ(ref->transform()->position().y, 0);
     }
-  // The day starts at midnight with the lights on; noon has them off, 20:50 on again.
+  // The day starts at midnight with the lights on, and the lamps shine from the first frame
+  // (they were installed after the status was set); noon has them off, 20:50 on again.
+  EXPECT_TRUE(firstNight.levelLights);
+  EXPECT_EQ(firstNight.litLamps, firstNight.lamps);
+  EXPECT_GT(firstNight.lamps, 0);
   EXPECT_FALSE(noon.levelLights);
   EXPECT_EQ(noon.litLamps, 0);
   EXPECT_TRUE(night.levelLights);

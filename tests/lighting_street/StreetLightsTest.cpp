@@ -158,16 +158,26 @@ TEST_F(StreetLightsTest, LampPostTouchesItsBulbOnlyOnARealChange) {
   EXPECT_TRUE(bulb->activeSelf());
 }
 
-TEST_F(StreetLightsTest, LampPostSwitchedBeforeItStartsOnlyRecordsTheStatus) {
-  GameObject* post = w.Instantiate(MakeLampTemplate(true, false), {0, 0, 0}, math::Identity());
-  auto* lamp = post->GetComponent<LampPostOneSided>();
-  lamp->SwitchLights(true);
-  EXPECT_TRUE(lamp->IsLightsOn());
-  Steps(w, 1);
-  EXPECT_FALSE(BulbOf(lamp)->activeSelf());  // the template's state stays
-  lamp->SwitchLights(false);
-  lamp->SwitchLights(true);
-  EXPECT_TRUE(BulbOf(lamp)->activeSelf());
+TEST_F(StreetLightsTest, LampPostSwitchedBeforeItStartsGivesThatStatusToItsBulb) {
+  // A status that came before the post found its bulb reaches the bulb when the post starts;
+  // a post never switched keeps the template's state.
+  struct Case {
+    bool templateLit;
+    std::vector<bool> switches;  // before the post starts
+    bool litAfterStart;
+  } cases[] = {{false, {true}, true},        {false, {}, false},          {true, {}, true},
+               {true, {false}, false},       {false, {true, false}, false}, {false, {false}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "template lit " << c.templateLit << ", " << c.switches.size() << " switch(es)");
+    GameObject* post = w.Instantiate(MakeLampTemplate(true, c.templateLit), {0, 0, 0}, math::Identity());
+    auto* lamp = post->GetComponent<LampPostOneSided>();
+    for (bool on : c.switches) lamp->SwitchLights(on);
+    Steps(w, 1);
+    EXPECT_EQ(BulbOf(lamp)->activeSelf(), c.litAfterStart);
+    // and it follows every later change
+    lamp->SwitchLights(!lamp->IsLightsOn());
+    EXPECT_EQ(BulbOf(lamp)->activeSelf(), lamp->IsLightsOn());
+  }
 }
 
 TEST_F(StreetLightsTest, LampPostWithoutBulbRecordsTheStatusOnly) {
@@ -324,19 +334,25 @@ TEST_F(StreetLightsTest, LampPostsFollowTheLevelManagersLightsStatus) {
   }
 }
 
-TEST_F(StreetLightsTest, InstalledPostsRecordTheStatusAtLevelStartBeforeFindingTheirBulbs) {
-  // The posts get the level's status in the manager's start, before their own start: they
-  // record it, and their bulbs keep the template's state until the next real change.
-  PublicLightsManager* plm = MakeLightsManager(MakeLampTemplate(true, false));
-  mgr->ConfigureSwitches(true, true, true);
-  Steps(w, 2);
-  for (auto& p : plm->GetLampPosts()) {
-    EXPECT_TRUE(p->IsLightsOn());
-    EXPECT_FALSE(BulbOf(p.get())->activeSelf());
+TEST_F(StreetLightsTest, PostsInstalledAfterTheStatusWasSetShowItInTheirFirstFrame) {
+  // The posts get the level's status in the manager's start, before their own start and before
+  // they have found their bulbs: installed after dusk they shine in their first frame, installed
+  // by day they stay dark.
+  for (bool night : {true, false}) {
+    SCOPED_TRACE(night ? "installed after dusk" : "installed by day");
+    PublicLightsManager* plm = MakeLightsManager(MakeLampTemplate(true, false));
+    LevelManager* level = mgr;
+    level->ConfigureSwitches(true, true, night);
+    Steps(w, 1);  // the manager starts and installs
+    ASSERT_EQ(plm->GetLampPosts().size(), 9u);
+    Steps(w, 1);  // the posts' first frame
+    for (auto& p : plm->GetLampPosts()) {
+      EXPECT_EQ(p->IsLightsOn(), night);
+      EXPECT_EQ(BulbOf(p.get())->activeSelf(), night);
+    }
+    level->SwitchLights(!night);
+    for (auto& p : plm->GetLampPosts()) EXPECT_EQ(BulbOf(p.get())->activeSelf(), !night);
   }
-  mgr->SwitchLights(false);
-  mgr->SwitchLights(true);
-  for (auto& p : plm->GetLampPosts()) EXPECT_TRUE(BulbOf(p.get())->activeSelf());
 }
 
 TEST_F(StreetLightsTest, WithoutALevelManagerThePostsKeepTheirTemplateState) {

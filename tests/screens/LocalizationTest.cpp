@@ -182,12 +182,19 @@ TEST_F(LocalizationTest, EmptyItemsGiveAReadyManagerWithoutTexts) {
   EXPECT_EQ(m->GetLocalizedValue("GREETING_VERSION_PREFIX"), nullptr);
 }
 
-TEST_F(LocalizationTest, MissingFileIsReadyAtOnceAndSaysNothing) {
+TEST_F(LocalizationTest, MissingFileIsReadyAtOnceAndSaysSoOnce) {
   LocalizationManager* m = MakeManager();
   m->LoadLocalizedText("Fareway_en.json");
   testing::internal::CaptureStderr();
   m->LoadLocalizedText("Fareway_xx.json");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(m->isReady);
+  EXPECT_EQ(m->GetLocalizedValue("STATUS_IDLING"), nullptr);
+  m->LoadLocalizedText("Fareway_en.json");
+  m->LoadLocalizedText("Fareway_xx.json");  // the same file again: already told
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Lines(err), 1) << err;
+  EXPECT_EQ(err.rfind("fareway: ", 0), 0u) << err;
+  EXPECT_NE(err.find("Fareway_xx.json"), std::string::npos) << err;
   EXPECT_TRUE(m->isReady);
   EXPECT_EQ(m->GetLocalizedValue("STATUS_IDLING"), nullptr);
 }
@@ -280,22 +287,42 @@ TEST_F(LocalizationTest, UrlPathIsReadyOnlyAfterTheDownloadCompletes) {
   EXPECT_EQ(ValueOr(*m, "GREETING_VERSION_PREFIX"), "版本");
 }
 
-TEST_F(LocalizationTest, FailedDownloadsStillReachReady) {
+TEST_F(LocalizationTest, FailedDownloadsStillReachReadyWithoutTexts) {
   fwtest::HttpServer server;
   ASSERT_TRUE(server.ok());
-  for (const std::string& url : {server.Url("/lang"), std::string("http://127.0.0.1:1/lang")}) {
-    fw::Paths::SetDataDir(url);
+  // An answer other than 2xx is no language file, even when its body reads like one.
+  for (int code : {500, 503, 404, 300})
+    server.Serve("/status" + std::to_string(code) + "/Fareway_en.json", kEnglish, code);
+  struct Case {
+    std::string url, says;
+  } cases[] = {{server.Url("/lang"), "HTTP 404"},
+               {"http://127.0.0.1:1/lang", "failed"},
+               {server.Url("/status500"), "HTTP 500"},
+               {server.Url("/status503"), "HTTP 503"},
+               {server.Url("/status404"), "HTTP 404"},
+               {server.Url("/status300"), "HTTP 300"}};
+  for (const Case& c : cases) {
+    fw::Paths::SetDataDir(c.url);
     LocalizationManager* m = LocalizationManager::instance ? LocalizationManager::instance.get() : MakeManager();
     testing::internal::CaptureStderr();
     m->LoadLocalizedText("Fareway_en.json");
     EXPECT_FALSE(m->isReady);
     StepUntil([&] { return m->isReady; });
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(m->isReady) << url;
-    EXPECT_EQ(m->GetLocalizedValue("STATUS_IDLING"), nullptr) << url;
-    EXPECT_EQ(Lines(err), 1) << url << ": " << err;
+    EXPECT_TRUE(m->isReady) << c.url;
+    EXPECT_EQ(m->GetLocalizedValue("STATUS_IDLING"), nullptr) << c.url;
+    EXPECT_EQ(Lines(err), 1) << c.url << ": " << err;
     EXPECT_NE(err.find("Fareway_en.json"), std::string::npos) << err;
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
   }
+  // The same server's 200 answer is loaded.
+  server.Serve("/ok/Fareway_en.json", kEnglish);
+  fw::Paths::SetDataDir(server.Url("/ok"));
+  LocalizationManager* m = LocalizationManager::instance.get();
+  ASSERT_NE(m, nullptr);
+  m->LoadLocalizedText("Fareway_en.json");
+  StepUntil([&] { return m->isReady; });
+  EXPECT_EQ(ValueOr(*m, "STATUS_IDLING"), "Idling");
 }
 
 TEST_F(LocalizationTest, ANewLoadReplacesADownloadStillInFlight) {

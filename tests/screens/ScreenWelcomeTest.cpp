@@ -400,7 +400,7 @@ TEST_F(WelcomeFlow, AMissingOrBrokenLanguageFileLetsTheFlowGoOn) {
   const struct {
     const char* content;  // nullptr: no file
     int maxLines;
-  } cases[] = {{nullptr, 0}, {"{ not json", 1}, {R"({"items": 3})", 1}};
+  } cases[] = {{nullptr, 1}, {"{ not json", 1}, {R"({"items": 3})", 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.content ? c.content : "(missing)");
     fw::Settings::DeleteAll();

@@ -50,9 +50,9 @@ std::string HttpServer::Url(const std::string& path) const {
   return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
 
-void HttpServer::Serve(const std::string& path, std::string body) {
+void HttpServer::Serve(const std::string& path, std::string body, int code) {
   std::lock_guard<std::mutex> lock(mutex_);
-  bodies_[path] = std::move(body);
+  bodies_[path] = {code, std::move(body)};
 }
 
 int HttpServer::ClosedPort() {
@@ -120,7 +120,8 @@ void HttpServer::Answer(int c) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = bodies_.find(path);
     if (it != bodies_.end()) {
-      body = it->second;
+      code = it->second.first;
+      body = it->second.second;
       type = "application/json; charset=utf-8";
       served = true;
     }
@@ -140,7 +141,7 @@ void HttpServer::Answer(int c) {
     code = 404;
     body = "no such file";
   }
-  const char* reason = code == 200 ? "OK" : code == 302 ? "Found" : "Not Found";
+  const char* reason = code == 200 ? "OK" : code == 302 ? "Found" : code == 404 ? "Not Found" : "Status";
   std::string out = "HTTP/1.1 " + std::to_string(code) + " " + reason + "\r\n" + extra + "Content-Type: " + type +
                     "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
   size_t sent = 0;

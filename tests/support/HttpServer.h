@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace fwtest {
@@ -24,8 +25,8 @@ class HttpServer {
   bool ok() const { return port_ != 0; }
   int port() const { return port_; }
   std::string Url(const std::string& path) const;
-  // Answers `path` with `body` (200, JSON) from now on.
-  void Serve(const std::string& path, std::string body);
+  // Answers `path` with `body` (JSON) and the status `code` from now on.
+  void Serve(const std::string& path, std::string body, int code = 200);
   // While held, requests wait (up to 5 s) before they are answered.
   void Hold(bool h) { hold_ = h; }
   // Requests read so far, and answers sent in full.
@@ -48,7 +49,7 @@ class HttpServer {
   std::thread acceptor_;
   std::mutex mutex_;
   std::vector<std::thread> workers_;
-  std::map<std::string, std::string> bodies_;
+  std::map<std::string, std::pair<int, std::string>> bodies_;
 };
 
 }  // namespace fwtest

@@ -80,7 +80,8 @@ Outcome Evaluate(CURL* easy, CURLcode rc, Body& body, const char* errbuf) {
       o.error = "response larger than 64 MiB";
     else
       o.error = errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
-  } else if (o.code >= 400) {
+  } else if (o.code != 0 && (o.code < 200 || o.code >= 300)) {
+    // Only a 2xx answer carries the file; a 3xx left unfollowed is no file either (file:// gives 0).
     o.error = "HTTP " + std::to_string(o.code);
   }
   return o;

@@ -30,7 +30,7 @@ class WebRequest {
   std::string text() const { return isDone() ? text_ : std::string(); }
   // The HTTP status; 0 when no answer came.
   long responseCode() const { return isDone() ? code_ : 0; }
-  // Empty on success; the transfer error, or "HTTP <status>" for a status of 400 and above.
+  // Empty on success; the transfer error, or "HTTP <status>" for a status other than 2xx.
   std::string error() const { return isDone() ? error_ : std::string(); }
 
   struct Failure {

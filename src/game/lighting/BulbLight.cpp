@@ -8,10 +8,12 @@ namespace fw::game {
 void BulbLight::TakeBulb(Transform* x) {
   lightBulbXform = x;
   bulb = x ? x->gameObject()->GetComponent<Light>() : nullptr;
-  if (x && rules_.matchWhenTaken) x->gameObject()->SetActive(lightsOn);
+  const bool match = rules_.matchWhenTaken || (rules_.matchSwitchBeforeTaken && switched_);
+  if (x && match) x->gameObject()->SetActive(lightsOn);
 }
 
 void BulbLight::SwitchLights(bool tgtstatus) {
+  switched_ = true;
   if (rules_.onlyOnChange && tgtstatus == lightsOn) return;
   Transform* x = lightBulbXform.get();
   if (!x && !rules_.recordWithoutBulb) return;

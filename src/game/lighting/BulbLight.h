@@ -23,6 +23,9 @@ class BulbLight : public Component {
     bool recordWithoutBulb = true;
     // The bulb is put to the recorded status when it is taken, whatever the template shows.
     bool matchWhenTaken = false;
+    // A status that came before the bulb was taken is given to the bulb when it is taken (a bulb
+    // never switched keeps its template state).
+    bool matchSwitchBeforeTaken = false;
   };
   explicit BulbLight(const Rules& r) : rules_(r) {}
 
@@ -42,6 +45,7 @@ class BulbLight : public Component {
 
  private:
   Rules rules_;
+  bool switched_ = false;  // a switch has come (taken bulb or not)
 };
 
 }  // namespace fw::game

@@ -8,8 +8,11 @@ namespace fw::game {
 class LampPostOneSided : public BulbLight {
   FW_COMPONENT(LampPostOneSided)
  public:
-  // Touches the bulb only on a real change; before the bulb is found it records the status only.
-  LampPostOneSided() : BulbLight({.onlyOnChange = true, .recordWithoutBulb = true, .matchWhenTaken = false}) {}
+  // Touches the bulb only on a real change. A status that comes before the bulb is found (posts
+  // installed after dusk get it before they start) is given to the bulb when the post finds it.
+  LampPostOneSided()
+      : BulbLight({.onlyOnChange = true, .recordWithoutBulb = true, .matchWhenTaken = false,
+                   .matchSwitchBeforeTaken = true}) {}
 
   float intensity = 2;
   float range = 200;

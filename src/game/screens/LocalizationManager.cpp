@@ -1,5 +1,6 @@
 #include "game/screens/LocalizationManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -23,9 +24,11 @@ bool IsUrlPath(const std::string& path) { return path.find("://") != std::string
 // Maps the text onto the records; false when nothing at all could be read.
 bool ReadLocalizationData(const std::string& text, const std::string& source, const std::string& requestError,
                           LocalizationData& out) {
+  // A failed download (no answer, or an answer other than 2xx, whatever its body) has been
+  // reported by the web request already; an error page must not become the texts.
+  if (!requestError.empty()) return false;
   std::vector<KeyValueItem> items;
-  // A failed download has been reported by the web request already.
-  if (!ReadKeyValueItems(text, source, items, !requestError.empty())) return false;
+  if (!ReadKeyValueItems(text, source, items, false)) return false;
   for (KeyValueItem& it : items) out.items.push_back({std::move(it.key), std::move(it.value)});
   return true;
 }
@@ -66,6 +69,12 @@ void LocalizationManager::LoadLocalizedText(const std::string& fileName) {
     loadRoutines[1] = StartRoutine(WaitAndParseJSON());
     loadRoutines[2] = StartRoutine(WaitParsing());
   } else {
+    // The game goes on with an empty table (the labels keep their scene texts), said once per file.
+    if (std::find(toldMissing.begin(), toldMissing.end(), path) == toldMissing.end()) {
+      toldMissing.push_back(path);
+      std::fprintf(stderr, "fareway: no language file %s: the texts of that language are missing\n",
+                   Quoted(path, 200).c_str());
+    }
     isReady = true;
   }
 }

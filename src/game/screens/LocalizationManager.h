@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -54,6 +55,7 @@ class LocalizationManager : public Component {
   std::string loadingPath;   // for the messages about a bad file
   std::string requestError;  // why a download failed, if it did
   RoutineId loadRoutines[3] = {0, 0, 0};
+  std::vector<std::string> toldMissing;  // missing files already reported, each said once
 };
 
 }  // namespace fw::game
