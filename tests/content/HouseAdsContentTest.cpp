@@ -70,6 +70,9 @@ TEST(HouseAdsContent, TheFacadeHoldsTheThreeAdsWithTheirNamedWidgets) {
     ASSERT_NE(inter.spriteLandscape, nullptr);
     EXPECT_LT(inter.spritePortrait->width(), inter.spritePortrait->height());
     EXPECT_GT(inter.spriteLandscape->width(), inter.spriteLandscape->height());
+    // Full-screen pictures are 2 MB each and one at a time is shown: none is painted until then.
+    EXPECT_FALSE(inter.spritePortrait->painted());
+    EXPECT_FALSE(inter.spriteLandscape->painted());
     EXPECT_EQ(ads->HouseRewardVideo()->rbvImageList[i].URL, inter.URL);
   }
   EXPECT_EQ(ids.size(), products.size());

@@ -100,5 +100,40 @@ TEST(TextureTest, PixelsVersionsAndSolid) {
   EXPECT_EQ(s->GetPixel(0, 0), Color(0, 1, 0, 1));
 }
 
+TEST(TextureTest, APaintedPictureIsPaintedOnceOnFirstUse) {
+  int paints = 0;
+  auto paintRed = [&paints] {
+    ++paints;
+    std::vector<uint8_t> px(3 * 2 * 4, 0);
+    px[0] = 255;  // the first texel red
+    return px;
+  };
+  auto t = Texture::Painted(3, 2, "Later", paintRed);
+  EXPECT_EQ(t->width(), 3);
+  EXPECT_EQ(t->height(), 2);
+  EXPECT_EQ(t->name(), "Later");
+  EXPECT_FALSE(t->painted());
+  EXPECT_EQ(paints, 0) << "size and name need no painting";
+  EXPECT_EQ(t->GetPixel(0, 0).r, 1.0f);
+  EXPECT_EQ(t->pixels().size(), 24u);
+  EXPECT_TRUE(t->painted());
+  EXPECT_EQ(paints, 1);
+
+  // Whatever comes first paints: a pixel set on top keeps the rest of the picture.
+  auto u = Texture::Painted(3, 2, "", paintRed);
+  u->SetPixel(2, 1, {0, 0, 1, 1});
+  EXPECT_EQ(u->GetPixel(0, 0).r, 1.0f);
+  EXPECT_EQ(u->GetPixel(2, 1).b, 1.0f);
+  EXPECT_EQ(paints, 2);
+  // New pixels before the first use: the painter is never needed.
+  auto v = Texture::Painted(3, 2, "", paintRed);
+  v->SetPixels(std::vector<uint8_t>(24, 7));
+  EXPECT_EQ(v->pixels()[0], 7);
+  EXPECT_EQ(paints, 2);
+  // A painter that gets the size wrong leaves a blank picture of the right size.
+  auto w = Texture::Painted(3, 2, "", [] { return std::vector<uint8_t>(5, 9); });
+  EXPECT_EQ(w->pixels(), std::vector<uint8_t>(24, 0));
+}
+
 }  // namespace
 }  // namespace fw

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,19 +80,21 @@ RunResult Run(const std::vector<std::string>& argv, const TempDir& dir, const En
   }
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
   int status = 0;
+  struct rusage usage {};
   for (;;) {
-    pid_t w = ::waitpid(pid, &status, WNOHANG);
+    pid_t w = ::wait4(pid, &status, WNOHANG, &usage);
     if (w == pid) break;
     if (w < 0) return r;
     if (std::chrono::steady_clock::now() > end) {
       ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
+      ::wait4(pid, &status, 0, &usage);
       r.timedOut = true;
       break;
     }
     ::usleep(5000);  // polls the child; the bound above is what ends a hung run
   }
   if (!r.timedOut && WIFEXITED(status)) r.rc = WEXITSTATUS(status);
+  r.peakRssKb = usage.ru_maxrss;
   r.out = ReadFile(outPath);
   r.err = ReadFile(errPath);
   return r;

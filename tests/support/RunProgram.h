@@ -21,6 +21,7 @@ struct RunResult {
   int rc = -1;             // exit code; -1 when killed by a signal or not started
   bool timedOut = false;   // killed after the upper bound
   std::string out, err;    // what it wrote on stdout and stderr
+  long peakRssKb = -1;     // the child's peak resident set size (its own, from wait4's rusage)
 };
 
 // Runs argv (argv[0] looked up on PATH) with stdout and stderr in files under `dir`.

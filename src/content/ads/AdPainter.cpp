@@ -117,6 +117,11 @@ void AdPainter::Text(const std::string& utf8, float x, float y, float w, float h
 TexturePtr AdPainter::Finish(const std::string& name) const {
   auto t = Texture::Create(w_, h_, name);
   t->wrap = TextureWrap::Clamp;
+  t->SetPixels(Bytes());
+  return t;
+}
+
+std::vector<uint8_t> AdPainter::Bytes() const {
   std::vector<uint8_t> out(px_.size());
   for (int y = 0; y < h_; ++y) {
     const int row = h_ - 1 - y;
@@ -125,8 +130,7 @@ TexturePtr AdPainter::Finish(const std::string& name) const {
         out[(size_t(row) * w_ + x) * 4 + i] =
             static_cast<uint8_t>(std::lround(Clamp01(px_[(size_t(y) * w_ + x) * 4 + i]) * 255));
   }
-  t->SetPixels(std::move(out));
-  return t;
+  return out;
 }
 
 }  // namespace fw::content

@@ -1,6 +1,7 @@
 // A small painter for the house-ad pictures: gradients, soft-edged shapes and lettering from the
 // CJK font onto an RGBA image, rows counted from the top while painting.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ class AdPainter {
   void ClearClip();
 
   TexturePtr Finish(const std::string& name) const;
+  // The picture as a texture's bytes (RGBA8, rows from the bottom up).
+  std::vector<uint8_t> Bytes() const;
 
  private:
   void Blend(int x, int y, const Color& c, float coverage);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "content/ads/AdPainter.h"
 
@@ -111,8 +113,9 @@ TexturePtr HouseBannerArt(int product, int language) {
   return p.Finish("Ad " + prod.names[0] + " banner " + kLanguageTag[l]);
 }
 
-TexturePtr HouseFullScreenArt(int product, int language, bool portrait) {
-  const int l = Lang(language);
+namespace {
+
+std::vector<uint8_t> PaintFullScreen(int product, int l, bool portrait) {
   const HouseProduct& prod = HouseProducts()[product % HouseProducts().size()];
   const Look& look = kLooks[product % 3];
   const int W = portrait ? 540 : 960, H = portrait ? 960 : 540;
@@ -134,7 +137,20 @@ TexturePtr HouseFullScreenArt(int product, int language, bool portrait) {
     CallToAction(p, look, kCallToAction[l], 550, 300, 320, 76);
     p.Text(kMaker[l], 490, 440, 440, 40, Color(look.ink.r, look.ink.g, look.ink.b, 0.6f), 26);
   }
-  return p.Finish("Ad " + prod.names[0] + (portrait ? " portrait " : " landscape ") + kLanguageTag[l]);
+  return p.Bytes();
+}
+
+}  // namespace
+
+TexturePtr HouseFullScreenArt(int product, int language, bool portrait) {
+  const int l = Lang(language);
+  const HouseProduct& prod = HouseProducts()[product % HouseProducts().size()];
+  const int W = portrait ? 540 : 960, H = portrait ? 960 : 540;
+  // Painted when first shown: the interstitial and the reward video show one of these six at a time.
+  auto t = Texture::Painted(W, H, "Ad " + prod.names[0] + (portrait ? " portrait " : " landscape ") + kLanguageTag[l],
+                            [product, l, portrait] { return PaintFullScreen(product, l, portrait); });
+  t->wrap = TextureWrap::Clamp;
+  return t;
 }
 
 }  // namespace fw::content

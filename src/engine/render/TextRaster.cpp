@@ -3,20 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include <stb_truetype.h>
 
 #include "engine/core/Utf8.h"
+#include "engine/platform/FontFile.h"
 
 namespace fw {
 
 namespace {
 
 struct Font {
-  std::vector<unsigned char> data;
+  FontBytes data;
   stbtt_fontinfo info{};
   bool ok = false;
 };
@@ -26,11 +25,10 @@ const Font& LoadFont() {
     Font f;
     const std::string& path = LetteringFontPath();
     if (path.empty()) return f;
-    std::ifstream in(path, std::ios::binary);
-    f.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    f.data = ReadFontFile(path);
     // A collection (.ttc) holds several faces; the first is the regular one.
-    int offset = f.data.empty() ? -1 : stbtt_GetFontOffsetForIndex(f.data.data(), 0);
-    f.ok = offset >= 0 && stbtt_InitFont(&f.info, f.data.data(), offset) != 0;
+    int offset = f.data ? stbtt_GetFontOffsetForIndex(f.data->data(), 0) : -1;
+    f.ok = offset >= 0 && stbtt_InitFont(&f.info, f.data->data(), offset) != 0;
     if (!f.ok) std::fprintf(stderr, "Lettering: cannot read the font %s\n", path.c_str());
     return f;
   }();
@@ -77,16 +75,7 @@ void Blend(uint8_t* px, const Color& fg, float cov) {
 
 }  // namespace
 
-const std::string& LetteringFontPath() {
-  static const std::string path = [] {
-    const char* candidates[] = {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-                                "/usr/share/fonts/wqy-microhei/wqy-microhei.ttc"};
-    for (const char* c : candidates)
-      if (std::ifstream(c).good()) return std::string(c);
-    return std::string();
-  }();
-  return path;
-}
+const std::string& LetteringFontPath() { return CjkFontPath(); }
 
 TexturePtr RasterizeText(const std::string& utf8, int width, int height, const TextStyle& style) {
   auto tex = Texture::Create(width, height, "Text");

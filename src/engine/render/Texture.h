@@ -2,6 +2,7 @@
 // rasterised into textures at start (TextRaster.h).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,13 @@ class Texture {
   Texture(int width, int height, std::string name = {});
   static std::shared_ptr<Texture> Create(int width, int height, std::string name = {});
   static std::shared_ptr<Texture> Solid(const Color& c, std::string name = {});
+  // Rows from the bottom up, 4 bytes a texel, of the texture's size.
+  using Painter = std::function<std::vector<uint8_t>()>;
+  // A picture painted when its pixels are first needed: one that is never shown holds no pixels
+  // (the house ads' full-screen pictures are 2 MB each, and one in six is ever seen).
+  static std::shared_ptr<Texture> Painted(int width, int height, std::string name, Painter paint);
+  // False while a picture waits for its first use.
+  bool painted() const { return !painter_; }
 
   const std::string& name() const { return name_; }
   int width() const { return w_; }
@@ -24,7 +32,10 @@ class Texture {
   TextureWrap wrap = TextureWrap::Repeat;
 
   // Rows from the bottom (v = 0) up, 4 bytes a texel.
-  const std::vector<uint8_t>& pixels() const { return px_; }
+  const std::vector<uint8_t>& pixels() const {
+    Paint();
+    return px_;
+  }
   void SetPixel(int x, int y, const Color& c);
   Color GetPixel(int x, int y) const;
   void Fill(const Color& c);
@@ -33,9 +44,14 @@ class Texture {
   uint64_t version() const { return version_; }
 
  private:
+  void Paint() const {
+    if (painter_) PaintNow();
+  }
+  void PaintNow() const;
   std::string name_;
   int w_, h_;
-  std::vector<uint8_t> px_;
+  mutable std::vector<uint8_t> px_;
+  mutable Painter painter_;
   uint64_t version_ = 1;
 };
 

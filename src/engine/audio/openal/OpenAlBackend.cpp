@@ -27,7 +27,7 @@ namespace fw {
 namespace {
 
 constexpr int kLoopbackRate = 44100;
-constexpr int kMonoSources = 512;
+constexpr int kMonoSources = 128;
 // Our timeline is the truth; AL's own clock may wander this far before we seek it back.
 constexpr float kMaxDrift = 0.15f;
 

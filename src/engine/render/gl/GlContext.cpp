@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include "engine/platform/Screen.h"
 
@@ -55,7 +56,8 @@ class SdlContext : public GlContext {
   bool MakeCurrent() override { return SDL_GL_MakeCurrent(win_, ctx_) == 0; }
   void Swap() override {
     ApplyDisplaySleep();
-    if (!offscreen_) SDL_GL_SwapWindow(win_);
+    if (offscreen_) GlContext::Swap();
+    else SDL_GL_SwapWindow(win_);
   }
   SDL_Window* window() const override { return offscreen_ ? nullptr : win_; }
   bool DrawableSize(int& w, int& h) const override {
@@ -87,6 +89,8 @@ class SdlContext : public GlContext {
 };
 
 }  // namespace
+
+void GlContext::Swap() { glFinish(); }
 
 std::unique_ptr<GlContext> GlContext::CreateWindow(const std::string& title, int w, int h, std::string* error) {
   // No X or Wayland display and no driver asked for: say so before SDL's probes print their own.

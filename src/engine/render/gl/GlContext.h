@@ -17,7 +17,9 @@ class GlContext {
 
   virtual ~GlContext() = default;
   virtual bool MakeCurrent() = 0;
-  virtual void Swap() {}
+  // Ends the frame: a window swaps; offscreen it waits until the frame is finished, or the
+  // software driver keeps every frame's work (and its memory) queued. A flush alone does not.
+  virtual void Swap();
   virtual SDL_Window* window() const { return nullptr; }
   // Pixel size of the window's back buffer; false when there is none.
   virtual bool DrawableSize(int& /*w*/, int& /*h*/) const { return false; }

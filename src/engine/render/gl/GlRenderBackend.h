@@ -27,7 +27,7 @@ class GlRenderBackend : public RenderBackend {
   void RenderFrame(int screenW, int screenH) override;
   // The last finished frame (UI included), 24-bit RGB rows from the top, of the screen's size.
   bool CaptureFrame(FrameImage& out) override;
-  // Swaps the window (nothing offscreen). RenderFrame has already put the frame on the back buffer.
+  // Swaps the window, or finishes the offscreen frame. RenderFrame has already put the frame on the back buffer.
   void Present() override;
   const char* name() const override;
 

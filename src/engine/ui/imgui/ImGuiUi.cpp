@@ -305,6 +305,7 @@ bool ImGuiUi::Init() {
     Shutdown();
     return false;
   }
+  m.atlas->ClearTexData();  // the driver holds the atlas now
   return true;
 }
 
@@ -348,6 +349,7 @@ void ImGuiUi::Draw(int screenW, int screenH) {
     ImGui_ImplOpenGL3_DestroyFontsTexture();
     m.fonts.Build(*m.atlas);
     ImGui_ImplOpenGL3_CreateFontsTexture();
+    m.atlas->ClearTexData();
   }
   m.PurgeTextures();
 

@@ -3,23 +3,15 @@
 #include <imgui.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 
 #include "engine/core/Utf8.h"
 #include "engine/core/World.h"
+#include "engine/platform/FontFile.h"
 #include "engine/ui/Widgets.h"
 
 namespace fw {
 
-const std::string& UiFonts::DefaultFontPath() {
-  static const std::string path = [] {
-    for (const char* p : {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "/usr/share/fonts/wqy-microhei/wqy-microhei.ttc"})
-      if (std::ifstream(p).good()) return std::string(p);
-    return std::string();
-  }();
-  return path;
-}
+const std::string& UiFonts::DefaultFontPath() { return CjkFontPath(); }
 
 const std::vector<float>& UiFonts::BakedSizes() {
   // Text is drawn from the nearest size at or above it. Baking time grows with the glyphs' area
@@ -29,13 +21,9 @@ const std::vector<float>& UiFonts::BakedSizes() {
 }
 
 bool UiFonts::Load(const std::string& path) {
-  ttf_.clear();
-  if (path.empty()) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  ttf_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  ttf_ = ReadFontFile(path);
   dirty_ = true;
-  return !ttf_.empty();
+  return ttf_ != nullptr;
 }
 
 bool UiFonts::Want(const std::string& utf8) {
@@ -74,7 +62,7 @@ void UiFonts::Build(ImFontAtlas& atlas) {
   atlas.Clear();
   fonts_.clear();
   atlas.Flags |= ImFontAtlasFlags_NoMouseCursors;
-  if (ttf_.empty()) {
+  if (!ttf_) {
     atlas.AddFontDefault();
     atlas.Build();
     dirty_ = false;
@@ -89,17 +77,26 @@ void UiFonts::Build(ImFontAtlas& atlas) {
   b.BuildRanges(&r);
   ranges_.assign(r.begin(), r.end());
 
+  // The atlas copies font data it does not own, once per size (15 MB for this font). So it is told
+  // it owns our bytes while it bakes, and forgets them (freeing nothing) as soon as it is done.
+  void* data = const_cast<unsigned char*>(ttf_->data());
   for (float size : BakedSizes()) {
     ImFontConfig cfg;
-    cfg.FontDataOwnedByAtlas = false;
+    cfg.FontDataOwnedByAtlas = true;
     cfg.FontNo = 0;
     cfg.OversampleH = 1;
     cfg.OversampleV = 1;
     cfg.PixelSnapH = true;
-    fonts_.push_back(atlas.AddFontFromMemoryTTF(ttf_.data(), static_cast<int>(ttf_.size()), size, &cfg,
+    fonts_.push_back(atlas.AddFontFromMemoryTTF(data, static_cast<int>(ttf_->size()), size, &cfg,
                                                 reinterpret_cast<const ImWchar*>(ranges_.data())));
   }
   atlas.Build();
+  // The pixels exist from here on, so dropping the inputs never makes the atlas bake again.
+  unsigned char* pixels = nullptr;
+  int tw = 0, th = 0;
+  atlas.GetTexDataAsAlpha8(&pixels, &tw, &th);
+  for (ImFontConfig& c : atlas.ConfigData) c.FontDataOwnedByAtlas = false;
+  atlas.ClearInputData();
   std::fill(baked_.begin(), baked_.end(), false);
   if (!fonts_.empty() && fonts_[0])
     for (uint32_t cp = 0x20; cp < 0x10000; ++cp)

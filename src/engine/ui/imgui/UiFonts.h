@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ class UiFonts {
   static const std::string& DefaultFontPath();
   // Reads the font file; false (and ImGui's built-in Latin font later) when it cannot.
   bool Load(const std::string& path);
-  bool loaded() const { return !ttf_.empty(); }
+  bool loaded() const { return ttf_ != nullptr; }
 
   // Notes the characters of `utf8`; true when one of them is not in the atlas yet.
   bool Want(const std::string& utf8);
@@ -42,7 +43,7 @@ class UiFonts {
   static const std::vector<float>& BakedSizes();
 
  private:
-  std::vector<unsigned char> ttf_;
+  std::shared_ptr<const std::vector<unsigned char>> ttf_;
   std::vector<bool> wanted_ = std::vector<bool>(0x10000, false);
   std::vector<bool> baked_ = std::vector<bool>(0x10000, false);
   std::vector<uint16_t> ranges_;  // ImWchar pairs, zero-terminated
