@@ -70,8 +70,11 @@ void RenderSystem::UpdateVisibility() {
 
   std::vector<Camera*> cams = Camera::allCameras();
   std::vector<std::array<Vec4, 6>> planes(cams.size());
-  for (size_t i = 0; i < cams.size(); ++i)
+  unsigned anyMask = 0;
+  for (size_t i = 0; i < cams.size(); ++i) {
     Camera::FrustumPlanes(cams[i]->projectionMatrix(cams[i]->aspect(sw, sh)) * cams[i]->viewMatrix(), planes[i].data());
+    anyMask |= cams[i]->cullingMask;
+  }
 
   // Decide every renderer first, then call out: handlers may change the registry.
   std::vector<std::pair<std::shared_ptr<ObjectHandle>, bool>> changes;
@@ -79,10 +82,13 @@ void RenderSystem::UpdateVisibility() {
     GameObject* go = r->gameObject();
     if (!go || !r->enabled() || !go->activeInHierarchy()) continue;
     bool seen = false;
-    Bounds b = r->worldBounds();
-    unsigned bit = go->layer() >= 0 && go->layer() < 32 ? (1u << go->layer()) : 0u;
-    for (size_t i = 0; i < cams.size() && !seen; ++i)
-      seen = (cams[i]->cullingMask & bit) && Camera::PlanesSee(planes[i].data(), b);
+    const unsigned bit = go->layer() >= 0 && go->layer() < 32 ? (1u << go->layer()) : 0u;
+    // Bounds only for what some camera draws: they cost a matrix for every moving object.
+    if (anyMask & bit) {
+      const Bounds b = r->worldBounds();
+      for (size_t i = 0; i < cams.size() && !seen; ++i)
+        seen = (cams[i]->cullingMask & bit) && Camera::PlanesSee(planes[i].data(), b);
+    }
     if (seen != r->visible_) {
       r->visible_ = seen;
       changes.emplace_back(go->handle(), seen);
