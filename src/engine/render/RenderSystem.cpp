@@ -69,10 +69,14 @@ void RenderSystem::UpdateVisibility() {
     if (auto* go = static_cast<GameObject*>(h->ptr)) TellObject(go, false);
 
   std::vector<Camera*> cams = Camera::allCameras();
-  std::vector<std::array<Vec4, 6>> planes(cams.size());
+  std::vector<std::array<Vec4, 6>>& planes = passPlanes_;
+  planes.resize(cams.size());
+  passMasks_.resize(cams.size());
+  passed_ = true;
   unsigned anyMask = 0;
   for (size_t i = 0; i < cams.size(); ++i) {
     Camera::FrustumPlanes(cams[i]->projectionMatrix(cams[i]->aspect(sw, sh)) * cams[i]->viewMatrix(), planes[i].data());
+    passMasks_[i] = cams[i]->cullingMask;
     anyMask |= cams[i]->cullingMask;
   }
 
@@ -81,6 +85,10 @@ void RenderSystem::UpdateVisibility() {
   for (Renderer* r : renderers_) {
     GameObject* go = r->gameObject();
     if (!go || !r->enabled() || !go->activeInHierarchy()) continue;
+    // The parts of a model (a wheel, a window) are renderers alone on their objects: no one hears
+    // of them, and their bounds would cost a matrix each for every moving model.
+    r->tracked_ = go->components().size() > 1;
+    if (!r->tracked_) continue;
     bool seen = false;
     const unsigned bit = go->layer() >= 0 && go->layer() < 32 ? (1u << go->layer()) : 0u;
     // Bounds only for what some camera draws: they cost a matrix for every moving object.
@@ -96,6 +104,19 @@ void RenderSystem::UpdateVisibility() {
   }
   for (auto& [h, seen] : changes)
     if (auto* go = static_cast<GameObject*>(h->ptr)) TellObject(go, seen);
+}
+
+bool RenderSystem::SeenInLastPass(const Renderer& r) const {
+  GameObject* go = r.gameObject();
+  if (!passed_ || !go || !r.enabled() || !go->activeInHierarchy()) return false;
+  const unsigned bit = go->layer() >= 0 && go->layer() < 32 ? (1u << go->layer()) : 0u;
+  bool any = false;
+  for (unsigned m : passMasks_) any = any || (m & bit);
+  if (!any) return false;
+  const Bounds b = r.worldBounds();
+  for (size_t i = 0; i < passPlanes_.size(); ++i)
+    if ((passMasks_[i] & bit) && Camera::PlanesSee(passPlanes_[i].data(), b)) return true;
+  return false;
 }
 
 }  // namespace fw
