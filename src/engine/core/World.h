@@ -201,6 +201,15 @@ class World {
   std::vector<Component*> components_;  // live components in creation order
   std::vector<Component*> toStart_;
   bool componentsDirty_ = false;
+  uint64_t componentsVersion_ = 0;  // counts the changes of `components_`
+  // The components a per-frame call still reaches, rebuilt after `components_` changes.
+  struct PerFrameList {
+    std::vector<Component*> calls;
+    uint64_t builtFrom = ~uint64_t(0);
+    bool stale = false;
+  };
+  PerFrameList updaters_, lateUpdaters_;
+  void RunPerFrame(PerFrameList& list, void (Component::*call)(), bool Component::*none);
   std::vector<SystemEntry> systems_;  // by slot
   std::vector<RoutineEntry> routines_;
   std::vector<TimedCall> timedCalls_;
