@@ -82,6 +82,9 @@ class World {
   // Loads at once in place of the active scene (the persistent objects stay). False if unknown.
   // Called during a frame it becomes a load at the end of that frame (objects stay valid).
   bool LoadSceneNow(const std::string& name);
+  // Changes whenever a component joins or leaves the World (systems that sort objects by their
+  // components know when to look again).
+  uint64_t componentsVersion() const { return componentsVersion_; }
   // Loads at the end of the current frame.
   bool LoadScene(const std::string& name);
   bool LoadScene(int buildIndex);

@@ -48,8 +48,13 @@ class RenderSystem : public System {
   void TellInvisibleLater(GameObject* go);
 
  private:
+  World& world_;
   std::unique_ptr<RenderBackend> backend_;
   std::vector<Renderer*> renderers_;
+  uint64_t renderersVersion_ = 0;  // counts the changes of `renderers_`
+  // The renderers whose objects hear of their visibility, and the versions they were sorted at.
+  std::vector<Renderer*> watched_;
+  uint64_t watchedRenderers_ = ~uint64_t(0), watchedComponents_ = ~uint64_t(0);
   std::vector<Light*> lights_;
   std::vector<Camera*> cameras_;
   std::vector<std::shared_ptr<ObjectHandle>> pendingInvisible_;

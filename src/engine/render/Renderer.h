@@ -18,7 +18,7 @@ class Renderer : public Component {
   ~Renderer() override;
 
   // The material shared with others (as the scene set it).
-  MaterialPtr sharedMaterial() const { return material_; }
+  const MaterialPtr& sharedMaterial() const { return material_; }
   void SetSharedMaterial(MaterialPtr m);
   // This renderer's own material: copied from the shared one on first use, then changed freely.
   Material* material();
