@@ -171,12 +171,12 @@ NavCrowd& NavSystem::CrowdForNewAgent(int agentTypeID) {
   return c;
 }
 
-void NavSystem::SetCrowdPartition(int crowdsPerType, int workers) {
-  crowdsPerType = std::max(1, crowdsPerType);
+void NavSystem::SetCrowdPartition(int crowds, int workers) {
+  const int perType = std::max(1, crowds);
   workers_ = std::max(1, workers);
   if (!pool_ || pool_->extra() != workers_ - 1) pool_ = workers_ > 1 ? std::make_unique<Workers>(workers_ - 1) : nullptr;
-  if (crowdsPerType == crowdsPerType_) return;
-  crowdsPerType_ = crowdsPerType;
+  if (perType == crowdsPerType_) return;
+  crowdsPerType_ = perType;
   // Crowds that hold nobody yet take the new count; agents already in a crowd stay where they are.
   for (auto& [type, entry] : crowds_) {
     bool empty = true;

@@ -44,13 +44,13 @@ class NavSystem : public System {
   NavCrowd& Crowd(int agentTypeID, int index = 0);
   const std::vector<NavMeshAgent*>& agents() const { return agents_; }
 
-  // Splitting for thousands of agents: each agent type gets `crowdsPerType` crowds, and agents join
+  // Splitting for thousands of agents: each agent type gets `crowds` crowds, and agents join
   // them in turn as they are enabled (the n-th agent of a type joins crowd n modulo the count), so
   // the partition depends on the order of enabling alone. Agents avoid only those of their own
   // crowd. `workers` threads (the main one among them) step the crowds and are joined before any
   // agent moves its object: the outcome is the same for any number of workers. Change the crowd
   // count before agents are enabled; the workers may change at any time.
-  void SetCrowdPartition(int crowdsPerType, int workers);
+  void SetCrowdPartition(int crowds, int workers);
   int crowdsPerType() const { return crowdsPerType_; }
   int workers() const { return workers_; }
   // Wall time spent stepping the crowds, summed over the steps (for scale measurements).
