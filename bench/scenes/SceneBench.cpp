@@ -14,6 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/nav/NavSystem.h"
 #include "engine/nav/NavSurface.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Screen.h"
@@ -44,10 +45,12 @@ struct TempXdgHome {
 };
 
 struct SceneRun {
-  explicit SceneRun(const std::string& scene, bool draw) {
+  explicit SceneRun(const std::string& scene, bool draw, const content::SceneOptions& options = {},
+                    int crowds = 1, int workers = 1) {
     Random::Seed(1);
     Screen::SetSize(1280, 720);
-    content::RegisterScenes(world);
+    content::RegisterScenes(world, options);
+    world.Ensure<NavSystem>().SetCrowdPartition(crowds, workers);
     world.Ensure<InputSystem>();
     world.Ensure<UiSystem>();
     std::unique_ptr<GlRenderBackend> gl;
@@ -134,6 +137,49 @@ static void BM_LevelSimulation(benchmark::State& st) {
   st.counters["taxis"] = run.cars;
 }
 BENCHMARK(BM_LevelSimulation)->Unit(benchmark::kMicrosecond);
+
+// The level's simulation with many taxis on a wider city (its layout tiled; headless, no drawing).
+// The manager's maximum is raised and the taxis are spawned a few hundred a frame rather than one
+// every 5 s. Args: taxis, city tiles per side, crowds, worker threads. Beside the whole frame,
+// crowd_ms is the share of stepping the navigation crowds, and sim_per_crowd their ratio.
+static void BM_LevelScale(benchmark::State& st) {
+  const int taxis = static_cast<int>(st.range(0));
+  content::SceneOptions options;
+  options.cityTiles = static_cast<int>(st.range(1));
+  SceneRun run(kLevel, false, options, static_cast<int>(st.range(2)), static_cast<int>(st.range(3)));
+  auto* manager = run.world.activeScene() ? run.world.activeScene()->FindComponent<game::ManagerVevudoduRure>() : nullptr;
+  if (!run.error.empty() || !manager) {
+    st.SkipWithError(run.error.empty() ? "no level manager" : run.error.c_str());
+    return;
+  }
+  run.Frame();
+  manager->maxCarsOnRoad = taxis;
+  for (int frame = 0; frame < 600 && manager->GetCarsUsed() < taxis; ++frame) {
+    for (int i = 0; i < 250 && manager->GetCarsUsed() < taxis; ++i) manager->SpawnCar();
+    run.Frame();
+  }
+  for (int i = 0; i < 120; ++i) run.Frame();
+  NavSystem* nav = NavSystem::Current();
+  const double crowd0 = nav ? nav->crowdSeconds() : 0;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : st) run.Frame();
+  const double whole = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const double crowd = nav ? nav->crowdSeconds() - crowd0 : 0;
+  const double n = static_cast<double>(st.iterations());
+  st.counters["crowd_ms"] = 1000.0 * crowd / n;
+  st.counters["sim_per_crowd"] = crowd > 0 ? whole / crowd : 0;
+  // The passenger walks in the same crowds; the rest are the taxis still on the road.
+  st.counters["agents"] = nav ? static_cast<double>(nav->agents().size()) : 0;
+}
+BENCHMARK(BM_LevelScale)
+    ->ArgNames({"taxis", "tiles", "crowds", "threads"})
+    ->Args({30, 1, 1, 1})
+    ->Args({1000, 2, 1, 1})
+    ->Args({1000, 2, 16, 2})
+    ->Args({10000, 4, 1, 1})
+    ->Args({10000, 4, 16, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A whole offscreen frame of the filled level at 1280x720 with and without the screens' overlay
 // (arg 1 / 0), and beside it the overlay's own cost per frame: the HUD canvases laid out and

@@ -55,7 +55,7 @@ void BuildVevudoduRure(Scene& s, const SceneOptions& options) {
   CityLayout city = BuildCityLayout(s, kLevelPlan, [&](GameObject* g) {
     manager = g->AddComponent<ManagerVevudoduRure>();
     return manager;
-  });
+  }, options.cityTiles);
   manager->checkPhoto = options.checkPhoto;
   // The tourist photo from a little in front of the passenger at chest height, looking back and
   // slightly up: the passenger above the frame's lower margin, the site behind.

@@ -12,6 +12,7 @@ namespace fw::content {
 struct SceneOptions {
   int language = -1;        // 0 en, 1 zh, 2 jp for this run; -1: the stored "Screen Language"
   bool checkPhoto = false;  // the level stages its arrival photo at once and spawns no cars
+  int cityTiles = 1;        // the level's city this many times as wide (scale runs), its plan repeated
 };
 
 void RegisterScenes(World& world, const SceneOptions& options = {});

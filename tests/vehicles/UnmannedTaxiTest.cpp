@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include <glm/geometric.hpp>
@@ -558,3 +559,56 @@ TEST_F(TaxiTest, TheStateEntryAddsTheBeamToTheCarsKeys) {
 }
 
 }  // namespace
+
+// --- Level of detail ---
+
+TEST(TaxiDetailRule, FarMeansUnseenAndBeyondTheDistance) {
+  const struct {
+    bool seen;
+    float distance;
+    bool far;
+  } cases[] = {
+      {false, 151, true},    // out of sight and earshot
+      {false, 150, false},   // at the distance still near
+      {true, 500, false},    // seen from afar: still drawn with all its detail
+      {false, 20, false},
+      {false, std::numeric_limits<float>::infinity(), true},  // no camera at all
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(UnmannedTaxi::FarFromCamera(c.seen, c.distance, 150), c.far) << c.seen << " " << c.distance;
+}
+
+// A taxi the camera leaves behind pauses its engine loop once it is far, and one seen again from
+// far off hears it again; with the detail off the loop always runs.
+TEST_F(TaxiTest, AFarTaxiPausesItsEngineLoopAndResumesItWhenSeen) {
+  MakeCamera();
+  auto loop = fw::AudioClip::Create("engine", std::vector<float>(44100, 0.1f));
+  auto make = [&](Vec3 at, bool detail) {
+    UnmannedTaxi* t = MakeTaxi(at, 0, Parts());
+    t->carRunningSound = loop;
+    t->levelOfDetail = detail;
+    t->farDetailDistance = 150;
+    return t;
+  };
+  UnmannedTaxi* withDetail = make({10, 0, 20}, true);
+  UnmannedTaxi* always = make({-10, 0, 20}, false);
+  Step(2);
+  auto* src = withDetail->GetComponent<fw::AudioSource>();
+  ASSERT_TRUE(src->isPlaying()) << "near: the engine runs";
+  EXPECT_FALSE(withDetail->IsInFarDetail());
+  fw::Camera::main()->transform()->SetPosition({0, 0, -400});
+  Step(1);
+  EXPECT_TRUE(withDetail->IsInFarDetail());
+  EXPECT_FALSE(src->isPlaying()) << "far and unseen: the loop pauses";
+  EXPECT_FALSE(always->IsInFarDetail());
+  EXPECT_TRUE(always->GetComponent<fw::AudioSource>()->isPlaying()) << "without the detail it runs on";
+  withDetail->OnBecameVisible();
+  Step(1);
+  EXPECT_FALSE(withDetail->IsInFarDetail());
+  EXPECT_TRUE(src->isPlaying()) << "seen again: the loop goes on";
+  withDetail->OnBecameInvisible();
+  fw::Camera::main()->transform()->SetPosition({0, 0, 0});
+  Step(1);
+  EXPECT_FALSE(withDetail->IsInFarDetail()) << "near again";
+  EXPECT_TRUE(src->isPlaying());
+}

@@ -114,14 +114,14 @@ struct CityMaterials {
                               {0.9f, 0.88f, 0.82f},  {0.6f, 0.66f, 0.62f},  {0.78f, 0.68f, 0.5f}};
 };
 
-void AddGround(Scene& s, const CityMaterials& mats) {
+void AddGround(Scene& s, const CityMaterials& mats, float size) {
   GameObject* terrain = s.CreateObject("Terrain");
   terrain->SetTag("Terrain");
   terrain->transform()->SetPosition({0, 0, 0});
-  terrain->AddComponent<Terrain>()->size = {kCitySize, 100, kCitySize};
+  terrain->AddComponent<Terrain>()->size = {size, 100, size};
   terrain->AddComponent<TerrainCollider>();
   MeshPtr tileMesh = Mesh::Plane(kTile, kTile, 8);
-  const int n = static_cast<int>(kCitySize / kTile);
+  const int n = static_cast<int>(size / kTile);
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j) {
       GameObject* t = s.CreateObject("Ground Tile", terrain->transform());
@@ -224,10 +224,10 @@ void AddPlaza(Scene& s, Transform* parent, const Vec3& c, const CityMaterials& m
 // A low hedge round the inner city: the wanderers' targets lie within 50 units of the terrain's
 // edges, and the hedge keeps the cars on their way there inside too (the mesh ends a car's
 // clearance inside it). Trees, billboards and the outer ring stand outside.
-void AddHedge(Scene& s, const CityMaterials& mats) {
+void AddHedge(Scene& s, const CityMaterials& mats, float size) {
   GameObject* hedge = s.CreateObject("Hedge");
-  const float inner0 = 46.5f, inner1 = kCitySize - 46.5f, t = 2, h = 1.3f;
-  const float mid = kCitySize / 2, len = inner1 - inner0 + 2 * t;
+  const float inner0 = 46.5f, inner1 = size - 46.5f, t = 2, h = 1.3f;
+  const float mid = size / 2, len = inner1 - inner0 + 2 * t;
   const struct {
     Vec3 centre, size;
   } sides[] = {{{mid, h / 2, inner0 - t / 2}, {len, h, t}},
@@ -241,7 +241,7 @@ void AddHedge(Scene& s, const CityMaterials& mats) {
 }
 
 // Trees along the city's edge, outside the blocks.
-void AddTrees(Scene& s, const CityMaterials& mats) {
+void AddTrees(Scene& s, const CityMaterials& mats, float size) {
   GameObject* trees = s.CreateObject("Trees");
   auto tree = [&](float x, float z, float h) {
     GameObject* t = AddNode(s, trees->transform(), "Tree", {x, 0, z});
@@ -253,11 +253,11 @@ void AddTrees(Scene& s, const CityMaterials& mats) {
     c->center = {0, h / 2, 0};
   };
   LayoutRandom rnd(77);
-  for (float d = 25; d < kCitySize; d += 25) {
+  for (float d = 25; d < size; d += 25) {
     tree(d, 16, rnd.Range(6, 9));
-    tree(d, kCitySize - 16, rnd.Range(6, 9));
+    tree(d, size - 16, rnd.Range(6, 9));
     tree(16, d, rnd.Range(6, 9));
-    tree(kCitySize - 16, d, rnd.Range(6, 9));
+    tree(size - 16, d, rnd.Range(6, 9));
   }
 }
 
@@ -265,19 +265,19 @@ void AddTrees(Scene& s, const CityMaterials& mats) {
 // the level names what it spawns (a letter, a counter, the template's name in brackets), as the
 // screens read the bracketed name back.
 // The radar's ground plan: the blocks drawn flat just below the markers.
-GameObject* AddRadarPlan(Scene& s, const CityPlan& plan) {
+GameObject* AddRadarPlan(Scene& s, const CityPlan& plan, int tiles) {
   auto built = Unlit("Radar Buildings", Color(0.2f, 0.3f, 0.27f));
   auto open = Unlit("Radar Parks", Color(0.12f, 0.32f, 0.14f));
   auto site = Unlit("Radar Sites", Color(0.35f, 0.25f, 0.3f));
   GameObject* radarPlan = s.CreateObject("Radar Plan");
   MeshPtr square = Mesh::Plane(kBlockSize, kBlockSize);
-  for (int row = 0; row < 5; ++row)
-    for (int col = 0; col < 5; ++col) {
+  for (int row = 0; row < 5 * tiles; ++row)
+    for (int col = 0; col < 5 * tiles; ++col) {
       GameObject* g = AddNode(s, radarPlan->transform(), "Radar Block", BlockCentre(row, col) + Vec3(0, 990, 0));
       g->SetLayer(kLayerRadar);
       auto* r = g->AddComponent<MeshRenderer>();
       r->mesh = square;
-      const Slot k = plan[row][col];
+      const Slot k = plan[row % 5][col % 5];
       r->SetSharedMaterial(k == Slot::Buildings ? built : IsOpen(k) ? open : site);
     }
   return radarPlan;
@@ -286,14 +286,14 @@ GameObject* AddRadarPlan(Scene& s, const CityPlan& plan) {
 // Street lamps at every crossing (the outer ring included), and half a block along the streets
 // between two blocks unless one of them is open ground (a lamp there would stand in its free
 // radius). Each run of lamps along a street is one grid.
-void AddStreetLamps(GameObject* levelObj, GameObject* lampPost, const CityPlan& plan) {
+void AddStreetLamps(GameObject* levelObj, GameObject* lampPost, const CityPlan& plan, int offsetX, int offsetZ) {
   auto grid = [&](int x0, int x1, int z0, int z1) {
     auto* lamps = levelObj->AddComponent<PublicLightsManager>();
     lamps->lampPostOneSidedRef = lampPost;
-    lamps->startX = x0;
-    lamps->endX = x1;
-    lamps->startZ = z0;
-    lamps->endZ = z1;
+    lamps->startX = x0 + offsetX;
+    lamps->endX = x1 + offsetX;
+    lamps->startZ = z0 + offsetZ;
+    lamps->endZ = z1 + offsetZ;
     lamps->stepX = lamps->stepZ = 100;
   };
   grid(50, 550, 50, 550);
@@ -334,14 +334,16 @@ GameObject* PlaceNamed(GameObject* tmpl, Transform* holder, const Vec3& pos, flo
 }
 
 CityLayout BuildCityLayout(Scene& s, const CityPlan& plan,
-                           const std::function<LevelManager*(GameObject* levelObject)>& addManager) {
+                           const std::function<LevelManager*(GameObject* levelObject)>& addManager, int tiles) {
   CityLayout out;
+  tiles = std::max(1, tiles);
+  const float size = kCitySize * static_cast<float>(tiles);
   // The navigation mesh is built from the colliders: terrain as ground, the rest as obstacles.
   RegisterColliderGeometry();
   CityMaterials mats;
   // The ground first: the level manager and the wanderers take the terrain's bounds when they
   // are created, and the terrain is listed once it is enabled.
-  AddGround(s, mats);
+  AddGround(s, mats, size);
 
   // --- Sun, sky and the level ---
   GameObject* sunObj = s.CreateObject("Sun");
@@ -396,7 +398,9 @@ CityLayout BuildCityLayout(Scene& s, const CityPlan& plan,
   level->destinations = {t.litSite, t.theBlocks, t.theForum};
   level->roadSideItems = {t.hydrant, t.postBox, t.litterBin};
 
-  AddStreetLamps(levelObj, lampPost, plan);
+  for (int ti = 0; ti < tiles; ++ti)
+    for (int tj = 0; tj < tiles; ++tj)
+      AddStreetLamps(levelObj, lampPost, plan, static_cast<int>(kCitySize) * ti, static_cast<int>(kCitySize) * tj);
 
   // --- Blocks and sites ---
   GameObject* city = s.CreateObject("City Blocks");
@@ -404,9 +408,11 @@ CityLayout BuildCityLayout(Scene& s, const CityPlan& plan,
   out.environment = environment->transform();
   LayoutRandom rnd(2024);
   int serial = 0, sites = 0;
-  for (int row = 0; row < 5; ++row)
-    for (int col = 0; col < 5; ++col) {
-      const Vec3 c = BlockCentre(row, col);
+  // A wider city repeats the plan tile by tile; the generator runs on, so its buildings differ.
+  for (int tile = 0; tile < tiles * tiles; ++tile)
+    for (int cell = 0; cell < 25; ++cell) {
+      const int row = cell / 5, col = cell % 5;
+      const Vec3 c = BlockCentre(row, col) + Vec3(kCitySize * (tile % tiles), 0, kCitySize * (tile / tiles));
       switch (plan[row][col]) {
         case Slot::Buildings: AddBuildingBlock(s, city->transform(), c, rnd, mats, serial); break;
         case Slot::Park: AddPark(s, city->transform(), c, mats); break;
@@ -423,8 +429,8 @@ CityLayout BuildCityLayout(Scene& s, const CityPlan& plan,
         }
       }
     }
-  AddTrees(s, mats);
-  AddHedge(s, mats);
+  AddTrees(s, mats, size);
+  AddHedge(s, mats, size);
 
   // Billboards on the open ring round the blocks, their faces towards the city.
   auto* boards = levelObj->AddComponent<BillboardsManager>();
@@ -482,11 +488,11 @@ CityLayout BuildCityLayout(Scene& s, const CityPlan& plan,
 
   GameObject* radarObj = s.CreateObject("Radar Camera");
   out.radarCamera = radarObj;
-  radarObj->transform()->SetPosition({kCitySize / 2, 1200, kCitySize / 2});
+  radarObj->transform()->SetPosition({size / 2, 1200, size / 2});
   radarObj->transform()->SetRotation(math::Euler(90, 0, 0));
   auto* radar = radarObj->AddComponent<Camera>();
   radar->orthographic = true;
-  radar->orthographicSize = kCitySize / 2;
+  radar->orthographicSize = size / 2;
   radar->depth = 1;
   radar->rect = Rect{0.79f, 0.63f, 0.2f, 0.35f};
   radar->cullingMask = 1u << kLayerRadar;
@@ -495,7 +501,7 @@ CityLayout BuildCityLayout(Scene& s, const CityPlan& plan,
   radar->nearClipPlane = 1;
   radar->farClipPlane = 400;
   level->radarCamera = radar;
-  out.radarPlan = AddRadarPlan(s, plan);
+  out.radarPlan = AddRadarPlan(s, plan, tiles);
 
   out.vehicles = s.CreateObject("Vehicles")->transform();
   out.passengers = s.CreateObject("Passengers")->transform();

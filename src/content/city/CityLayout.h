@@ -61,9 +61,11 @@ Vec3 BlockCentre(int row, int col);
 
 // Builds the city. `addManager` puts the scene's level manager on the level object: it runs after
 // the terrain exists (the manager takes its bounds when created) and before anything that follows
-// the manager. Lit sites in the plan are placed as the scene's destinations.
+// the manager. Lit sites in the plan are placed as the scene's destinations. `tiles` > 1 makes a
+// city `tiles` times as wide, the plan repeated on each tile (for runs with thousands of taxis).
 CityLayout BuildCityLayout(Scene& s, const CityPlan& plan,
-                           const std::function<game::LevelManager*(GameObject* levelObject)>& addManager);
+                           const std::function<game::LevelManager*(GameObject* levelObject)>& addManager,
+                           int tiles = 1);
 
 // A copy of a template placed by the scene, named like what the level spawns (a letter, a counter,
 // the template's name in brackets), as the screens read the bracketed name back.

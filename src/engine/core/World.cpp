@@ -46,6 +46,7 @@ World::~World() {
     for (auto& e : systems_) e.system->OnSceneUnloading(*active_);
   }
   components_.clear();
+  ++componentsVersion_;
   toStart_.clear();
   // The objects go first, while their systems are still there to be left; then the systems,
   // last slot first.
@@ -169,6 +170,7 @@ void World::SwapInPendingScene() {
     if (!c->destroyed_ && c->go_ && !c->go_->destroyed_) {
       components_.push_back(c);
       toStart_.push_back(c);
+      ++componentsVersion_;
     }
   for (GameObject* r : active_->Roots())
     if (r->activeInHierarchy()) CallAwakeEnable(r);
@@ -273,6 +275,7 @@ GameObject* World::Instantiate(GameObject* original, const Vec3& position, const
     for (auto& c : g->components_) {
       components_.push_back(c.get());
       toStart_.push_back(c.get());
+      ++componentsVersion_;
     }
   if (root->activeInHierarchy()) CallAwakeEnable(root);
   return root;
@@ -291,6 +294,7 @@ void World::OnComponentAttached(Component* c) {
   }
   components_.push_back(c);
   toStart_.push_back(c);
+  ++componentsVersion_;
   if (building_) return;  // the scene load calls Awake once the builder is done
   if (c->go_->activeInHierarchy()) {
     c->awoken_ = true;
@@ -394,6 +398,7 @@ void World::CompactComponents() {
   componentsDirty_ = false;
   auto dead = [](Component* c) { return c->destroyed_; };
   components_.erase(std::remove_if(components_.begin(), components_.end(), dead), components_.end());
+  ++componentsVersion_;
   toStart_.erase(std::remove_if(toStart_.begin(), toStart_.end(), dead), toStart_.end());
   for (Scene* s : {persistent_.get(), active_.get()}) {
     if (!s) continue;
@@ -609,31 +614,36 @@ void World::RunStarts() {
 }
 
 
+void World::RunPerFrame(PerFrameList& list, void (Component::*call)(), bool Component::*none) {
+  // Most components have no per-frame work: once a component showed it has none, the list of
+  // those to call leaves it out, in creation order like the components themselves.
+  if (list.builtFrom != componentsVersion_ || list.stale) {
+    list.calls.clear();
+    for (Component* c : components_)
+      if (!(c->*none)) list.calls.push_back(c);
+    list.builtFrom = componentsVersion_;
+    list.stale = false;
+  }
+  // Components made during the loop join at the next frame.
+  const size_t n = list.calls.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list.calls[i];
+    if (c->*none || !c->started_ || !c->enabled_ || c->destroyed_ || !c->go_->activeInHierarchy()) continue;
+    (c->*call)();
+    if (c->*none) list.stale = true;
+  }
+}
+
 void World::Step(float realStep) {
   Time::Advance(realStep);
   stepping_ = true;
   StepSystems(Phase::Input);
   RunStarts();
-  {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
-      // The flag first: most components have no per-frame work, and it saves a look at the object.
-      if (c->noUpdate_ || !c->started_ || !c->enabled_ || c->destroyed_ || !c->go_->activeInHierarchy()) continue;
-      c->Update();
-    }
-  }
+  RunPerFrame(updaters_, &Component::Update, &Component::noUpdate_);
   ResumeRoutines(false);
   RunTimedCalls();
   StepSystems(Phase::Simulation);
-  {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
-      if (c->noLateUpdate_ || !c->started_ || !c->enabled_ || c->destroyed_ || !c->go_->activeInHierarchy()) continue;
-      c->LateUpdate();
-    }
-  }
+  RunPerFrame(lateUpdaters_, &Component::LateUpdate, &Component::noLateUpdate_);
   StepSystems(Phase::Render);
   ResumeRoutines(true);
   StepSystems(Phase::EndOfFrame);

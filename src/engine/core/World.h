@@ -82,6 +82,9 @@ class World {
   // Loads at once in place of the active scene (the persistent objects stay). False if unknown.
   // Called during a frame it becomes a load at the end of that frame (objects stay valid).
   bool LoadSceneNow(const std::string& name);
+  // Changes whenever a component joins or leaves the World (systems that sort objects by their
+  // components know when to look again).
+  uint64_t componentsVersion() const { return componentsVersion_; }
   // Loads at the end of the current frame.
   bool LoadScene(const std::string& name);
   bool LoadScene(int buildIndex);
@@ -201,6 +204,15 @@ class World {
   std::vector<Component*> components_;  // live components in creation order
   std::vector<Component*> toStart_;
   bool componentsDirty_ = false;
+  uint64_t componentsVersion_ = 0;  // counts the changes of `components_`
+  // The components a per-frame call still reaches, rebuilt after `components_` changes.
+  struct PerFrameList {
+    std::vector<Component*> calls;
+    uint64_t builtFrom = ~uint64_t(0);
+    bool stale = false;
+  };
+  PerFrameList updaters_, lateUpdaters_;
+  void RunPerFrame(PerFrameList& list, void (Component::*call)(), bool Component::*none);
   std::vector<SystemEntry> systems_;  // by slot
   std::vector<RoutineEntry> routines_;
   std::vector<TimedCall> timedCalls_;

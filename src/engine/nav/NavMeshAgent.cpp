@@ -49,7 +49,7 @@ void NavMeshAgent::OnDisable() {
 }
 
 void NavMeshAgent::Bind(NavSystem& sys) {
-  NavCrowd& crowd = sys.Crowd(agentTypeID);
+  NavCrowd& crowd = sys.CrowdForNewAgent(agentTypeID);
   binding_ = Binding{};
   binding_.crowd = &crowd;
   binding_.type = agentTypeID;

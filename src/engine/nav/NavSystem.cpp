@@ -1,11 +1,78 @@
 #include "engine/nav/NavSystem.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "engine/core/Time.h"
 #include "engine/nav/NavMeshAgent.h"
 
 namespace fw {
+
+// Threads beside the main one that step crowds. Each step hands out the crowds one by one; the
+// main thread takes its share and returns once every crowd is done.
+class NavSystem::Workers {
+ public:
+  explicit Workers(int extra) {
+    for (int i = 0; i < extra; ++i) threads_.emplace_back([this] { Run(); });
+  }
+  ~Workers() {
+    {
+      std::lock_guard<std::mutex> l(m_);
+      quit_ = true;
+      ++generation_;
+    }
+    wake_.notify_all();
+    for (auto& t : threads_) t.join();
+  }
+  int extra() const { return static_cast<int>(threads_.size()); }
+  void Step(const std::vector<NavCrowd*>& crowds, float dt) {
+    {
+      std::lock_guard<std::mutex> l(m_);
+      crowds_ = &crowds;
+      dt_ = dt;
+      next_ = 0;
+      busy_ = static_cast<int>(threads_.size());
+      ++generation_;
+    }
+    wake_.notify_all();
+    Drain();
+    std::unique_lock<std::mutex> l(m_);
+    done_.wait(l, [&] { return busy_ == 0; });
+    crowds_ = nullptr;
+  }
+
+ private:
+  void Drain() {
+    for (size_t i = next_.fetch_add(1); i < crowds_->size(); i = next_.fetch_add(1)) (*crowds_)[i]->Update(dt_);
+  }
+  void Run() {
+    uint64_t seen = 0;
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> l(m_);
+        wake_.wait(l, [&] { return generation_ != seen; });
+        seen = generation_;
+        if (quit_) return;
+      }
+      Drain();
+      std::lock_guard<std::mutex> l(m_);
+      if (--busy_ == 0) done_.notify_one();
+    }
+  }
+  std::vector<std::thread> threads_;
+  std::mutex m_;
+  std::condition_variable wake_, done_;
+  const std::vector<NavCrowd*>* crowds_ = nullptr;
+  float dt_ = 0;
+  std::atomic<size_t> next_{0};
+  uint64_t generation_ = 0;
+  int busy_ = 0;
+  bool quit_ = false;
+};
 
 NavSystem::NavSystem(World& /*w*/) : System(SystemSlot::Navigation) {}
 
@@ -18,6 +85,7 @@ NavSystem::~NavSystem() {
   // Agents still registered (persistent ones, at World teardown) lose their crowd.
   for (NavMeshAgent* a : agents_) a->binding_ = {};
   agents_.clear();
+  pool_.reset();
   crowds_.clear();
 }
 
@@ -40,7 +108,7 @@ void NavSystem::Rebind(int agentTypeID) {
   std::shared_ptr<const NavMeshData> active = Active(agentTypeID);
   if (active == it->second.bound) return;
   // Bind to the new mesh before the old one may be freed.
-  it->second.crowd->SetMesh(active.get());
+  for (auto& c : it->second.crowds) c->SetMesh(active.get());
   it->second.bound = std::move(active);
 }
 
@@ -76,15 +144,54 @@ void NavSystem::RemoveAllData() {
   for (auto& [type, entry] : crowds_) Rebind(type);
 }
 
-NavCrowd& NavSystem::Crowd(int agentTypeID) {
+NavSystem::CrowdEntry& NavSystem::Entry(int agentTypeID) {
   auto it = crowds_.find(agentTypeID);
   if (it == crowds_.end()) {
     CrowdEntry e;
-    e.crowd = std::make_unique<NavCrowd>(64);
+    for (int i = 0; i < crowdsPerType_; ++i) e.crowds.push_back(std::make_unique<NavCrowd>(64));
     it = crowds_.emplace(agentTypeID, std::move(e)).first;
     Rebind(agentTypeID);
+    stepList_.clear();
+    for (auto& [type, entry] : crowds_)
+      for (auto& c : entry.crowds) stepList_.push_back(c.get());
   }
-  return *it->second.crowd;
+  return it->second;
+}
+
+NavCrowd& NavSystem::Crowd(int agentTypeID, int index) {
+  CrowdEntry& e = Entry(agentTypeID);
+  const int n = static_cast<int>(e.crowds.size());
+  return *e.crowds[((index % n) + n) % n];
+}
+
+NavCrowd& NavSystem::CrowdForNewAgent(int agentTypeID) {
+  CrowdEntry& e = Entry(agentTypeID);
+  NavCrowd& c = *e.crowds[e.nextCrowd];
+  e.nextCrowd = (e.nextCrowd + 1) % static_cast<int>(e.crowds.size());
+  return c;
+}
+
+void NavSystem::SetCrowdPartition(int crowds, int workers) {
+  const int perType = std::max(1, crowds);
+  workers_ = std::max(1, workers);
+  if (!pool_ || pool_->extra() != workers_ - 1) pool_ = workers_ > 1 ? std::make_unique<Workers>(workers_ - 1) : nullptr;
+  if (perType == crowdsPerType_) return;
+  crowdsPerType_ = perType;
+  // Crowds that hold nobody yet take the new count; agents already in a crowd stay where they are.
+  for (auto& [type, entry] : crowds_) {
+    bool empty = true;
+    for (auto& c : entry.crowds) empty = empty && c->agentCount() == 0;
+    if (!empty) continue;
+    entry.crowds.clear();
+    for (int i = 0; i < crowdsPerType_; ++i) {
+      entry.crowds.push_back(std::make_unique<NavCrowd>(64));
+      entry.crowds.back()->SetMesh(entry.bound.get());
+    }
+    entry.nextCrowd = 0;
+  }
+  stepList_.clear();
+  for (auto& [type, entry] : crowds_)
+    for (auto& c : entry.crowds) stepList_.push_back(c.get());
 }
 
 void NavSystem::Register(NavMeshAgent* a) {
@@ -129,8 +236,18 @@ void NavSystem::Step(Phase phase) {
   if (phase != Phase::Simulation || agents_.empty()) return;
   const float dt = Time::deltaTime();
   for (NavMeshAgent* a : agents_) a->SyncBeforeStep(*this);
-  for (auto& [type, entry] : crowds_) entry.crowd->Update(dt);
+  UpdateCrowds(dt);
   for (NavMeshAgent* a : agents_) a->ApplyAfterStep(dt);
+}
+
+void NavSystem::UpdateCrowds(float dt) {
+  const auto t0 = std::chrono::steady_clock::now();
+  if (pool_ && stepList_.size() > 1) {
+    pool_->Step(stepList_, dt);
+  } else {
+    for (NavCrowd* c : stepList_) c->Update(dt);
+  }
+  crowdSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 }  // namespace fw

@@ -39,9 +39,25 @@ class NavSystem : public System {
   // Agent type 0 when it has a mesh, otherwise the first mesh added; null when there is none.
   const NavMeshData* DefaultData() const;
 
-  NavCrowd& Crowd(int agentTypeID);
+  // The first crowd of an agent type, or its crowd `index` when the type is split (index taken
+  // modulo the crowds per type).
+  NavCrowd& Crowd(int agentTypeID, int index = 0);
   const std::vector<NavMeshAgent*>& agents() const { return agents_; }
 
+  // Splitting for thousands of agents: each agent type gets `crowds` crowds, and agents join
+  // them in turn as they are enabled (the n-th agent of a type joins crowd n modulo the count), so
+  // the partition depends on the order of enabling alone. Agents avoid only those of their own
+  // crowd. `workers` threads (the main one among them) step the crowds and are joined before any
+  // agent moves its object: the outcome is the same for any number of workers. Change the crowd
+  // count before agents are enabled; the workers may change at any time.
+  void SetCrowdPartition(int crowds, int workers);
+  int crowdsPerType() const { return crowdsPerType_; }
+  int workers() const { return workers_; }
+  // Wall time spent stepping the crowds, summed over the steps (for scale measurements).
+  double crowdSeconds() const { return crowdSeconds_; }
+
+  // The crowd an agent being enabled joins (the next of its type in turn).
+  NavCrowd& CrowdForNewAgent(int agentTypeID);
   // Called by the agents as they are enabled and disabled.
   void Register(NavMeshAgent* a);
   void Unregister(NavMeshAgent* a);
@@ -58,16 +74,25 @@ class NavSystem : public System {
     std::shared_ptr<const NavMeshData> data;
   };
   struct CrowdEntry {
-    std::unique_ptr<NavCrowd> crowd;
+    std::vector<std::unique_ptr<NavCrowd>> crowds;
     std::shared_ptr<const NavMeshData> bound;
+    int nextCrowd = 0;  // the crowd the next enabled agent joins
   };
+  class Workers;
   std::shared_ptr<const NavMeshData> Active(int agentTypeID) const;
   void Rebind(int agentTypeID);
+  CrowdEntry& Entry(int agentTypeID);
+  void UpdateCrowds(float dt);
 
   std::vector<MeshEntry> meshes_;
   std::vector<std::pair<std::string, NavGeometryCollector>> collectors_;
   std::map<int, CrowdEntry> crowds_;
   std::vector<NavMeshAgent*> agents_;
+  std::vector<NavCrowd*> stepList_;  // every crowd, in type and index order
+  std::unique_ptr<Workers> pool_;
+  int crowdsPerType_ = 1;
+  int workers_ = 1;
+  double crowdSeconds_ = 0;
 };
 
 }  // namespace fw

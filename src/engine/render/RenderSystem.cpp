@@ -23,8 +23,9 @@ void TellObject(GameObject* go, bool visible) {
 }
 }  // namespace
 
-RenderSystem::RenderSystem(World& /*world*/, std::unique_ptr<RenderBackend> backend)
-    : System(SystemSlot::Render), backend_(backend ? std::move(backend) : std::make_unique<NullRenderBackend>()) {}
+RenderSystem::RenderSystem(World& world, std::unique_ptr<RenderBackend> backend)
+    : System(SystemSlot::Render), world_(world),
+      backend_(backend ? std::move(backend) : std::make_unique<NullRenderBackend>()) {}
 
 RenderSystem::~RenderSystem() {
   // Components that outlive the system (none in a World's teardown) must not point back at it.
@@ -39,8 +40,16 @@ void RenderSystem::Add(Renderer* r) {
                              [](uint64_t s, const Renderer* x) { return s < x->serial_; });
   if (at != renderers_.begin() && *std::prev(at) == r) return;
   renderers_.insert(at, r);
+  ++renderersVersion_;
 }
-void RenderSystem::Remove(Renderer* r) { EraseAll(renderers_, r); }
+void RenderSystem::Remove(Renderer* r) {
+  // Kept in creation order: the renderer is found by its serial.
+  auto at = std::lower_bound(renderers_.begin(), renderers_.end(), r->serial_,
+                             [](const Renderer* x, uint64_t s) { return x->serial_ < s; });
+  if (at != renderers_.end() && *at == r) renderers_.erase(at);
+  else EraseAll(renderers_, r);
+  ++renderersVersion_;
+}
 void RenderSystem::Add(Light* l) { AddOnce(lights_, l); }
 void RenderSystem::Remove(Light* l) { EraseAll(lights_, l); }
 void RenderSystem::Add(Camera* c) { AddOnce(cameras_, c); }
@@ -69,20 +78,43 @@ void RenderSystem::UpdateVisibility() {
     if (auto* go = static_cast<GameObject*>(h->ptr)) TellObject(go, false);
 
   std::vector<Camera*> cams = Camera::allCameras();
-  std::vector<std::array<Vec4, 6>> planes(cams.size());
-  for (size_t i = 0; i < cams.size(); ++i)
+  std::vector<std::array<Vec4, 6>>& planes = passPlanes_;
+  planes.resize(cams.size());
+  passMasks_.resize(cams.size());
+  passed_ = true;
+  unsigned anyMask = 0;
+  for (size_t i = 0; i < cams.size(); ++i) {
     Camera::FrustumPlanes(cams[i]->projectionMatrix(cams[i]->aspect(sw, sh)) * cams[i]->viewMatrix(), planes[i].data());
+    passMasks_[i] = cams[i]->cullingMask;
+    anyMask |= cams[i]->cullingMask;
+  }
 
+  // The parts of a model (a wheel, a window) are renderers alone on their objects: no one hears
+  // of them, and going through them all would cost a matrix each for every moving model. They are
+  // sorted out again whenever renderers or components come or go.
+  if (watchedRenderers_ != renderersVersion_ || watchedComponents_ != world_.componentsVersion()) {
+    watched_.clear();
+    for (Renderer* r : renderers_) {
+      GameObject* go = r->gameObject();
+      r->tracked_ = go && go->components().size() > 1;
+      if (r->tracked_) watched_.push_back(r);
+    }
+    watchedRenderers_ = renderersVersion_;
+    watchedComponents_ = world_.componentsVersion();
+  }
   // Decide every renderer first, then call out: handlers may change the registry.
   std::vector<std::pair<std::shared_ptr<ObjectHandle>, bool>> changes;
-  for (Renderer* r : renderers_) {
+  for (Renderer* r : watched_) {
     GameObject* go = r->gameObject();
     if (!go || !r->enabled() || !go->activeInHierarchy()) continue;
     bool seen = false;
-    Bounds b = r->worldBounds();
-    unsigned bit = go->layer() >= 0 && go->layer() < 32 ? (1u << go->layer()) : 0u;
-    for (size_t i = 0; i < cams.size() && !seen; ++i)
-      seen = (cams[i]->cullingMask & bit) && Camera::PlanesSee(planes[i].data(), b);
+    const unsigned bit = go->layer() >= 0 && go->layer() < 32 ? (1u << go->layer()) : 0u;
+    // Bounds only for what some camera draws: they cost a matrix for every moving object.
+    if (anyMask & bit) {
+      const Bounds b = r->worldBounds();
+      for (size_t i = 0; i < cams.size() && !seen; ++i)
+        seen = (cams[i]->cullingMask & bit) && Camera::PlanesSee(planes[i].data(), b);
+    }
     if (seen != r->visible_) {
       r->visible_ = seen;
       changes.emplace_back(go->handle(), seen);
@@ -90,6 +122,19 @@ void RenderSystem::UpdateVisibility() {
   }
   for (auto& [h, seen] : changes)
     if (auto* go = static_cast<GameObject*>(h->ptr)) TellObject(go, seen);
+}
+
+bool RenderSystem::SeenInLastPass(const Renderer& r) const {
+  GameObject* go = r.gameObject();
+  if (!passed_ || !go || !r.enabled() || !go->activeInHierarchy()) return false;
+  const unsigned bit = go->layer() >= 0 && go->layer() < 32 ? (1u << go->layer()) : 0u;
+  bool any = false;
+  for (unsigned m : passMasks_) any = any || (m & bit);
+  if (!any) return false;
+  const Bounds b = r.worldBounds();
+  for (size_t i = 0; i < passPlanes_.size(); ++i)
+    if ((passMasks_[i] & bit) && Camera::PlanesSee(passPlanes_[i].data(), b)) return true;
+  return false;
 }
 
 }  // namespace fw

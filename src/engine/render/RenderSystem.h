@@ -2,6 +2,7 @@
 // OnBecameVisible/OnBecameInvisible), then hands the frame to the backend. It keeps the World's
 // enabled renderers, lights and cameras; made on first need with the null backend.
 #pragma once
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,8 @@ class RenderSystem : public System {
 
   // Visibility pass alone (tests call it; Step runs it every frame).
   void UpdateVisibility();
+  // Whether the cameras of the last pass see `r` where it is now (false before any pass).
+  bool SeenInLastPass(const Renderer& r) const;
 
   // Enabled renderers in creation order, lights and cameras in the order enabled.
   const std::vector<Renderer*>& renderers() const { return renderers_; }
@@ -45,11 +48,20 @@ class RenderSystem : public System {
   void TellInvisibleLater(GameObject* go);
 
  private:
+  World& world_;
   std::unique_ptr<RenderBackend> backend_;
   std::vector<Renderer*> renderers_;
+  uint64_t renderersVersion_ = 0;  // counts the changes of `renderers_`
+  // The renderers whose objects hear of their visibility, and the versions they were sorted at.
+  std::vector<Renderer*> watched_;
+  uint64_t watchedRenderers_ = ~uint64_t(0), watchedComponents_ = ~uint64_t(0);
   std::vector<Light*> lights_;
   std::vector<Camera*> cameras_;
   std::vector<std::shared_ptr<ObjectHandle>> pendingInvisible_;
+  // The last pass's cameras: their frustums and culling masks.
+  std::vector<std::array<Vec4, 6>> passPlanes_;
+  std::vector<unsigned> passMasks_;
+  bool passed_ = false;
 };
 
 }  // namespace fw

@@ -49,6 +49,12 @@ const std::vector<Renderer*>& Renderer::all() {
   return rs ? rs->renderers() : kNone;
 }
 
+bool Renderer::isVisible() const {
+  if (tracked_) return visible_;
+  RenderSystem* rs = RenderSystem::Current();
+  return rs && rs->SeenInLastPass(*this);
+}
+
 void Renderer::OnEnable() {
   if (registered_) return;
   World::Get().Ensure<RenderSystem>().Add(this);

@@ -18,7 +18,7 @@ class Renderer : public Component {
   ~Renderer() override;
 
   // The material shared with others (as the scene set it).
-  MaterialPtr sharedMaterial() const { return material_; }
+  const MaterialPtr& sharedMaterial() const { return material_; }
   void SetSharedMaterial(MaterialPtr m);
   // This renderer's own material: copied from the shared one on first use, then changed freely.
   Material* material();
@@ -26,7 +26,9 @@ class Renderer : public Component {
   void SetMaterial(MaterialPtr m);
   bool hasOwnMaterial() const { return ownMaterial_; }
 
-  bool isVisible() const { return visible_; }
+  // Seen by an enabled camera at the last visibility pass. An object whose renderer is its only
+  // component has nobody to tell, so the pass skips it and this asks the pass's frustums instead.
+  bool isVisible() const;
   virtual Bounds worldBounds() const = 0;
   bool castShadows = false;
 
@@ -42,6 +44,7 @@ class Renderer : public Component {
   MaterialPtr material_;
   bool ownMaterial_ = false;
   bool visible_ = false;
+  bool tracked_ = true;  // the pass decided `visible_` (false: asked when read)
   bool registered_ = false;
   uint64_t serial_;  // creation order
 };

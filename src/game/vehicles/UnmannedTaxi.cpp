@@ -1,13 +1,16 @@
 #include "game/vehicles/UnmannedTaxi.h"
 
 #include <cmath>
+#include <limits>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/StateWriter.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "game/lighting/Beamlight.h"
 #include "game/passengers/Passenger.h"
@@ -57,7 +60,12 @@ void UnmannedTaxi::Start() {
 
 void UnmannedTaxi::Update() {
   Car::Update();
-  if (!IsVisibleByAnyCamera() && !IsNearCamera(closenessSeparationThreshold)) {
+  const bool seen = IsVisibleByAnyCamera();
+  Camera* cam = Camera::main();
+  const float distance = cam ? math::Distance(GetPosition(), cam->transform()->position())
+                             : std::numeric_limits<float>::infinity();
+  ApplyDetail(levelOfDetail && FarFromCamera(seen, distance, farDetailDistance));
+  if (!seen && !(cam && distance < closenessSeparationThreshold)) {
     SetBeamlightImportance(LightRenderMode::Auto);
     return;
   }
@@ -67,6 +75,19 @@ void UnmannedTaxi::Update() {
     MovingAnimationUpdate();
     // Steering is ours to run: beside the wheels, so that taxis visibly turn into their bends.
     SteeringAnimationUpdate();
+  }
+}
+
+void UnmannedTaxi::ApplyDetail(bool far) {
+  farDetail = far;
+  AudioSource* src = audsrc.get();
+  if (!src) return;
+  if (far && src->isPlaying()) {
+    src->Pause();
+    pausedByDistance = true;
+  } else if (!far && pausedByDistance) {
+    src->UnPause();
+    pausedByDistance = false;
   }
 }
 

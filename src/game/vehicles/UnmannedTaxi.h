@@ -40,6 +40,11 @@ class UnmannedTaxi : public Car {
   float beamAngle = 35;           // degrees
   float switchLightsDelay = 1;    // real seconds, upper bound of each taxi's own delay
   float deadBodyRemovalDelay = 5;  // seconds from running dry, empty, to removal
+  // Level of detail: a taxi that no camera sees and that is farther than this from the main camera
+  // pauses its engine loop (out of earshot: the source fades out at 120) and is not animated
+  // (the band ends at 65). What it does in the city is the same either way.
+  bool levelOfDetail = true;
+  float farDetailDistance = 150;
   MaterialPtr normalEnergyColor;
   MaterialPtr lowEnergyColor;
   MaterialPtr emptyEnergyColor;
@@ -64,6 +69,12 @@ class UnmannedTaxi : public Car {
   // Each needs the path agent present, live and not stopped.
   void MovingAnimationUpdate();
   void SteeringAnimationUpdate();
+
+  // The level-of-detail rule: far means unseen and beyond `threshold` (no camera: infinitely far).
+  static bool FarFromCamera(bool seen, float cameraDistance, float threshold) {
+    return !seen && cameraDistance > threshold;
+  }
+  bool IsInFarDetail() const { return farDetail; }
 
   TaxiFlag* GetTaxiFlag() const { return taxiFlag.get(); }
   Beamlight* GetBeamlight() const { return beamlight.get(); }
@@ -105,6 +116,9 @@ class UnmannedTaxi : public Car {
   Ref<Renderer> energyIndicatorRenderer;
   bool removalScheduled = false;
   uint64_t jitterState = 0;
+  bool farDetail = false;        // the taxi is far this frame
+  bool pausedByDistance = false;  // its engine loop was paused for being far
+  void ApplyDetail(bool far);
 };
 
 }  // namespace fw::game
