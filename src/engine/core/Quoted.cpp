@@ -6,13 +6,15 @@
 
 namespace fw {
 
-std::string Quoted(std::string_view s, size_t maxChars) {
-  std::string out = "\"";
+namespace {
+
+// Appends `s` escaped, up to `maxChars` characters; false when it was cut.
+bool AppendEscaped(std::string& out, std::string_view s, size_t maxChars, bool inQuotes) {
   size_t i = 0, chars = 0;
   while (i < s.size() && chars < maxChars) {
     char32_t c = utf8::Next(s, i);
     ++chars;
-    if (c == '"' || c == '\\') {
+    if (inQuotes && (c == '"' || c == '\\')) {
       out += '\\';
       out += char(c);
     } else if (c == '\n') {
@@ -29,8 +31,22 @@ std::string Quoted(std::string_view s, size_t maxChars) {
       utf8::Append(out, c);
     }
   }
+  return i >= s.size();
+}
+
+}  // namespace
+
+std::string Quoted(std::string_view s, size_t maxChars) {
+  std::string out = "\"";
+  const bool whole = AppendEscaped(out, s, maxChars, true);
   out += '"';
-  if (i < s.size()) out += "...";
+  if (!whole) out += "...";
+  return out;
+}
+
+std::string OneLine(std::string_view s, size_t maxChars) {
+  std::string out;
+  if (!AppendEscaped(out, s, maxChars, false)) out += "...";
   return out;
 }
 
