@@ -20,8 +20,9 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 const Case kCases[] = {
     {"plain", "abc", "\"abc\"", "abc"},
     {"quotes_and_backslash", "a\"b\\", "\"a\\\"b\\\\\"", "a\"b\\"},
-    {"newline_tab_return", "a\nb\tc\r", "\"a\\nb\\tc\"...", "a\\nb\\tc..."},
-    {"nul_and_control", std::string("\0\x01\x7f", 3), "\"\\x00\\x01\\x7f\"", "\\x00\\x01\\x7f"},
+    // A whole line is cut by what it shows: escapes count as wide as they are.
+    {"newline_tab_return", "a\nb\tc\r", "\"a\\nb\\tc\"...", "a\\nb..."},
+    {"nul_and_control", std::string("\0\x01\x7f", 3), "\"\\x00\\x01\\x7f\"", "\\x00..."},
     {"bad_utf8", "a\xff", "\"a\xEF\xBF\xBD\"", "a\xEF\xBF\xBD"},
     {"cut_by_characters", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",
      "\"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE6\x97\xA5\xE6\x9C\xAC\"...",

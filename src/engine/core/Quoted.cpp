@@ -8,12 +8,13 @@ namespace fw {
 
 namespace {
 
-// Appends `s` escaped, up to `maxChars` characters; false when it was cut.
+// Appends `s` escaped, up to `maxChars` characters of `s` (or, for a whole line, of what is
+// written: an escape counts as wide as it is); false when it was cut.
 bool AppendEscaped(std::string& out, std::string_view s, size_t maxChars, bool inQuotes) {
   size_t i = 0, chars = 0;
   while (i < s.size() && chars < maxChars) {
+    const size_t before = i, written = out.size();
     char32_t c = utf8::Next(s, i);
-    ++chars;
     if (inQuotes && (c == '"' || c == '\\')) {
       out += '\\';
       out += char(c);
@@ -29,6 +30,17 @@ bool AppendEscaped(std::string& out, std::string_view s, size_t maxChars, bool i
       out += buf;
     } else {
       utf8::Append(out, c);
+    }
+    const size_t width = out.size() - written;
+    if (!inQuotes && width > 1 && out[written] == '\\') {
+      if (chars + width > maxChars) {
+        out.resize(written);
+        i = before;
+        break;
+      }
+      chars += width;
+    } else {
+      ++chars;
     }
   }
   return i >= s.size();

@@ -12,8 +12,8 @@ namespace fw {
 // U+FFFD, and after `maxChars` characters cut with "..." behind the closing quote.
 std::string Quoted(std::string_view s, size_t maxChars = 40);
 
-// The message with its control bytes escaped and bad UTF-8 as U+FFFD as in Quoted, cut after
-// `maxChars` characters with "..." (quotes stay as they are).
+// The message with its control bytes escaped and bad UTF-8 as U+FFFD as in Quoted, cut with
+// "..." after `maxChars` characters of output, escapes counted as wide as they are (quotes stay).
 std::string OneLine(std::string_view s, size_t maxChars = 200);
 
 }  // namespace fw
