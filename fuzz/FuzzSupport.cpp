@@ -48,11 +48,13 @@ std::vector<std::string> StderrCapture::Lines() {
   return out;
 }
 
-bool IsTidyLine(const std::string& s, size_t maxBytes) {
-  if (s.size() > maxBytes) return false;
-  for (unsigned char c : s)
+bool IsTidyLine(const std::string& s, size_t maxChars) {
+  size_t chars = 0;
+  for (unsigned char c : s) {
     if (c < 0x20 || c == 0x7f) return false;
-  return true;
+    chars += (c & 0xC0) != 0x80;  // continuation bytes are part of the character before
+  }
+  return chars <= maxChars;
 }
 
 const std::string& ScratchDir() {

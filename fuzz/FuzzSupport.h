@@ -34,8 +34,8 @@ class StderrCapture {
   void* saved_ = nullptr;
 };
 
-// A message line a player may read: bounded, one line, no control bytes.
-bool IsTidyLine(const std::string& s, size_t maxBytes);
+// A message line a player may read: one line, no control bytes, at most so many characters.
+bool IsTidyLine(const std::string& s, size_t maxChars);
 
 // One scratch folder per process, made on first use (in memory where /dev/shm is there, so that
 // the fsync of every settings write costs nothing) and removed at exit.
