@@ -1,11 +1,15 @@
 # The two commands of the README: `make run` and `make test`. Both install missing packages first.
 # `make install PREFIX=... [DESTDIR=...]` and `make package` (the .deb) build the same tree.
+# `make fuzz SECONDS=N` builds the fuzz targets with clang and libFuzzer in FUZZ_BUILD and runs each.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 PREFIX ?= /usr/local
+FUZZ_BUILD ?= build-fuzz
+SECONDS ?= 60
+FUZZ_PARALLEL ?= 2
 
-.PHONY: run test deps build bench clean install package
+.PHONY: run test deps build bench clean install package fuzz
 
 deps:
 	@scripts/setup-deps
@@ -32,3 +36,10 @@ package: build
 
 clean:
 	rm -rf $(BUILD)
+
+fuzz:
+	@scripts/setup-deps --fuzz
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DFAREWAY_FUZZ=ON -DFAREWAY_TESTS=OFF -DFAREWAY_BENCH=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzz_settings fuzz_localization fuzz_script fuzz_options
+	@scripts/run-fuzz $(FUZZ_BUILD) $(SECONDS) $(FUZZ_PARALLEL)

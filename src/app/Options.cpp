@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/Quoted.h"
+
 namespace fw::app {
 
 const char* UsageText() {
@@ -38,6 +40,11 @@ bool ParseDouble(const std::string& s, double& out) {
 }  // namespace
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+  // The messages echo what was typed: whatever it was, each stays one short line.
+  struct OneLineOnReturn {
+    std::string& message;
+    ~OneLineOnReturn() { message = OneLine(message); }
+  } oneLine{error};
   Options o;
   bool sawHeadless = false, sawOffscreen = false, sawDev = false, sawTouch = false;
   for (size_t i = 0; i < args.size(); ++i) {

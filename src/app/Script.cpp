@@ -96,7 +96,8 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, c
   std::string line;
   int n = 0;
   auto fail = [&](const std::string& why) {
-    error = fileName + ":" + std::to_string(n) + ": " + why;
+    // The words of the line are echoed: whatever they hold, the message stays one short line.
+    error = fileName + ":" + std::to_string(n) + ": " + OneLine(why);
     return std::nullopt;
   };
   while (std::getline(in, line)) {

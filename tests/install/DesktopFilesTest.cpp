@@ -12,11 +12,16 @@ namespace {
 
 using installtest::Install;
 
+// The validators are not ours: in the sanitizer tree the suite preloads the sanitizer runtime for
+// our programs, and appstreamcli hangs at exit with it.
+const fwtest::EnvChanges kNotOurs = {{"LD_PRELOAD", std::nullopt}};
+
 TEST(DesktopFiles, DesktopEntryPassesDesktopFileValidate) {
   FW_NEED(installtest::OnPath("desktop-file-validate"), "desktop-file-validate is not installed (desktop-file-utils)");
   const auto& in = Install();
   fwtest::TempDir dir;
-  auto r = fwtest::Run({"desktop-file-validate", in.prefix + "/share/applications/org.fareway.Fareway.desktop"}, dir);
+  auto r = fwtest::Run({"desktop-file-validate", in.prefix + "/share/applications/org.fareway.Fareway.desktop"}, dir,
+                       kNotOurs, 120);
   EXPECT_EQ(r.rc, 0) << r.out << r.err;
   EXPECT_EQ(r.out + r.err, "") << "hints and warnings count too";
 }
@@ -26,7 +31,8 @@ TEST(DesktopFiles, MetainfoPassesAppstreamValidate) {
   const auto& in = Install();
   fwtest::TempDir dir;
   auto r = fwtest::Run(
-      {"appstreamcli", "validate", "--no-net", in.prefix + "/share/metainfo/org.fareway.Fareway.metainfo.xml"}, dir);
+      {"appstreamcli", "validate", "--no-net", in.prefix + "/share/metainfo/org.fareway.Fareway.metainfo.xml"}, dir,
+      kNotOurs, 120);
   EXPECT_EQ(r.rc, 0) << r.out << r.err;
 }
 

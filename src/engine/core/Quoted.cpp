@@ -6,13 +6,16 @@
 
 namespace fw {
 
-std::string Quoted(std::string_view s, size_t maxChars) {
-  std::string out = "\"";
+namespace {
+
+// Appends `s` escaped, up to `maxChars` characters of `s` (or, for a whole line, of what is
+// written: an escape counts as wide as it is); false when it was cut.
+bool AppendEscaped(std::string& out, std::string_view s, size_t maxChars, bool inQuotes) {
   size_t i = 0, chars = 0;
   while (i < s.size() && chars < maxChars) {
+    const size_t before = i, written = out.size();
     char32_t c = utf8::Next(s, i);
-    ++chars;
-    if (c == '"' || c == '\\') {
+    if (inQuotes && (c == '"' || c == '\\')) {
       out += '\\';
       out += char(c);
     } else if (c == '\n') {
@@ -28,9 +31,34 @@ std::string Quoted(std::string_view s, size_t maxChars) {
     } else {
       utf8::Append(out, c);
     }
+    const size_t width = out.size() - written;
+    if (!inQuotes && width > 1 && out[written] == '\\') {
+      if (chars + width > maxChars) {
+        out.resize(written);
+        i = before;
+        break;
+      }
+      chars += width;
+    } else {
+      ++chars;
+    }
   }
+  return i >= s.size();
+}
+
+}  // namespace
+
+std::string Quoted(std::string_view s, size_t maxChars) {
+  std::string out = "\"";
+  const bool whole = AppendEscaped(out, s, maxChars, true);
   out += '"';
-  if (i < s.size()) out += "...";
+  if (!whole) out += "...";
+  return out;
+}
+
+std::string OneLine(std::string_view s, size_t maxChars) {
+  std::string out;
+  if (!AppendEscaped(out, s, maxChars, false)) out += "...";
   return out;
 }
 
