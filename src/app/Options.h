@@ -24,6 +24,8 @@ struct Options {
   std::string dataDir;
   int language = -1;         // --lang: 0 en, 1 zh, 2 jp for this run; -1 = the stored one
   bool checkPhoto = false;   // --check-photo: the level stages its photo at once, no cars
+  bool autoplay = false;     // --autoplay: the game plays itself
+  int levels = 0;            // --levels N: level runs the autoplay plays (0 = one)
   bool help = false;
   bool listScenes = false;
   bool version = false;  // --version: print "fareway VERSION" and end

@@ -9,7 +9,7 @@ using namespace fw::app;
 TEST(Help, ExplainsEveryOptionTheParserTakes) {
   const std::string help = HelpText({});
   const char* options[] = {"--dev", "--touch", "--scene", "--seed", "--size", "--data", "--lang", "--check-photo",
-                           "--headless", "--offscreen", "--frames", "--seconds", "--script", "--trace",
+                           "--autoplay", "--levels", "--headless", "--offscreen", "--frames", "--seconds", "--script", "--trace",
                            "--screenshot", "--list-scenes", "--version", "--help"};
   for (const char* o : options) {
     SCOPED_TRACE(o);
