@@ -22,7 +22,7 @@ namespace {
 
 // How often the pilot looks at the screen, in seconds of real time.
 constexpr double kLookPeriod = 0.1;
-// A taxi is called for a ride only when one is this near (the ticket's reach).
+// A called taxi answers from about this near (the ticket's reach).
 constexpr float kCallReach = 50;
 // The destination takes the taxi over from about this near; closer than that the pilot stays on.
 constexpr float kDestinationReach = 55;
@@ -374,16 +374,17 @@ void Autopilot::PlayLevel(World& world, double now) {
       const float dist = Dist(p, d);
       rideTrack_.push_back({now, dist});
       while (!rideTrack_.empty() && rideTrack_.front().t < now - 8) rideTrack_.pop_front();
-      if (now - riderSince_ < 4 || dist < kDestinationReach) break;
+      // A taxi takes a new heading every few seconds: give it time before judging its way.
+      if (now - riderSince_ < 10 || dist < kDestinationReach) break;
       // Moving away for a while, and clearly farther than the nearest it came: get off.
       float best = dist, ago = -1;
       for (const Sample& s : rideTrack_) {
         best = std::min(best, s.dist);
-        if (ago < 0 && s.t >= now - 3) ago = s.dist;
+        if (ago < 0 && s.t >= now - 6) ago = s.dist;
       }
-      if (ago >= 0 && dist - ago > 6 && dist > best + 10) {
-        if (tapCity("get off: the taxi heads away (" + Fixed1(dist) + " from the destination)")) rideTrack_.clear();
-      }
+      if (ago >= 0 && dist - ago > 20 && dist > best + 10 &&
+          tapCity("get off: the taxi heads away (" + Fixed1(dist) + " from the destination)"))
+        rideTrack_.clear();
       break;
     }
     case Rider::Walking:
