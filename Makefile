@@ -1,11 +1,15 @@
 # The two commands of the README: `make run` and `make test`. Both install missing packages first.
 # `make install PREFIX=... [DESTDIR=...]` and `make package` (the .deb) build the same tree.
+# `make soak [LEVELS=N]`: the autopilot plays N level runs in one process, in this build and in the
+# sanitizer build (its own folder, $(ASAN_BUILD)); memory must stay flat, no sanitizer report.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 PREFIX ?= /usr/local
+LEVELS ?= 100
+ASAN_BUILD ?= build-asan
 
-.PHONY: run test deps build bench clean install package
+.PHONY: run test deps build bench clean install package soak
 
 deps:
 	@scripts/setup-deps
@@ -22,6 +26,12 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done
+
+soak: build
+	scripts/soak --bin $(BUILD)/src/app/fareway --levels $(LEVELS)
+	@cmake -S . -B $(ASAN_BUILD) -DFAREWAY_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	@cmake --build $(ASAN_BUILD) -j$(JOBS) --target fareway
+	scripts/soak --bin $(ASAN_BUILD)/src/app/fareway --levels $(LEVELS) --sanitized
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
