@@ -1,12 +1,13 @@
 # The two commands of the README: `make run` and `make test`. Both install missing packages first.
 # `make install PREFIX=... [DESTDIR=...]` and `make package` (the .deb) build the same tree.
-# `make soak [LEVELS=N]`: the autopilot plays N level runs in one process, in this build and in the
+# `make soak [LEVELS=N] [SAN_LEVELS=N]`: the autopilot plays N level runs in one process, in this build and in the
 # sanitizer build (its own folder, $(ASAN_BUILD)); memory must stay flat, no sanitizer report.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 PREFIX ?= /usr/local
 LEVELS ?= 100
+SAN_LEVELS ?= $(LEVELS)
 ASAN_BUILD ?= build-asan
 
 .PHONY: run test deps build bench clean install package soak
@@ -31,7 +32,7 @@ soak: build
 	scripts/soak --bin $(BUILD)/src/app/fareway --levels $(LEVELS)
 	@cmake -S . -B $(ASAN_BUILD) -DFAREWAY_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	@cmake --build $(ASAN_BUILD) -j$(JOBS) --target fareway
-	scripts/soak --bin $(ASAN_BUILD)/src/app/fareway --levels $(LEVELS) --sanitized
+	scripts/soak --bin $(ASAN_BUILD)/src/app/fareway --levels $(SAN_LEVELS) --sanitized
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"

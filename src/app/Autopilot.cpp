@@ -198,7 +198,15 @@ void Autopilot::Tick(World& world, double now) {
   if (now < nextLook_) return;
   nextLook_ = now + kLookPeriod;
   SampleMemory();
-  if (now < nextActionAt_) return;
+  // A screen is answered once it has been up for a moment, as a player would read it first (and
+  // a scene's first frame shows every canvas before its screens settle).
+  std::string shown;
+  for (Canvas* c : uitree::RootCanvases()) shown += c->gameObject()->name() + '\n';
+  if (shown != shownCanvases_) {
+    shownCanvases_ = shown;
+    shownSince_ = now;
+  }
+  if (now < nextActionAt_ || now - shownSince_ < 0.3) return;
 
   // Whatever covers the game is dealt with first: an ad, the share sheet, the pause menu.
   if (IsShown("AdClose") && TapWidget("AdClose", now)) return;
@@ -227,7 +235,9 @@ void Autopilot::Tick(World& world, double now) {
     return;
   }
   if (AnyShown("WalkAroundMenu")) {
-    if (!shotTaken_ && TapWidget("WAMShot", now)) shotTaken_ = true;
+    // A look about first, then the one shot.
+    if (walkAroundSince_ < 0) walkAroundSince_ = now;
+    if (!shotTaken_ && now - walkAroundSince_ > 3 && TapWidget("WAMShot", now)) shotTaken_ = true;
     return;
   }
   if (AnyShown("GameMenu")) PlayLevel(world, now);
@@ -263,6 +273,7 @@ void Autopilot::StartLevelRun() {
   levelStartGame_ = Time::time();
   arrivedGame_ = -1;
   walkAroundTaken_ = shotTaken_ = levelClosed_ = false;
+  walkAroundSince_ = -1;
   rides_ = 0;
   peakKb_ = ResidentKb();
   rider_ = Rider::Unknown;
@@ -373,16 +384,16 @@ void Autopilot::PlayLevel(World& world, double now) {
       if (!knowsWhere) break;
       const float dist = Dist(p, d);
       rideTrack_.push_back({now, dist});
-      while (!rideTrack_.empty() && rideTrack_.front().t < now - 8) rideTrack_.pop_front();
+      while (!rideTrack_.empty() && rideTrack_.front().t < now - 10) rideTrack_.pop_front();
       // A taxi takes a new heading every few seconds: give it time before judging its way.
       if (now - riderSince_ < 10 || dist < kDestinationReach) break;
       // Moving away for a while, and clearly farther than the nearest it came: get off.
       float best = dist, ago = -1;
       for (const Sample& s : rideTrack_) {
         best = std::min(best, s.dist);
-        if (ago < 0 && s.t >= now - 6) ago = s.dist;
+        if (ago < 0 && s.t >= now - 8) ago = s.dist;
       }
-      if (ago >= 0 && dist - ago > 20 && dist > best + 10 &&
+      if (ago >= 0 && dist - ago > 30 && dist > best + 10 &&
           tapCity("get off: the taxi heads away (" + Fixed1(dist) + " from the destination)"))
         rideTrack_.clear();
       break;

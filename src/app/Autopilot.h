@@ -55,6 +55,8 @@ class Autopilot {
   float pressX_ = 0, pressY_ = 0;
   double nextActionAt_ = 0;  // a player takes a moment between two actions
   double nextLook_ = 0;
+  std::string shownCanvases_;  // the shown canvases' names, to see when the screen changes
+  double shownSince_ = 0;
 
   // This level run.
   bool inLevel_ = false;
@@ -62,6 +64,7 @@ class Autopilot {
   double arrivedGame_ = -1;
   bool walkAroundTaken_ = false;
   bool shotTaken_ = false;
+  double walkAroundSince_ = -1;
   bool levelClosed_ = false;
   int rides_ = 0;
   long peakKb_ = 0;
