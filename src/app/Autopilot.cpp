@@ -277,7 +277,7 @@ void Autopilot::StartLevelRun() {
   rides_ = 0;
   peakKb_ = ResidentKb();
   rider_ = Rider::Unknown;
-  calledAt_ = idleSince_ = -1;
+  idleSince_ = -1;
   rideTrack_.clear();
   Note("level " + std::to_string(finished_ + 1) + " starts");
 }
@@ -373,7 +373,7 @@ void Autopilot::PlayLevel(World& world, double now) {
           good = idle > 4;  // nothing near: call, and the first to come by answers
         }
       }
-      if (good && tapCity("call a taxi")) calledAt_ = now;
+      if (good) tapCity("call a taxi");
       break;
     }
     case Rider::Waiting:

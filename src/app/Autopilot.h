@@ -27,7 +27,6 @@ class Autopilot {
   // Looks at the screen as the last frame left it and gives this frame's input; `now` is the
   // real time the frame ends at.
   void Tick(World& world, double now);
-  int levelsFinished() const { return finished_; }
 
  private:
   enum class Rider { Unknown, Idling, Waiting, Walking, Riding, Arrived };
@@ -72,7 +71,6 @@ class Autopilot {
   // The ride in progress.
   Rider rider_ = Rider::Unknown;
   double riderSince_ = 0;
-  double calledAt_ = -1;
   double idleSince_ = -1;
   std::deque<Sample> rideTrack_;
 };
