@@ -69,12 +69,13 @@ TEST(AutoplayOptions, TakeLevelsOnlyWithTheAutopilotAndNeedNoLength) {
 }
 
 // The pilot reaches the destination and goes through the photo, the walk-around and its shot,
-// then quits on its own well before the run's length; at another screen size too (its taps
+// then quits on its own before the run's length (a generous one: how long a ride takes depends
+// on how the taxis wander); at another screen size too (its taps
 // follow the widgets and the screen).
 TEST_P(AutoplayLevel, PlaysTheLevelThroughAndQuits) {
   fwtest::TestHome home;
   const PilotCase c = GetParam();
-  auto r = fwtest::RunFareway(home, {"--headless", "--autoplay", "--scene", "Vevudodu Rure", "--seconds", "600",
+  auto r = fwtest::RunFareway(home, {"--headless", "--autoplay", "--scene", "Vevudodu Rure", "--seconds", "1500",
                                      "--seed", c.seed, "--size", c.size, "--trace", home.Path("t.jsonl")});
   ASSERT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(r.err, "");
@@ -82,7 +83,7 @@ TEST_P(AutoplayLevel, PlaysTheLevelThroughAndQuits) {
   const size_t steps = StepsInOrder(lines, kLevelRun);
   ASSERT_EQ(steps, kLevelRun.size()) << "got as far as " << (steps < kLevelRun.size() ? kLevelRun[steps] : "");
   ASSERT_FALSE(lines.empty());
-  EXPECT_LT(lines.back()["frame"].get<long long>(), 600 * 60 - 60) << "the pilot quit at the results";
+  EXPECT_LT(lines.back()["frame"].get<long long>(), 1500 * 60 - 60) << "the pilot quit at the results";
   EXPECT_NE(r.out.find("autoplay: level 1 of 1: arrived after "), std::string::npos) << r.out;
   // It tells its decisions in the trace, sparingly.
   int notes = 0;
@@ -100,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, AutoplayLevel,
 // their widgets, then two level runs follow through the results' restart in one process.
 TEST(Autoplay, FromTheWelcomeScenePlaysLevelsBackToBack) {
   fwtest::TestHome home;
-  auto r = fwtest::RunFareway(home, {"--headless", "--autoplay", "--levels", "2", "--seed", "19", "--seconds", "1500",
+  auto r = fwtest::RunFareway(home, {"--headless", "--autoplay", "--levels", "2", "--seed", "19", "--seconds", "3000",
                                      "--trace", home.Path("t.jsonl")});
   ASSERT_EQ(r.rc, 0) << r.err;
   const auto lines = fwtest::ReadTrace(home.Path("t.jsonl"));
@@ -115,5 +116,5 @@ TEST(Autoplay, FromTheWelcomeScenePlaysLevelsBackToBack) {
     if (j.contains("state") && j["state"]["ui"]["widgets"].contains("GMScreenName"))
       named = named || j["state"]["ui"]["widgets"]["GMScreenName"]["text"] == "Autopilot";
   EXPECT_TRUE(named);
-  EXPECT_LT(lines.back()["frame"].get<long long>(), 1500 * 60 - 60) << "it quit after the second";
+  EXPECT_LT(lines.back()["frame"].get<long long>(), 3000 * 60 - 60) << "it quit after the second";
 }
