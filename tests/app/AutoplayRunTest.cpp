@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, AutoplayLevel,
 // their widgets, then two level runs follow through the results' restart in one process.
 TEST(Autoplay, FromTheWelcomeScenePlaysLevelsBackToBack) {
   fwtest::TestHome home;
-  auto r = fwtest::RunFareway(home, {"--headless", "--autoplay", "--levels", "2", "--seed", "19", "--seconds", "3000",
+  auto r = fwtest::RunFareway(home, {"--headless", "--autoplay", "--levels", "2", "--seed", "9", "--seconds", "3000",
                                      "--trace", home.Path("t.jsonl")});
   ASSERT_EQ(r.rc, 0) << r.err;
   const auto lines = fwtest::ReadTrace(home.Path("t.jsonl"));
