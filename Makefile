@@ -1,6 +1,8 @@
 # The two commands of the README: `make run` and `make test`. Both install missing packages first.
 # `make install PREFIX=... [DESTDIR=...]` and `make package` (the .deb) build the same tree.
 # `make fuzz SECONDS=N` builds the fuzz targets with clang and libFuzzer in FUZZ_BUILD and runs each.
+# `make soak [LEVELS=N] [SAN_LEVELS=N]`: the autopilot plays N level runs in one process, in this build and in the
+# sanitizer build (its own folder, $(ASAN_BUILD)); memory must stay flat, no sanitizer report.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
@@ -8,8 +10,11 @@ PREFIX ?= /usr/local
 FUZZ_BUILD ?= build-fuzz
 SECONDS ?= 60
 FUZZ_PARALLEL ?= 2
+LEVELS ?= 100
+SAN_LEVELS ?= $(LEVELS)
+ASAN_BUILD ?= build-asan
 
-.PHONY: run test deps build bench clean install package fuzz
+.PHONY: run test deps build bench clean install package fuzz soak
 
 deps:
 	@scripts/setup-deps
@@ -26,6 +31,12 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done
+
+soak: build
+	scripts/soak --bin $(BUILD)/src/app/fareway --levels $(LEVELS)
+	@cmake -S . -B $(ASAN_BUILD) -DFAREWAY_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	@cmake --build $(ASAN_BUILD) -j$(JOBS) --target fareway
+	scripts/soak --bin $(ASAN_BUILD)/src/app/fareway --levels $(SAN_LEVELS) --sanitized
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"

@@ -12,9 +12,11 @@ const char* UsageText() {
   return "usage:\n"
          "  fareway [--dev | --touch] [--scene NAME] [--seed N] [--size WxH] [--data DIR|URL]\n"
          "          [--lang en|zh|jp] [--check-photo] [--render-scale S] [--quality low|medium|high]\n"
+         "          [--autoplay [--levels N]]\n"
          "  fareway --headless  [--scene NAME] [--seed N] (--frames N | --seconds S) [--script FILE] [--trace FILE]\n"
          "  fareway --offscreen [same as --headless] [--size WxH] [--screenshot FILE]\n"
-         "  (--lang and --check-photo work in every mode)\n"
+         "  (--lang, --check-photo and --autoplay work in every mode; an autoplayed unattended run\n"
+         "   needs no --frames or --seconds: it ends when the pilot quits)\n"
          "  fareway --list-scenes | --version | --help\n";
 }
 
@@ -149,6 +151,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       }
     } else if (a == "--check-photo") {
       o.checkPhoto = true;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--levels") {
+      long long n;
+      if (!value(v)) return std::nullopt;
+      if (!ParseInt(v, n) || n < 1 || n > 1000000) {
+        error = "--levels needs a whole number from 1 to 1000000, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.levels = static_cast<int>(n);
     } else {
       error = "unknown option '" + a + "' (see --help)";
       return std::nullopt;
@@ -170,12 +182,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       error = "give either --frames or --seconds, not both";
       return std::nullopt;
     }
-    if (!o.frames && !o.seconds) {
-      error = "--headless and --offscreen need --frames N or --seconds S";
+    if (!o.frames && !o.seconds && !o.autoplay) {
+      error = "--headless and --offscreen need --frames N or --seconds S (or --autoplay)";
       return std::nullopt;
     }
   } else if (o.frames && o.seconds) {
     error = "give either --frames or --seconds, not both";
+    return std::nullopt;
+  }
+  if (o.levels && !o.autoplay) {
+    error = "--levels needs --autoplay";
     return std::nullopt;
   }
   if (o.mode == RunMode::Headless && !o.screenshotFile.empty()) {

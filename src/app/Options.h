@@ -29,6 +29,8 @@ struct Options {
   // --render-scale and --quality: over the stored graphics options, for this run only.
   std::optional<float> renderScale;
   std::optional<Quality> quality;
+  bool autoplay = false;     // --autoplay: the game plays itself
+  int levels = 0;            // --levels N: level runs the autoplay plays (0 = one)
   bool help = false;
   bool listScenes = false;
   bool version = false;  // --version: print "fareway VERSION" and end

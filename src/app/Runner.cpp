@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/AppIcon.h"
+#include "app/Autopilot.h"
 #include "app/Script.h"
 #include "engine/input/SdlClipboard.h"
 #include "app/Trace.h"
@@ -212,11 +213,28 @@ int Run(const Options& o, const SceneRegistrar& registerScenes) {
       g.fullscreen = !g.fullscreen;
       ChangeGraphics(g);
     });
-  if (script && events) {
-    // In a window the script's pointer goes through SDL's queue, the path of the real mouse.
+  // In a window the script's and the pilot's pointer go through SDL's queue, the path of the real
+  // mouse; elsewhere straight into the input layer.
+  PointerSink pointer{[](float x, float y) { Input::FeedMouseMove(x, y); },
+                      [](float x, float y, bool down) {
+                        Input::FeedMouseMove(x, y);
+                        Input::FeedMouseButton(0, down);
+                      }};
+  if (events) {
     SdlEventPump* pump = events.get();
-    script->SetPointerSink({[pump](float x, float y) { pump->QueuePointerMove(x, y); },
-                            [pump](float x, float y, bool down) { pump->QueuePointerButton(x, y, down); }});
+    pointer = {[pump](float x, float y) { pump->QueuePointerMove(x, y); },
+               [pump](float x, float y, bool down) { pump->QueuePointerButton(x, y, down); }};
+    if (script) script->SetPointerSink(pointer);
+  }
+  std::unique_ptr<Autopilot> pilot;
+  if (o.autoplay) {
+    pilot = std::make_unique<Autopilot>(o.levels);
+    pilot->SetPointerSink(pointer);
+    pilot->SetNoteSink([&trace](const std::string& what) { trace.Note("autopilot", what); });
+    pilot->SetLevelSink([](const std::string& line) {
+      std::printf("autoplay: %s\n", line.c_str());
+      std::fflush(stdout);
+    });
   }
 
   if (script) {
@@ -244,6 +262,7 @@ int Run(const Options& o, const SceneRegistrar& registerScenes) {
     if (events && !events->Pump()) running = false;
     // Script times are real time since start: what is due by the end of this frame goes in now.
     if (script && !script->Feed(Time::real() + dt)) running = false;
+    if (pilot) pilot->Tick(world, Time::real() + dt);
     world.Step(dt);
     if (glRaw) glRaw->Present();
     trace.AfterFrame(world);

@@ -8,8 +8,8 @@ using namespace fw::app;
 
 TEST(Help, ExplainsEveryOptionTheParserTakes) {
   const std::string help = HelpText({});
-  const char* options[] = {"--dev", "--touch", "--scene", "--seed", "--size", "--data", "--lang", "--check-photo", "--render-scale", "--quality",
-                           "--headless", "--offscreen", "--frames", "--seconds", "--script", "--trace",
+  const char* options[] = {"--dev", "--touch", "--scene", "--seed", "--size", "--data", "--lang", "--check-photo",
+                           "--render-scale", "--quality", "--autoplay", "--levels", "--headless", "--offscreen", "--frames", "--seconds", "--script", "--trace",
                            "--screenshot", "--list-scenes", "--version", "--help"};
   for (const char* o : options) {
     SCOPED_TRACE(o);
