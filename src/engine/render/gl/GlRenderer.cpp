@@ -29,6 +29,7 @@ struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei count = 0;
   bool flat = false;  // a plane or quad
+  size_t vertices = 0;
 };
 
 struct GpuTexture {
@@ -38,6 +39,7 @@ struct GpuTexture {
   int w = 0, h = 0;
   TextureWrap wrap = TextureWrap::Repeat;
   bool hasAlpha = false;
+  Vec3 maxRgb{1, 1, 1};  // the brightest texel, channel by channel
 };
 
 template <class T, class U>
@@ -134,7 +136,7 @@ struct Item {
   Mat4 model;
   Bounds bounds;
   float viewDepth;
-  int program;  // kLit + variant bits, or kUnlit + variant bits
+  int program;  // kLit or kUnlit + variant bits
   LightPick lights;
   int pass;  // kOccluder, kLate or kBlended
   bool flipped;  // negative scale turns the winding round
@@ -149,9 +151,32 @@ struct Item {
 constexpr int kOccluder = 0, kLate = 1, kBlended = 2;
 constexpr float kSmallOnScreen = 0.1f;
 
-// Shader variants: lit ones at kLit + bits, unlit ones at kUnlit + kHasTex or not.
-constexpr int kHasTex = 1, kPixelLights = 2, kVertexLights = 4;
-constexpr int kLit = 0, kUnlit = 8, kPrograms = 10;
+// Beyond this distance from the camera the per-pixel lights of a finely divided mesh are worked
+// out per vertex: a lamp's pool there spans many vertices and few pixels, while each per-pixel
+// light costs at every pixel. Coarse meshes (a box's face is two triangles) keep them.
+constexpr float kPixelLightReach = 80.0f;
+constexpr float kFineVertexSpacing = 8.0f;  // world units between vertices, about
+
+// Whether the vertices lie about kFineVertexSpacing apart or closer over the surface of the
+// world bounds.
+bool FinelyDivided(const Bounds& b, size_t vertices) {
+  const Vec3& e = b.extents;
+  float area = 8 * (e.x * e.y + e.y * e.z + e.z * e.x);
+  return vertices > 0 && area <= kFineVertexSpacing * kFineVertexSpacing * float(vertices);
+}
+
+float DistanceTo(const Bounds& b, const Vec3& p) {
+  Vec3 d = glm::max(glm::abs(p - b.center) - b.extents, Vec3(0));
+  return glm::length(d);
+}
+
+// Shader variants: lit ones at kLit + bits, unlit ones at kUnlit + kHasTex or not. Each is
+// linked when first drawn.
+constexpr int kHasTex = 1, kPixelLights = 2, kVertexLights = 4, kRollOff = 8;
+constexpr int kLit = 0, kUnlit = 16, kPrograms = 18;
+
+// The lit shader's exposure and the knee above which it rolls highlights off (see kLitFs).
+constexpr float kExposure = 0.62f, kKnee = 0.72f;
 
 // What each instance hands its shaders (attribute locations 3 to 11).
 struct Instance {
@@ -192,6 +217,7 @@ bool SameRun(const Item& a, const Item& b) {
 struct GlRenderer::Impl {
   Program depth, sky;
   Program programs[kPrograms];
+  bool failed[kPrograms] = {};
   GLuint fbo = 0, colorRb = 0, depthRb = 0, emptyVao = 0;
   int fbW = 0, fbH = 0;
   bool haveFrame = false;
@@ -217,6 +243,26 @@ struct GlRenderer::Impl {
     if (fbo) glDeleteFramebuffers(1, &fbo);
     if (colorRb) glDeleteRenderbuffers(1, &colorRb);
     if (depthRb) glDeleteRenderbuffers(1, &depthRb);
+  }
+
+  // Links shader variant v if it is not yet; false (and the reason) when it cannot be.
+  bool LinkVariant(int v, std::string* error) {
+    Program& P = programs[v];
+    if (P.id) return true;
+    if (failed[v]) return false;
+    using namespace glsl;
+    const bool lit = v < kUnlit;
+    const int bits = lit ? v - kLit : v - kUnlit;
+    std::string defs;
+    if (bits & kHasTex) defs += "#define HAS_TEX\n";
+    if (lit && (bits & kPixelLights)) defs += "#define PIXEL_LIGHTS\n";
+    if (lit && (bits & kVertexLights)) defs += "#define VERTEX_LIGHTS\n";
+    if (lit && (bits & kRollOff)) defs += "#define ROLL_OFF\n";
+    const std::string h = kHeader;
+    std::string vs = h + defs + (lit ? kLightTerm : "") + kInstanceInputs + (lit ? kLitVs : kUnlitVs);
+    std::string fs = h + defs + (lit ? kLightTerm : "") + (lit ? kLitFs : kUnlitFs);
+    failed[v] = !Link(P, vs, fs, error);
+    return !failed[v];
   }
 
   static void Free(GpuMesh& m) {
@@ -296,6 +342,7 @@ struct GlRenderer::Impl {
     g.version = mesh->version;
     Vec3 e = mesh->bounds.extents;
     g.flat = std::min({e.x, e.y, e.z}) <= 1e-4f * std::max({e.x, e.y, e.z});
+    g.vertices = n;
     ++st.meshUploads;
     return g.count > 0 ? &g : nullptr;
   }
@@ -321,11 +368,12 @@ struct GlRenderer::Impl {
     g.version = t.version();
     const auto& px = t.pixels();
     g.hasAlpha = false;
-    for (size_t i = 3; i < px.size(); i += 4)
-      if (px[i] < 255) {
-        g.hasAlpha = true;
-        break;
-      }
+    uint8_t top[3] = {0, 0, 0};
+    for (size_t i = 0; i + 3 < px.size(); i += 4) {
+      for (int c = 0; c < 3; ++c) top[c] = std::max(top[c], px[i + c]);
+      if (px[i + 3] < 255) g.hasAlpha = true;
+    }
+    g.maxRgb = Vec3(top[0], top[1], top[2]) / 255.0f;
   }
 
   GpuTexture* TextureFor(const TexturePtr& tex, GlRenderBackend::FrameStats& st) {
@@ -378,17 +426,10 @@ bool GlRenderer::Init(std::string* error) {
   std::string h = kHeader;
   std::string objVs = h + kInstanceInputs;
   if (!Link(p_->depth, objVs + kDepthVs, h + kDepthFs, error)) return false;
-  for (int v = 0; v < kPrograms; ++v) {
-    bool lit = v < kUnlit;
-    int bits = lit ? v - kLit : v - kUnlit;
-    std::string defs;
-    if (bits & kHasTex) defs += "#define HAS_TEX\n";
-    if (bits & kPixelLights) defs += "#define PIXEL_LIGHTS\n";
-    if (bits & kVertexLights) defs += "#define VERTEX_LIGHTS\n";
-    std::string vs = h + defs + (lit ? kLightTerm : "") + kInstanceInputs + (lit ? kLitVs : kUnlitVs);
-    std::string fs = h + defs + (lit ? kLightTerm : "") + (lit ? kLitFs : kUnlitFs);
-    if (!Link(p_->programs[v], vs, fs, error)) return false;
-  }
+  // The fullest lit variant and an unlit one now, so that a driver that cannot take them says so
+  // here; the others when first drawn.
+  for (int v : {kLit + kHasTex + kPixelLights + kVertexLights + kRollOff, kUnlit + kHasTex})
+    if (!p_->LinkVariant(v, error)) return false;
   if (!Link(p_->sky, h + kSkyVs, h + kSkyFs, error)) return false;
   glGenBuffers(1, &p_->instanceVbo);
   glGenVertexArrays(1, &p_->emptyVao);
@@ -410,13 +451,13 @@ void SetLights(const std::vector<FrameLight>& lights, const int* which, int coun
     const FrameLight& l = lights[which[i]];
     float kind = l.type == LightType::Point ? 0.0f : l.type == LightType::Spot ? 1.0f : 2.0f;
     float p[4] = {l.position.x, l.position.y, l.position.z, kind};
-    float c[4] = {l.color.x, l.color.y, l.color.z, l.range};
+    float c[4] = {l.color.x, l.color.y, l.color.z, 1.0f / std::max(l.range * l.range, 1e-6f)};
     float d[4] = {l.direction.x, l.direction.y, l.direction.z, l.cosHalf};
     std::memcpy(P + i * 4, p, sizeof p);
     std::memcpy(C + i * 4, c, sizeof c);
     std::memcpy(D + i * 4, d, sizeof d);
   }
-  glUniform1i(countLoc, count);
+  if (countLoc >= 0) glUniform1i(countLoc, count);
   if (count > 0) {
     glUniform4fv(pos, count, P);
     glUniform4fv(col, count, C);
@@ -453,6 +494,19 @@ SkyLook WorkOutSky(const Material& m, const Light* sun) {
   k.discCos = {std::cos(r * 1.3f), std::cos(r)};
   k.exposure = m.GetFloat("_Exposure", 1);
   return k;
+}
+
+// Whether a lit object can get bright enough for the highlight roll-off to change anything:
+// no light term exceeds its light's colour, so the material colour times the texture's brightest
+// texel times ambient, sun and every chosen light together bound what the shader exposes.
+bool MayPassKnee(const Color& color, const Vec3& texMax, const Vec3& ambient, const Vec3& sunCol,
+                 const std::vector<FrameLight>& lights, const LightPick& pick) {
+  Vec3 light = glm::max(ambient, Vec3(0)) + glm::max(sunCol, Vec3(0));
+  for (int i = 0; i < pick.pixelCount; ++i) light += glm::max(lights[pick.pixel[i]].color, Vec3(0));
+  for (int i = 0; i < pick.vertexCount; ++i) light += glm::max(lights[pick.vertex[i]].color, Vec3(0));
+  Vec3 top = glm::max(Rgb(color), Vec3(0)) * texMax * light * kExposure;
+  // Not finite: keep the full shader.
+  return !(top.x <= kKnee && top.y <= kKnee && top.z <= kKnee);
 }
 
 // Points the instance attributes of the bound vertex array at instance `first`.
@@ -526,6 +580,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
     Vec4 planes[6];
     Camera::FrustumPlanes(viewProj, planes);
     const float tanHalf = std::tan(cam->fieldOfView * 0.5f * kDeg2Rad);
+    const Vec3 camPos = cam->transform()->position();
 
     // What this camera sees.
     auto& items = I.items;
@@ -553,10 +608,15 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       LightPick pick;
       if (mat->shader == ShaderKind::Standard) {
         pick = PickLights(I.lights, b);
+        if (!cam->orthographic && DistanceTo(b, camPos) > kPixelLightReach && FinelyDivided(b, gm->vertices))
+          DemotePixelLights(pick);
         program += kLit + (pick.pixelCount ? kPixelLights : 0) + (pick.vertexCount ? kVertexLights : 0);
+        Vec3 texMax = mat->mainTexture ? gt->maxRgb : Vec3(1);
+        if (MayPassKnee(mat->color, texMax, ambient, sunCol, I.lights, pick)) program += kRollOff;
       } else {
         program += kUnlit;
       }
+      if (!I.LinkVariant(program, nullptr)) continue;
       float radius = glm::length(b.extents);
       float screenSize = cam->orthographic ? radius / std::max(cam->orthographicSize, 1e-3f)
                                            : radius / (std::max(depth, 1e-3f) * tanHalf);
