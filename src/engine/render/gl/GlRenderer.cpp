@@ -509,6 +509,12 @@ bool MayPassKnee(const Color& color, const Vec3& texMax, const Vec3& ambient, co
   return !(top.x <= kKnee && top.y <= kKnee && top.z <= kKnee);
 }
 
+// Hands what is queued so far to the driver. A software rasteriser starts drawing it on its own
+// threads while this thread goes on binning the rest, instead of drawing the whole frame only
+// once it is complete; at the ends of the passes and every kDrawsPerHandOver draws.
+constexpr int kDrawsPerHandOver = 24;
+void HandOver() { glFlush(); }
+
 // Points the instance attributes of the bound vertex array at instance `first`.
 void PointInstances(size_t first, bool all) {
   const GLsizei stride = sizeof(Instance);
@@ -683,6 +689,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       PointInstances(first, all);
       glDrawElementsInstanced(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr, GLsizei(last - first));
       ++stats.drawCalls;
+      if (stats.drawCalls % kDrawsPerHandOver == 0) HandOver();
     };
 
     // Depth pre-pass of the occluders.
@@ -699,6 +706,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       drawRun(first, last, false);
       first = last;
     }
+    HandOver();
 
     // Colour passes: occluders on the laid depth, the late ones, the sky behind, the blended ones.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -740,6 +748,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       drawRun(first, last, true);
     };
     forRuns(0, occludersEnd, colourRun);
+    HandOver();
     glDepthMask(GL_TRUE);
     forRuns(occludersEnd, opaqueEnd, colourRun);
     glDepthMask(GL_FALSE);
@@ -778,6 +787,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
     }
     setFront(false);
     glDepthMask(GL_TRUE);
+    HandOver();
   }
 
   // The UI on top, into the same frame so that captures show it.
