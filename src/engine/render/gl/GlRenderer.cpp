@@ -512,7 +512,7 @@ bool MayPassKnee(const Color& color, const Vec3& texMax, const Vec3& ambient, co
 // Hands what is queued so far to the driver. A software rasteriser starts drawing it on its own
 // threads while this thread goes on binning the rest, instead of drawing the whole frame only
 // once it is complete; at the ends of the passes and every kDrawsPerHandOver draws.
-constexpr int kDrawsPerHandOver = 24;
+constexpr int kDrawsPerHandOver = 10;
 void HandOver() { glFlush(); }
 
 // Points the instance attributes of the bound vertex array at instance `first`.
@@ -561,11 +561,18 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
   MaterialPtr skyMat = RenderSettings::skybox();
   static const Material kDefaultMaterial("Default");
 
-  for (Camera* cam : Camera::allCameras()) {
-    Rect pr = cam->pixelRect(W, H);
-    int x0 = int(std::lround(pr.x)), y0 = int(std::lround(pr.y));
-    int x1 = int(std::lround(pr.x + pr.width)), y1 = int(std::lround(pr.y + pr.height));
-    if (x1 <= x0 || y1 <= y0) continue;
+  const std::vector<Camera*> cameras = Camera::allCameras();
+  auto pixelBox = [W, H](const Camera* c, int box[4]) {
+    Rect pr = c->pixelRect(W, H);
+    box[0] = int(std::lround(pr.x)), box[1] = int(std::lround(pr.y));
+    box[2] = int(std::lround(pr.x + pr.width)), box[3] = int(std::lround(pr.y + pr.height));
+    return box[2] > box[0] && box[3] > box[1];
+  };
+  for (size_t ci = 0; ci < cameras.size(); ++ci) {
+    Camera* cam = cameras[ci];
+    int box[4];
+    if (!pixelBox(cam, box)) continue;
+    const int x0 = box[0], y0 = box[1], x1 = box[2], y1 = box[3];
     ++stats.cameras;
     glViewport(x0, y0, x1 - x0, y1 - y0);
     glScissor(x0, y0, x1 - x0, y1 - y0);
@@ -579,6 +586,19 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       glClearColor(bg.r, bg.g, bg.b, 1);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    // Where a later camera clears its colour (the radar inset), nothing of this one will show:
+    // depth at the near plane there fails every fragment before it is shaded.
+    glClearDepth(0);
+    for (size_t cj = ci + 1; cj < cameras.size(); ++cj) {
+      int over[4];
+      if (cameras[cj]->clearFlags == CameraClear::DepthOnly || !pixelBox(cameras[cj], over)) continue;
+      int ox0 = std::max(over[0], x0), oy0 = std::max(over[1], y0), ox1 = std::min(over[2], x1), oy1 = std::min(over[3], y1);
+      if (ox1 <= ox0 || oy1 <= oy0) continue;
+      glScissor(ox0, oy0, ox1 - ox0, oy1 - oy0);
+      glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glClearDepth(1);
+    glScissor(x0, y0, x1 - x0, y1 - y0);
 
     float aspect = float(x1 - x0) / float(y1 - y0);
     Mat4 view = cam->viewMatrix();
