@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "content/Scenes.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/nav/NavMesh.h"
@@ -23,12 +25,20 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/imgui/ImGuiUi.h"
 #include "game/core/ManagerVevudoduRure.h"
+#include "game/lighting/DayNightCycle.h"
 
 using namespace fw;
 
 namespace {
 
 constexpr const char* kLevel = "Vevudodu Rure";
+
+// CPU time of the whole process (the rasteriser's threads included), in ms.
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 // The level reads and writes the player's settings: a run of its own keeps them in a folder of its own.
 struct TempXdgHome {
@@ -53,16 +63,18 @@ struct SceneRun {
     world.Ensure<NavSystem>().SetCrowdPartition(crowds, workers);
     world.Ensure<InputSystem>();
     world.Ensure<UiSystem>();
-    std::unique_ptr<GlRenderBackend> gl;
-    if (draw) {
-      std::string err;
-      gl = GlRenderBackend::CreateOffscreen(1280, 720, &err);
-      if (!gl) error = err;
-    }
-    glRaw = gl.get();
     render = &world.Ensure<RenderSystem>();
-    render->SetBackend(std::move(gl));
     world.Ensure<AudioSystem>();
+    if (draw) AttachGl();
+    if (!world.LoadSceneNow(scene)) error = "no scene " + scene;
+  }
+  // Draws from now on (meshes and textures go up at their first frame).
+  void AttachGl() {
+    std::string err;
+    std::unique_ptr<GlRenderBackend> gl = GlRenderBackend::CreateOffscreen(1280, 720, &err);
+    if (!gl) error = err;
+    glRaw = gl.get();
+    render->SetBackend(std::move(gl));
     if (glRaw && imgui.Init())
       render->backend().SetOverlay([this](int w, int h) {
         if (!drawOverlay) return;
@@ -73,7 +85,6 @@ struct SceneRun {
         glRaw->Finish();
         overlaySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
       });
-    if (!world.LoadSceneNow(scene)) error = "no scene " + scene;
   }
   ~SceneRun() {
     if (glRaw) imgui.Shutdown();
@@ -196,6 +207,50 @@ static void BM_LevelFrameOffscreen(benchmark::State& st) {
   st.counters["overlay_ms"] = 1000.0 * run.overlaySeconds / static_cast<double>(st.iterations());
 }
 BENCHMARK(BM_LevelFrameOffscreen)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The filled level drawn offscreen at 1280x720 at a fixed hour: 12 (noon, lights off) or 0
+// (midnight, street lamps and every taxi's beam on), the clock held still. The software
+// rasteriser's threads come from LP_NUM_THREADS: run once with 2 and once unset for every core.
+static void BM_LevelFrameAtHour(benchmark::State& st) {
+  // Filling takes 150 s of game time: it runs without drawing, the GL backend comes after.
+  SceneRun run(kLevel, false);
+  const bool filled = run.error.empty() && run.FillLevel();
+  if (filled) run.AttachGl();
+  if (!run.error.empty() || !run.glRaw) {
+    st.SkipWithError(run.error.empty() ? "no offscreen GL" : run.error.c_str());
+    return;
+  }
+  Scene* scene = run.world.activeScene();
+  auto* cycle = scene ? scene->FindComponent<game::DayNightCycle>() : nullptr;
+  auto* manager = scene ? scene->FindComponent<game::ManagerVevudoduRure>() : nullptr;
+  if (!filled || !cycle || !manager) {
+    st.SkipWithError("the level did not fill, or has no clock");
+    return;
+  }
+  const float hour = static_cast<float>(st.range(0));
+  const bool night = hour < 6 || hour > 18;
+  cycle->SetSpeed(1 << 30);  // a game day of 34 years: the sun stands still
+  cycle->SetTime(hour);
+  manager->SwitchLights(night);
+  for (int i = 0; i < 60; ++i) run.Frame();
+  // The taxis stand still too, so that every run draws the same picture (and no new shader
+  // variant is compiled while timing).
+  Time::SetTimeScale(0);
+  for (int i = 0; i < 10; ++i) run.Frame();
+  const double cpu0 = ProcessCpuMs();
+  for (auto _ : st) run.Frame();
+  Time::SetTimeScale(1);
+  // Summed over every thread (the rasteriser's included): steadier than the wall time on a busy machine.
+  st.counters["cpu_ms_all_threads"] = (ProcessCpuMs() - cpu0) / static_cast<double>(st.iterations());
+  const auto& fs = run.glRaw->lastFrameStats();
+  st.counters["draws"] = fs.drawCalls;
+  st.counters["objects"] = fs.objectsDrawn;
+  st.counters["fps"] = benchmark::Counter(static_cast<double>(st.iterations()), benchmark::Counter::kIsRate);
+  const char* threads = std::getenv("LP_NUM_THREADS");
+  st.SetLabel(std::string(night ? "midnight" : "noon") +
+              (threads ? std::string(", LP_NUM_THREADS=") + threads : std::string(", all cores")));
+}
+BENCHMARK(BM_LevelFrameAtHour)->ArgName("hour")->Arg(12)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
 
 // Loading the level: building the scene, the navigation mesh and placing the first actors.
 static void BM_LevelLoad(benchmark::State& st) {

@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -277,6 +279,32 @@ TEST_F(GlFrame, SkyFollowsItsMaterial) {
   camObj->transform()->SetRotation(math::LookRotation(-sunObj->transform()->forward()));
   Px disc = At(Frame(), W / 2, H / 2);
   EXPECT_GT(disc.sum(), 700);
+}
+
+// Lit colours follow one curve whether or not a draw needs the highlight roll-off: below the
+// knee exactly as exposed, above it rolled off short of white, also with both kinds in one frame.
+TEST_F(GlFrame, LitColourFollowsTheExposureCurveOnBothSidesOfTheKnee) {
+  auto curve = [](float c) {
+    const float knee = 0.72f;
+    float out = std::min(c, knee) + (1 - knee) * (1 - std::exp(-std::max(c - knee, 0.0f) / (1 - knee)));
+    return int(std::lround(std::min(out, 1.0f) * 255));
+  };
+  const struct {
+    float albedo, ambient;
+  } cases[] = {{1.0f, 1.0f}, {0.5f, 2.0f}, {1.0f, 2.0f}, {0.9f, 3.0f}, {0.3f, 0.5f}};
+  RenderSettings::SetAmbientSkyColor({1, 1, 1, 1});
+  // Two boxes side by side: the grey one stays dark whatever the case, the other one varies.
+  Object("Dark", Mesh::Box(), Material::Create("Dark", {0.4f, 0.4f, 0.4f, 1}), {-1.2f, 0, 6});
+  GameObject* probe = Object("Probe", Mesh::Box(), Material::Create("Probe", {1, 1, 1, 1}), {1.2f, 0, 6});
+  for (const auto& k : cases) {
+    RenderSettings::SetAmbientIntensity(k.ambient);
+    probe->GetComponent<MeshRenderer>()->sharedMaterial()->color = {k.albedo, k.albedo, k.albedo, 1};
+    FrameImage img = Frame();
+    const int probeAt = W / 2 + W / 8, darkAt = W / 2 - W / 8;
+    EXPECT_NEAR(At(img, probeAt, H / 2).r, curve(k.albedo * k.ambient * 0.62f), 2)
+        << "albedo " << k.albedo << ", ambient " << k.ambient;
+    EXPECT_NEAR(At(img, darkAt, H / 2).r, curve(0.4f * k.ambient * 0.62f), 2) << "ambient " << k.ambient;
+  }
 }
 
 TEST_F(GlFrame, CaptureRoundTripsThroughPng) {

@@ -51,6 +51,27 @@ TEST_F(LightPickTest, LightsOutOfReachAreSkipped) {
   EXPECT_EQ(p.vertexCount, 0);
 }
 
+TEST(DemotePixelLights, PixelLightsGoAheadOfTheVertexOnesAndFourStay) {
+  const struct {
+    std::vector<int> pixel, vertex, expected;
+  } cases[] = {
+      {{}, {}, {}},
+      {{3, 1}, {}, {3, 1}},
+      {{}, {2, 5}, {2, 5}},
+      {{7, 8}, {1, 2}, {7, 8, 1, 2}},
+      {{7, 8, 9}, {1, 2, 3}, {7, 8, 9, 1}},
+      {{4, 5, 6, 7}, {0, 1, 2, 3}, {4, 5, 6, 7}},
+  };
+  for (const auto& c : cases) {
+    LightPick p;
+    for (int i : c.pixel) p.pixel[p.pixelCount++] = i;
+    for (int i : c.vertex) p.vertex[p.vertexCount++] = i;
+    DemotePixelLights(p);
+    EXPECT_EQ(p.pixelCount, 0);
+    EXPECT_EQ(std::vector<int>(p.vertex, p.vertex + p.vertexCount), c.expected);
+  }
+}
+
 TEST_F(LightPickTest, SpotConeMissingTheBoundsIsSkipped) {
   Bounds box{{0, 0, 10}, {1, 1, 1}};
   Light* ahead = Add(LightType::Spot, {0, 0, 0}, 1, 20);  // shines along +z: hits

@@ -124,4 +124,14 @@ LightPick PickLights(const std::vector<FrameLight>& lights, const Bounds& b, int
   return pick;
 }
 
+void DemotePixelLights(LightPick& pick) {
+  int merged[8];
+  int n = 0;
+  for (int i = 0; i < pick.pixelCount; ++i) merged[n++] = pick.pixel[i];
+  for (int i = 0; i < pick.vertexCount; ++i) merged[n++] = pick.vertex[i];
+  pick.pixelCount = 0;
+  pick.vertexCount = std::min(n, 4);
+  for (int i = 0; i < pick.vertexCount; ++i) pick.vertex[i] = merged[i];
+}
+
 }  // namespace fw

@@ -32,6 +32,7 @@ struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei count = 0;
   bool flat = false;  // a plane or quad
+  size_t vertices = 0;
 };
 
 struct GpuTexture {
@@ -41,6 +42,7 @@ struct GpuTexture {
   int w = 0, h = 0;
   TextureWrap wrap = TextureWrap::Repeat;
   bool hasAlpha = false;
+  Vec3 maxRgb{1, 1, 1};  // the brightest texel, channel by channel
 };
 
 template <class T, class U>
@@ -137,7 +139,7 @@ struct Item {
   Mat4 model;
   Bounds bounds;
   float viewDepth;
-  int program;  // kLit + variant bits, or kUnlit + variant bits
+  int program;  // kLit or kUnlit + variant bits
   LightPick lights;
   int pass;  // kOccluder, kLate or kBlended
   bool flipped;  // negative scale turns the winding round
@@ -152,9 +154,32 @@ struct Item {
 constexpr int kOccluder = 0, kLate = 1, kBlended = 2;
 constexpr float kSmallOnScreen = 0.1f;
 
-// Shader variants: lit ones at kLit + bits, unlit ones at kUnlit + kHasTex or not.
-constexpr int kHasTex = 1, kPixelLights = 2, kVertexLights = 4;
-constexpr int kLit = 0, kUnlit = 8, kPrograms = 10;
+// Beyond this distance from the camera the per-pixel lights of a finely divided mesh are worked
+// out per vertex: a lamp's pool there spans many vertices and few pixels, while each per-pixel
+// light costs at every pixel. Coarse meshes (a box's face is two triangles) keep them.
+constexpr float kPixelLightReach = 80.0f;
+constexpr float kFineVertexSpacing = 8.0f;  // world units between vertices, about
+
+// Whether the vertices lie about kFineVertexSpacing apart or closer over the surface of the
+// world bounds.
+bool FinelyDivided(const Bounds& b, size_t vertices) {
+  const Vec3& e = b.extents;
+  float area = 8 * (e.x * e.y + e.y * e.z + e.z * e.x);
+  return vertices > 0 && area <= kFineVertexSpacing * kFineVertexSpacing * float(vertices);
+}
+
+float DistanceTo(const Bounds& b, const Vec3& p) {
+  Vec3 d = glm::max(glm::abs(p - b.center) - b.extents, Vec3(0));
+  return glm::length(d);
+}
+
+// Shader variants: lit ones at kLit + bits, unlit ones at kUnlit + kHasTex or not. Each is
+// linked when first drawn.
+constexpr int kHasTex = 1, kPixelLights = 2, kVertexLights = 4, kRollOff = 8;
+constexpr int kLit = 0, kUnlit = 16, kPrograms = 18;
+
+// The lit shader's exposure and the knee above which it rolls highlights off (see kLitFs).
+constexpr float kExposure = 0.62f, kKnee = 0.72f;
 
 // What each instance hands its shaders (attribute locations 3 to 11).
 struct Instance {
@@ -195,6 +220,7 @@ bool SameRun(const Item& a, const Item& b) {
 struct GlRenderer::Impl {
   Program depth, sky;
   Program programs[kPrograms];
+  bool failed[kPrograms] = {};
   GLuint fbo = 0, colorRb = 0, depthRb = 0, emptyVao = 0;
   int fbW = 0, fbH = 0;
   bool haveFrame = false;
@@ -221,6 +247,26 @@ struct GlRenderer::Impl {
     if (fbo) glDeleteFramebuffers(1, &fbo);
     if (colorRb) glDeleteRenderbuffers(1, &colorRb);
     if (depthRb) glDeleteRenderbuffers(1, &depthRb);
+  }
+
+  // Links shader variant v if it is not yet; false (and the reason) when it cannot be.
+  bool LinkVariant(int v, std::string* error) {
+    Program& P = programs[v];
+    if (P.id) return true;
+    if (failed[v]) return false;
+    using namespace glsl;
+    const bool lit = v < kUnlit;
+    const int bits = lit ? v - kLit : v - kUnlit;
+    std::string defs;
+    if (bits & kHasTex) defs += "#define HAS_TEX\n";
+    if (lit && (bits & kPixelLights)) defs += "#define PIXEL_LIGHTS\n";
+    if (lit && (bits & kVertexLights)) defs += "#define VERTEX_LIGHTS\n";
+    if (lit && (bits & kRollOff)) defs += "#define ROLL_OFF\n";
+    const std::string h = kHeader;
+    std::string vs = h + defs + (lit ? kLightTerm : "") + kInstanceInputs + (lit ? kLitVs : kUnlitVs);
+    std::string fs = h + defs + (lit ? kLightTerm : "") + (lit ? kLitFs : kUnlitFs);
+    failed[v] = !Link(P, vs, fs, error);
+    return !failed[v];
   }
 
   static void Free(GpuMesh& m) {
@@ -300,6 +346,7 @@ struct GlRenderer::Impl {
     g.version = mesh->version;
     Vec3 e = mesh->bounds.extents;
     g.flat = std::min({e.x, e.y, e.z}) <= 1e-4f * std::max({e.x, e.y, e.z});
+    g.vertices = n;
     ++st.meshUploads;
     return g.count > 0 ? &g : nullptr;
   }
@@ -325,11 +372,12 @@ struct GlRenderer::Impl {
     g.version = t.version();
     const auto& px = t.pixels();
     g.hasAlpha = false;
-    for (size_t i = 3; i < px.size(); i += 4)
-      if (px[i] < 255) {
-        g.hasAlpha = true;
-        break;
-      }
+    uint8_t top[3] = {0, 0, 0};
+    for (size_t i = 0; i + 3 < px.size(); i += 4) {
+      for (int c = 0; c < 3; ++c) top[c] = std::max(top[c], px[i + c]);
+      if (px[i + 3] < 255) g.hasAlpha = true;
+    }
+    g.maxRgb = Vec3(top[0], top[1], top[2]) / 255.0f;
   }
 
   GpuTexture* TextureFor(const TexturePtr& tex, GlRenderBackend::FrameStats& st) {
@@ -382,17 +430,10 @@ bool GlRenderer::Init(std::string* error) {
   std::string h = kHeader;
   std::string objVs = h + kInstanceInputs;
   if (!Link(p_->depth, objVs + kDepthVs, h + kDepthFs, error)) return false;
-  for (int v = 0; v < kPrograms; ++v) {
-    bool lit = v < kUnlit;
-    int bits = lit ? v - kLit : v - kUnlit;
-    std::string defs;
-    if (bits & kHasTex) defs += "#define HAS_TEX\n";
-    if (bits & kPixelLights) defs += "#define PIXEL_LIGHTS\n";
-    if (bits & kVertexLights) defs += "#define VERTEX_LIGHTS\n";
-    std::string vs = h + defs + (lit ? kLightTerm : "") + kInstanceInputs + (lit ? kLitVs : kUnlitVs);
-    std::string fs = h + defs + (lit ? kLightTerm : "") + (lit ? kLitFs : kUnlitFs);
-    if (!Link(p_->programs[v], vs, fs, error)) return false;
-  }
+  // The fullest lit variant and an unlit one now, so that a driver that cannot take them says so
+  // here; the others when first drawn.
+  for (int v : {kLit + kHasTex + kPixelLights + kVertexLights + kRollOff, kUnlit + kHasTex})
+    if (!p_->LinkVariant(v, error)) return false;
   if (!Link(p_->sky, h + kSkyVs, h + kSkyFs, error)) return false;
   glGenBuffers(1, &p_->instanceVbo);
   glGenVertexArrays(1, &p_->emptyVao);
@@ -414,13 +455,13 @@ void SetLights(const std::vector<FrameLight>& lights, const int* which, int coun
     const FrameLight& l = lights[which[i]];
     float kind = l.type == LightType::Point ? 0.0f : l.type == LightType::Spot ? 1.0f : 2.0f;
     float p[4] = {l.position.x, l.position.y, l.position.z, kind};
-    float c[4] = {l.color.x, l.color.y, l.color.z, l.range};
+    float c[4] = {l.color.x, l.color.y, l.color.z, 1.0f / std::max(l.range * l.range, 1e-6f)};
     float d[4] = {l.direction.x, l.direction.y, l.direction.z, l.cosHalf};
     std::memcpy(P + i * 4, p, sizeof p);
     std::memcpy(C + i * 4, c, sizeof c);
     std::memcpy(D + i * 4, d, sizeof d);
   }
-  glUniform1i(countLoc, count);
+  if (countLoc >= 0) glUniform1i(countLoc, count);
   if (count > 0) {
     glUniform4fv(pos, count, P);
     glUniform4fv(col, count, C);
@@ -458,6 +499,25 @@ SkyLook WorkOutSky(const Material& m, const Light* sun) {
   k.exposure = m.GetFloat("_Exposure", 1);
   return k;
 }
+
+// Whether a lit object can get bright enough for the highlight roll-off to change anything:
+// no light term exceeds its light's colour, so the material colour times the texture's brightest
+// texel times ambient, sun and every chosen light together bound what the shader exposes.
+bool MayPassKnee(const Color& color, const Vec3& texMax, const Vec3& ambient, const Vec3& sunCol,
+                 const std::vector<FrameLight>& lights, const LightPick& pick) {
+  Vec3 light = glm::max(ambient, Vec3(0)) + glm::max(sunCol, Vec3(0));
+  for (int i = 0; i < pick.pixelCount; ++i) light += glm::max(lights[pick.pixel[i]].color, Vec3(0));
+  for (int i = 0; i < pick.vertexCount; ++i) light += glm::max(lights[pick.vertex[i]].color, Vec3(0));
+  Vec3 top = glm::max(Rgb(color), Vec3(0)) * texMax * light * kExposure;
+  // Not finite: keep the full shader.
+  return !(top.x <= kKnee && top.y <= kKnee && top.z <= kKnee);
+}
+
+// Hands what is queued so far to the driver. A software rasteriser starts drawing it on its own
+// threads while this thread goes on binning the rest, instead of drawing the whole frame only
+// once it is complete; at the ends of the passes and every kDrawsPerHandOver draws.
+constexpr int kDrawsPerHandOver = 10;
+void HandOver() { glFlush(); }
 
 // Points the instance attributes of the bound vertex array at instance `first`.
 void PointInstances(size_t first, bool all) {
@@ -510,11 +570,18 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
   MaterialPtr skyMat = RenderSettings::skybox();
   static const Material kDefaultMaterial("Default");
 
-  for (Camera* cam : Camera::allCameras()) {
-    Rect pr = cam->pixelRect(SW, SH);
-    int x0 = int(std::lround(pr.x)), y0 = int(std::lround(pr.y));
-    int x1 = int(std::lround(pr.x + pr.width)), y1 = int(std::lround(pr.y + pr.height));
-    if (x1 <= x0 || y1 <= y0) continue;
+  const std::vector<Camera*> cameras = Camera::allCameras();
+  auto pixelBox = [SW, SH](const Camera* c, int box[4]) {
+    Rect pr = c->pixelRect(SW, SH);
+    box[0] = int(std::lround(pr.x)), box[1] = int(std::lround(pr.y));
+    box[2] = int(std::lround(pr.x + pr.width)), box[3] = int(std::lround(pr.y + pr.height));
+    return box[2] > box[0] && box[3] > box[1];
+  };
+  for (size_t ci = 0; ci < cameras.size(); ++ci) {
+    Camera* cam = cameras[ci];
+    int box[4];
+    if (!pixelBox(cam, box)) continue;
+    const int x0 = box[0], y0 = box[1], x1 = box[2], y1 = box[3];
     ++stats.cameras;
     glViewport(x0, y0, x1 - x0, y1 - y0);
     glScissor(x0, y0, x1 - x0, y1 - y0);
@@ -528,6 +595,19 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       glClearColor(bg.r, bg.g, bg.b, 1);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    // Where a later camera clears its colour (the radar inset), nothing of this one will show:
+    // depth at the near plane there fails every fragment before it is shaded.
+    glClearDepth(0);
+    for (size_t cj = ci + 1; cj < cameras.size(); ++cj) {
+      int over[4];
+      if (cameras[cj]->clearFlags == CameraClear::DepthOnly || !pixelBox(cameras[cj], over)) continue;
+      int ox0 = std::max(over[0], x0), oy0 = std::max(over[1], y0), ox1 = std::min(over[2], x1), oy1 = std::min(over[3], y1);
+      if (ox1 <= ox0 || oy1 <= oy0) continue;
+      glScissor(ox0, oy0, ox1 - ox0, oy1 - oy0);
+      glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glClearDepth(1);
+    glScissor(x0, y0, x1 - x0, y1 - y0);
 
     float aspect = float(x1 - x0) / float(y1 - y0);
     Mat4 view = cam->viewMatrix();
@@ -535,6 +615,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
     Vec4 planes[6];
     Camera::FrustumPlanes(viewProj, planes);
     const float tanHalf = std::tan(cam->fieldOfView * 0.5f * kDeg2Rad);
+    const Vec3 camPos = cam->transform()->position();
 
     // What this camera sees.
     auto& items = I.items;
@@ -563,10 +644,15 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       if (mat->shader == ShaderKind::Standard) {
         const LightSlots slots = LightSlotsFor(*cam, b, limits);
         pick = PickLights(I.lights, b, slots.pixel, slots.vertex);
+        if (!cam->orthographic && DistanceTo(b, camPos) > kPixelLightReach && FinelyDivided(b, gm->vertices))
+          DemotePixelLights(pick);
         program += kLit + (pick.pixelCount ? kPixelLights : 0) + (pick.vertexCount ? kVertexLights : 0);
+        Vec3 texMax = mat->mainTexture ? gt->maxRgb : Vec3(1);
+        if (MayPassKnee(mat->color, texMax, ambient, sunCol, I.lights, pick)) program += kRollOff;
       } else {
         program += kUnlit;
       }
+      if (!I.LinkVariant(program, nullptr)) continue;
       float radius = glm::length(b.extents);
       float screenSize = cam->orthographic ? radius / std::max(cam->orthographicSize, 1e-3f)
                                            : radius / (std::max(depth, 1e-3f) * tanHalf);
@@ -633,6 +719,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       PointInstances(first, all);
       glDrawElementsInstanced(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr, GLsizei(last - first));
       ++stats.drawCalls;
+      if (stats.drawCalls % kDrawsPerHandOver == 0) HandOver();
     };
 
     // Depth pre-pass of the occluders.
@@ -649,6 +736,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       drawRun(first, last, false);
       first = last;
     }
+    HandOver();
 
     // Colour passes: occluders on the laid depth, the late ones, the sky behind, the blended ones.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -690,6 +778,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       drawRun(first, last, true);
     };
     forRuns(0, occludersEnd, colourRun);
+    HandOver();
     glDepthMask(GL_TRUE);
     forRuns(occludersEnd, opaqueEnd, colourRun);
     glDepthMask(GL_FALSE);
@@ -728,6 +817,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
     }
     setFront(false);
     glDepthMask(GL_TRUE);
+    HandOver();
   }
 
   I.scene.End(I.fbo, W, H);

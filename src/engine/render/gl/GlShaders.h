@@ -9,7 +9,7 @@ inline constexpr const char* kHeader = "#version 330 core\n";
 // The lights of one draw: objects drawn together share their choice of lights, so the light
 // data are plain uniforms and every loop runs the same for all pixels of the draw.
 // pos.xyz position, pos.w kind (0 point, 1 spot, 2 directional); col.rgb colour * intensity,
-// col.w range; dir.xyz the way the light shines, dir.w cos of half the cone.
+// col.w one over the range squared; dir.xyz the way the light shines, dir.w cos of half the cone.
 inline constexpr const char* kLightTerm = R"(
 vec3 LightTerm(vec4 pos, vec4 col, vec4 dir, vec3 p, vec3 n) {
   vec3 L;
@@ -19,7 +19,7 @@ vec3 LightTerm(vec4 pos, vec4 col, vec4 dir, vec3 p, vec3 n) {
   } else {
     vec3 d = pos.xyz - p;
     float dist2 = dot(d, d);
-    float x = clamp(1.0 - dist2 / max(col.w * col.w, 1e-6), 0.0, 1.0);
+    float x = clamp(1.0 - dist2 * col.w, 0.0, 1.0);
     att = x * x;
     L = d * inversesqrt(max(dist2, 1e-8));
     if (pos.w > 0.5) {
@@ -56,8 +56,9 @@ void main() { fragColor = vec4(0.0); }
 )";
 
 // The lit and unlit shaders come in variants picked per draw: HAS_TEX (a main texture),
-// PIXEL_LIGHTS and VERTEX_LIGHTS (some lights of that kind). On a software rasteriser each
-// varying and texture look-up costs at every pixel, so a variant leaves out what it does not use.
+// PIXEL_LIGHTS and VERTEX_LIGHTS (some lights of that kind), ROLL_OFF (bright enough to need it).
+// On a software rasteriser each varying, texture look-up and exp costs at every pixel, so a
+// variant leaves out what it does not use.
 inline constexpr const char* kLitVs = R"(
 uniform vec3 uAmbient;
 #ifdef VERTEX_LIGHTS
@@ -131,11 +132,14 @@ void main() {
   for (int i = 0; i < uPixCount; ++i) light += LightTerm(uPPos[i], uPCol[i], uPDir[i], vWorld, n);
 #endif
   // Sun 1.5 plus ambient 0.75 would wash every lit face out to white: expose down a little and
-  // roll the highlights off instead of clipping them.
+  // roll the highlights off instead of clipping them (ROLL_OFF: left out of draws that cannot
+  // get past the knee, where it changes nothing).
   vec3 c = albedo.rgb * light * 0.62;
+#ifdef ROLL_OFF
   vec3 knee = vec3(0.72);
   vec3 over = max(c - knee, vec3(0.0));
   c = min(c, knee) + (1.0 - knee) * (vec3(1.0) - exp(-over / (1.0 - knee)));
+#endif
   fragColor = vec4(c + vEmission, albedo.a);
 }
 )";
