@@ -14,7 +14,7 @@ LEVELS ?= 100
 SAN_LEVELS ?= $(LEVELS)
 ASAN_BUILD ?= build-asan
 
-.PHONY: run test deps build bench clean install package fuzz soak
+.PHONY: run test deps build bench clean install package fuzz soak asan-build asan-test
 
 deps:
 	@scripts/setup-deps
@@ -32,10 +32,18 @@ test: build
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done
 
-soak: build
+# The sanitizer tree (ASan, UBSan, the leak check with the GL driver's suppressions), at -O1: -O0
+# makes the runs many times slower. CI runs its suites but the end-to-end one; the soak its program.
+asan-build: deps
+	@cmake -S . -B $(ASAN_BUILD) -DFAREWAY_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
+	  "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" -DFAREWAY_BENCH=OFF -DFAREWAY_SKIP_SUITES=test_app >/dev/null
+	@cmake --build $(ASAN_BUILD) -j$(JOBS)
+
+asan-test: asan-build
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
+
+soak: build asan-build
 	scripts/soak --bin $(BUILD)/src/app/fareway --levels $(LEVELS)
-	@cmake -S . -B $(ASAN_BUILD) -DFAREWAY_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
-	@cmake --build $(ASAN_BUILD) -j$(JOBS) --target fareway
 	scripts/soak --bin $(ASAN_BUILD)/src/app/fareway --levels $(SAN_LEVELS) --sanitized
 
 install: build

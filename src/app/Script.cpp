@@ -259,6 +259,8 @@ bool HasWidget(const std::string& name) {
 // A widget that exists but cannot be operated now (hidden, not interactable) is passed over, as a
 // player's click on it would be; one that is nowhere in the scene is a fault of the script.
 bool ScriptPlayer::Known(const ScriptCommand& c) {
+  // Commands without arguments (state, quit) name no widget.
+  if (c.args.empty()) return true;
   const std::string& name = c.args[0];
   const char* kind = nullptr;
   if (c.verb == "click") {
