@@ -34,14 +34,18 @@ Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMat
 Vec3 Transform::position() const { return parent_ ? Vec3(parent_->localToWorldMatrix() * Vec4(pos_, 1)) : pos_; }
 
 void Transform::SetPosition(const Vec3& p) {
-  pos_ = parent_ ? Vec3(parent_->worldToLocalMatrix() * Vec4(p, 1)) : p;
+  const Vec3 local = parent_ ? Vec3(parent_->worldToLocalMatrix() * Vec4(p, 1)) : p;
+  if (Same(local, pos_)) return;
+  pos_ = local;
   MarkDirty();
 }
 
 Quat Transform::rotation() const { return parent_ ? glm::normalize(parent_->rotation() * rot_) : rot_; }
 
 void Transform::SetRotation(const Quat& q) {
-  rot_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+  const Quat local = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+  if (Same(local, rot_)) return;
+  rot_ = local;
   MarkDirty();
 }
 

@@ -1,6 +1,7 @@
 // Position, rotation and scale of a scene object, and its place in the hierarchy.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,16 +21,19 @@ class Transform : public Object {
 
   Vec3 localPosition() const { return pos_; }
   void SetLocalPosition(const Vec3& p) {
+    if (Same(pos_, p)) return;
     pos_ = p;
     MarkDirty();
   }
   Quat localRotation() const { return rot_; }
   void SetLocalRotation(const Quat& q) {
+    if (Same(rot_, q)) return;
     rot_ = q;
     MarkDirty();
   }
   Vec3 localScale() const { return scale_; }
   void SetLocalScale(const Vec3& s) {
+    if (Same(scale_, s)) return;
     scale_ = s;
     MarkDirty();
   }
@@ -87,6 +91,12 @@ class Transform : public Object {
   friend class World;
   friend class Scene;
   const Mat4& Recompute() const;
+  // Setting what is already there keeps the cached matrix and its version (bit for bit, so -0 and
+  // NaN still count as changes).
+  template <class T>
+  static bool Same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+  }
   // Invariant: when a transform is dirty, so is everything below it.
   void MarkDirty() {
     if (dirty_) return;

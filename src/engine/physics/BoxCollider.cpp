@@ -17,4 +17,6 @@ physics::Shape BoxCollider::BuildShape(const Mat4& m) const {
   return physics::Shape::Box(Vec3(m * Vec4(center, 1)), axes, half);
 }
 
+Vec4 BoxCollider::shapeMeasures() const { return Vec4(size, 0); }
+
 }  // namespace fw

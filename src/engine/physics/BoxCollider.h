@@ -10,6 +10,7 @@ class BoxCollider : public Collider {
  public:
   Vec3 size{1, 1, 1};
   physics::Shape BuildShape(const Mat4& localToWorld) const override;
+  Vec4 shapeMeasures() const override;
 };
 
 }  // namespace fw

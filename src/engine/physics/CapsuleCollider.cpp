@@ -18,4 +18,6 @@ physics::Shape CapsuleCollider::BuildShape(const Mat4& m) const {
   return physics::Shape::Capsule(c - axis[dir] * halfSegment, c + axis[dir] * halfSegment, r);
 }
 
+Vec4 CapsuleCollider::shapeMeasures() const { return Vec4(radius, height, float(direction), 0); }
+
 }  // namespace fw

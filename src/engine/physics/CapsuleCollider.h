@@ -12,6 +12,7 @@ class CapsuleCollider : public Collider {
   float height = 2.0f;
   int direction = 1;
   physics::Shape BuildShape(const Mat4& localToWorld) const override;
+  Vec4 shapeMeasures() const override;
 };
 
 }  // namespace fw

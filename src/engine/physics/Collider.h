@@ -54,6 +54,9 @@ class Collider : public Component {
 
   // The shape for an object-to-world matrix; each collider kind builds its own.
   virtual physics::Shape BuildShape(const Mat4& localToWorld) const = 0;
+  // The kind's own measures that BuildShape reads besides `center` and the matrix: the physics
+  // step rebuilds a shape only when these, `center` or the transform changed.
+  virtual Vec4 shapeMeasures() const = 0;
 
   void OnEnable() override;
   void OnDisable() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include <glm/geometric.hpp>
@@ -38,10 +39,15 @@ struct Proxy {
   Shape shape;
   Aabb fat;  // bounds grown by half the contact offset
   uint32_t serial = 0;
-  int cx0 = 0, cz0 = 0;
+  int cx0 = 0, cz0 = 0, cx1 = -1, cz1 = -1;  // the cells the grid holds it in
   int largeIndex = -1;
   int contacts = 0;
   uint32_t stamp = 0;
+  // What the shape and body were found from: unchanged, the shape is kept (0: never built).
+  uint64_t version = 0;
+  uint32_t bodyEpoch = 0;
+  Vec3 builtCenter{0, 0, 0};
+  Vec4 builtMeasures{0, 0, 0, 0};
   Motion motion = kStatic;
   bool trigger = false;
   bool fresh = true;
@@ -130,6 +136,7 @@ struct PhysicsWorld::Impl {
   std::vector<Rigidbody*> bodies;
   physics::HashIndex bodyOf;  // object -> index in `bodies`
   bool bodyOfDirty = true;
+  uint32_t bodyEpoch = 1;  // counts the re-indexings of `bodies`
   float stepDt = 1.0f / 60.0f;
 
   // grid
@@ -174,6 +181,7 @@ struct PhysicsWorld::Impl {
 
   void IndexBodies() {
     bodyOfDirty = false;
+    ++bodyEpoch;
     bodyOf.Reset(bodies.size() + 16);
     for (int i = 0; i < int(bodies.size()); ++i) {
       bool inserted = false;
@@ -194,16 +202,33 @@ struct PhysicsWorld::Impl {
 
   void SyncProxy(Proxy& p) {
     const Transform* t = p.col->transform();
-    // The transform keeps its world matrix cached until something above or at it moves.
-    const Mat4& m = t->localToWorldMatrix();
-    const bool anyBody = !bodies.empty();
-    Rigidbody* body = anyBody ? BodyOf(t->gameObject()) : nullptr;
-    for (const Transform* q = t->parent(); q && anyBody && !body; q = q->parent()) body = BodyOf(q->gameObject());
-    p.shape = p.col->BuildShape(m);
-    p.fat = p.shape.Bounds().Expanded(Physics::defaultContactOffset * 0.5f);
+    // The transform keeps its world matrix cached, and its version, until something above or at
+    // it moves (or is re-parented); the body found above it changes only with that or with the set
+    // of bodies. Measures are compared bit for bit, as the shape would be rebuilt from them.
+    const uint64_t version = t->worldVersion();
+    const Vec4 measures = p.col->shapeMeasures();
+    const Vec3 center = p.col->center;
+    if (version != p.version || p.bodyEpoch != bodyEpoch || std::memcmp(&center, &p.builtCenter, sizeof center) != 0 ||
+        std::memcmp(&measures, &p.builtMeasures, sizeof measures) != 0) {
+      const Mat4& m = t->localToWorldMatrix();
+      const bool anyBody = !bodies.empty();
+      Rigidbody* body = anyBody ? BodyOf(t->gameObject()) : nullptr;
+      for (const Transform* q = t->parent(); q && anyBody && !body; q = q->parent()) body = BodyOf(q->gameObject());
+      p.shape = p.col->BuildShape(m);
+      p.fat = p.shape.Bounds().Expanded(Physics::defaultContactOffset * 0.5f);
+      p.body = body;
+      p.version = version;
+      p.bodyEpoch = bodyEpoch;
+      p.builtCenter = center;
+      p.builtMeasures = measures;
+      // The grid is built again only when someone's cells changed.
+      const float inv = 1.0f / cellSize;
+      if (CellCoord(p.fat.min.x, inv) != p.cx0 || CellCoord(p.fat.max.x, inv) != p.cx1 ||
+          CellCoord(p.fat.min.z, inv) != p.cz0 || CellCoord(p.fat.max.z, inv) != p.cz1)
+        gridDirty = true;
+    }
     p.trigger = p.col->isTrigger;
-    p.body = body;
-    p.motion = !body ? kStatic : (body->isKinematic ? kKinematic : kDynamic);
+    p.motion = !p.body ? kStatic : (p.body->isKinematic ? kKinematic : kDynamic);
     if (p.fresh) {
       p.fresh = false;
       --freshCount;
@@ -216,7 +241,6 @@ struct PhysicsWorld::Impl {
       if (p.col) SyncProxy(p);
     freshCount = 0;
     synced = true;
-    gridDirty = true;
   }
 
   void RebuildGrid() {
@@ -234,6 +258,8 @@ struct PhysicsWorld::Impl {
       int z0 = CellCoord(p.fat.min.z, inv), z1 = CellCoord(p.fat.max.z, inv);
       p.cx0 = x0;
       p.cz0 = z0;
+      p.cx1 = x1;
+      p.cz1 = z1;
       if ((long long)(x1 - x0 + 1) * (z1 - z0 + 1) > kMaxCellsPerProxy) {
         p.largeIndex = int(large.size());
         large.push_back(i);
@@ -325,6 +351,7 @@ struct PhysicsWorld::Impl {
   void MoveBody(Rigidbody* b, const Vec3& d) {
     bodyDelta[b->solveIndex_] += d;
     for (int s : bodyProxies[b->solveIndex_]) {
+      proxies[s].version = 0;  // the pushed shape is built afresh from the moved transform
       proxies[s].shape.Translate(d);
       proxies[s].fat.min += d;
       proxies[s].fat.max += d;
@@ -600,13 +627,13 @@ void PhysicsWorld::Simulate(float dt) {
   if (dt <= 0) {
     // Time stands: nothing moves or meets, but queries see where things are.
     m.SyncAll();
-    m.RebuildGrid();
+    if (m.gridDirty) m.RebuildGrid();
     m.Flush();
     return;
   }
   m.Integrate(dt);
   m.SyncAll();
-  m.RebuildGrid();
+  if (m.gridDirty) m.RebuildGrid();
   m.Detect();
   m.Resolve();
   m.Diff();
@@ -616,7 +643,7 @@ void PhysicsWorld::Simulate(float dt) {
 
 void PhysicsWorld::SyncTransforms() {
   impl_->SyncAll();
-  impl_->RebuildGrid();
+  if (impl_->gridDirty) impl_->RebuildGrid();
 }
 
 float PhysicsWorld::cellSize() const { return impl_->cellSize; }
@@ -672,7 +699,8 @@ void PhysicsWorld::Remove(Collider* c, bool reportExits) {
   }
   if (m.proxies[slot].fresh) --m.freshCount;
   m.proxies[slot] = Proxy{};
-  m.freeSlots.push_back(slot);  // the grid skips the empty slot until it is rebuilt
+  m.freeSlots.push_back(slot);  // queries skip the empty slot until the grid is rebuilt
+  m.gridDirty = true;
   --m.liveColliders;
   c->slot_ = -1;
 }

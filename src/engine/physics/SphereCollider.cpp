@@ -13,4 +13,6 @@ physics::Shape SphereCollider::BuildShape(const Mat4& m) const {
   return physics::Shape::Sphere(Vec3(m * Vec4(center, 1)), std::fabs(radius) * std::max(sx, std::max(sy, sz)));
 }
 
+Vec4 SphereCollider::shapeMeasures() const { return Vec4(radius, 0, 0, 0); }
+
 }  // namespace fw

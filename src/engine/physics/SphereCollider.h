@@ -9,6 +9,7 @@ class SphereCollider : public Collider {
  public:
   float radius = 0.5f;
   physics::Shape BuildShape(const Mat4& localToWorld) const override;
+  Vec4 shapeMeasures() const override;
 };
 
 }  // namespace fw

@@ -18,4 +18,6 @@ physics::Shape TerrainCollider::BuildShape(const Mat4& m) const {
   return physics::Shape::Terrain(p.x, p.z, p.y, s.x, s.z);
 }
 
+Vec4 TerrainCollider::shapeMeasures() const { return Vec4(effectiveSize(), 0); }
+
 }  // namespace fw

@@ -15,6 +15,7 @@ class TerrainCollider : public Collider {
   Terrain* terrain() const;
   Vec3 effectiveSize() const;
   physics::Shape BuildShape(const Mat4& localToWorld) const override;
+  Vec4 shapeMeasures() const override;
 };
 
 }  // namespace fw
