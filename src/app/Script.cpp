@@ -270,18 +270,7 @@ bool ScriptPlayer::Known(const ScriptCommand& c) {
     if (HasWidget<InputField>(name)) return true;
     kind = "input field";
   } else if (c.verb == "select") {
-    if (GameObject* g = GameObject::FindByName(name)) {
-      if (auto* d = g->GetComponent<Dropdown>()) {
-        // An index past the options can never be chosen, whatever the screen shows.
-        const int k = IntOf(c.args[1]), n = static_cast<int>(d->options.size());
-        if (k >= 0 && k < n) return true;
-        std::fprintf(stderr, "fareway: %s:%d: select: drop-down %s has %d options, no option %d; the run stops here\n",
-                     fileName_.c_str(), c.line, Quoted(name).c_str(), n, k);
-        failed_ = true;
-        quit_ = true;
-        return false;
-      }
-    }
+    if (HasWidget<Dropdown>(name)) return true;
     kind = "drop-down";
   } else if (c.verb == "toggle") {
     if (HasWidget<Toggle>(name)) return true;

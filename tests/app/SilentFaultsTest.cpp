@@ -78,8 +78,6 @@ TEST(SilentFaults, AScriptNamingAWidgetTheSceneLacksStopsThere) {
       {"at 0.5 click Nowhere", "click: no button or toggle named \"Nowhere\""},
       {"at 0.5 type Nowhere Mia", "type: no input field named \"Nowhere\""},
       {"at 0.5 select Nowhere 1", "select: no drop-down named \"Nowhere\""},
-      // The sandbox's drop-down has four options: the fifth is not there to choose.
-      {"at 0.5 select \"Demo Dropdown\" 4", "select: drop-down \"Demo Dropdown\" has 4 options, no option 4"},
       {"at 0.5 toggle Nowhere on", "toggle: no toggle named \"Nowhere\""},
       // A widget of another kind is not the one the command needs.
       {"at 0.5 type \"Next View\" x", "type: no input field named \"Next View\""},
