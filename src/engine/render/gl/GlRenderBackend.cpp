@@ -94,13 +94,6 @@ bool GlRenderBackend::SetWindowIcon(int size, const std::vector<uint8_t>& rgba) 
   return true;
 }
 
-void GlRenderBackend::ToggleFullscreen() {
-  GraphicsOptions g = CurrentGraphics();
-  g.fullscreen = !g.fullscreen;
-  SetCurrentGraphics(g);
-  ApplyWindowOptions();
-}
-
 bool GlRenderBackend::isFullscreen() const { return ctx_->isFullscreen(); }
 
 void GlRenderBackend::DrawableSize(int& w, int& h) const {

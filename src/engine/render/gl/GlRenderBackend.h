@@ -36,8 +36,6 @@ class GlRenderBackend : public RenderBackend {
   // Shows size x size RGBA pixels (rows from the top) as the window's icon in its title bar and
   // task switcher; false offscreen or when the picture is short of pixels.
   bool SetWindowIcon(int size, const std::vector<uint8_t>& rgba);
-  // Switches the fullscreen option (windowed or desktop fullscreen); the window follows it at once.
-  void ToggleFullscreen();
   bool isFullscreen() const;
   // Size of the window's drawable in pixels (the frame size offscreen).
   void DrawableSize(int& w, int& h) const;
