@@ -1,5 +1,5 @@
-// A small open-addressing map from 64-bit keys to ints for the physics step's per-frame tables
-// (grid cells, contact pairs): cleared in O(1) and reused without allocating.
+// A small open-addressing map from 64-bit keys to ints for the physics step's tables (grid cells,
+// contact pairs, bodies by object): cleared in O(1), reused without allocating, keys erasable.
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -47,6 +47,28 @@ class HashIndex {
         return vals_[i];
       }
     }
+  }
+
+  // Removes `key` if present; the keys after it in its run move back, so no tombstones are left.
+  bool Erase(uint64_t key) {
+    if (keys_.empty()) return false;
+    size_t i = Slot(key);
+    for (;; i = (i + 1) & mask_) {
+      if (gens_[i] != gen_) return false;
+      if (keys_[i] == key) break;
+    }
+    for (size_t j = (i + 1) & mask_; gens_[j] == gen_; j = (j + 1) & mask_) {
+      const size_t home = Slot(keys_[j]);
+      // The key at j stays unless its home lies outside (i, j] (cyclically).
+      const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+      if (stays) continue;
+      keys_[i] = keys_[j];
+      vals_[i] = vals_[j];
+      i = j;
+    }
+    gens_[i] = gen_ - 1;  // any value but the current generation reads as empty
+    --count_;
+    return true;
   }
 
   size_t size() const { return count_; }

@@ -35,22 +35,26 @@ constexpr float kCellLimit = 1e8f;  // keeps cell coordinates in int range
 
 struct Proxy {
   Collider* col = nullptr;
+  const Transform* tf = nullptr;  // the collider's own, kept to spare the walk through its object
   Rigidbody* body = nullptr;
   Shape shape;
   Aabb fat;  // bounds grown by half the contact offset
   uint32_t serial = 0;
   int cx0 = 0, cz0 = 0, cx1 = -1, cz1 = -1;  // the cells the grid holds it in
-  int largeIndex = -1;
+  int largeIndex = -1;                        // place in `large`, or -1
+  int listIndex = -1;                         // place in `movers` or `statics`, or -1 before the first sync
   int contacts = 0;
   uint32_t stamp = 0;
-  // What the shape and body were found from: unchanged, the shape is kept (0: never built).
+  // What the shape was found from: unchanged, the shape is kept (0: never built).
   uint64_t version = 0;
-  uint32_t bodyEpoch = 0;
   Vec3 builtCenter{0, 0, 0};
   Vec4 builtMeasures{0, 0, 0, 0};
   Motion motion = kStatic;
   bool trigger = false;
-  bool fresh = true;
+  bool pending = false;    // new, or its body must be looked for again: synced before any query
+  bool listedMover = false;  // in `movers` (else in `statics`, once listed)
+  bool inGrid = false;
+  bool gridMover = false;  // which of its cells' lists holds it
 };
 
 struct Detected {
@@ -76,13 +80,12 @@ struct Report {
   bool cancelled = false;
 };
 
+// A grid cell keeps the proxies with a body apart from the still ones: only cells holding a mover
+// can hold a pair, and only those are `occupied`.
 struct Cell {
   int cx, cz;
-  int head;
-};
-struct Entry {
-  int proxy;
-  int next;
+  std::vector<int> movers, statics;
+  int occupiedIndex = -1;
 };
 
 uint64_t PairKey(uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; }
@@ -131,20 +134,23 @@ struct PhysicsWorld::Impl {
   std::vector<int> freeSlots;
   uint32_t nextSerial = 0;
   int liveColliders = 0;
-  int freshCount = 0;
+
+  // Proxies by what can move them: `movers` have a body (their pose is read every step), `statics`
+  // have none (only their transform's version and measures are compared). Order does not matter.
+  std::vector<int> movers, statics;
+  std::vector<int> pending;  // slots to sync before the next query (may repeat, or be stale)
 
   std::vector<Rigidbody*> bodies;
-  physics::HashIndex bodyOf;  // object -> index in `bodies`
-  bool bodyOfDirty = true;
-  uint32_t bodyEpoch = 1;  // counts the re-indexings of `bodies`
+  physics::HashIndex bodyOf;  // object -> index in `bodies` of the body that counts there
+  bool sharedObjects = false;  // some object once had two bodies
   float stepDt = 1.0f / 60.0f;
 
-  // grid
+  // grid: cells stay once made (the map never shrinks between rebuilds), `occupied` lists those
+  // holding a mover.
   physics::HashIndex cellIndex;
   std::vector<Cell> cells;
-  std::vector<Entry> entries;
+  std::vector<int> occupied;
   std::vector<int> large;
-  bool gridDirty = true;
   bool synced = false;
 
   // contacts
@@ -152,6 +158,7 @@ struct PhysicsWorld::Impl {
   std::vector<Contact> contacts;
   std::vector<Contact> keep;
   std::vector<int> enters;
+  std::vector<int> changed;
   physics::HashIndex contactIndex;
   uint32_t stamp = 0;
   uint32_t queryStamp = 0;
@@ -179,20 +186,32 @@ struct PhysicsWorld::Impl {
     }
   }
 
-  void IndexBodies() {
-    bodyOfDirty = false;
-    ++bodyEpoch;
-    bodyOf.Reset(bodies.size() + 16);
-    for (int i = 0; i < int(bodies.size()); ++i) {
-      bool inserted = false;
-      int& v = bodyOf.Insert(uint64_t(reinterpret_cast<uintptr_t>(bodies[i]->gameObject())), inserted);
-      if (inserted) v = i;  // the first body on an object counts
-    }
-  }
+  // ------------------------------------------------------------ bodies
+
+  static uint64_t ObjectKey(const GameObject* go) { return uint64_t(reinterpret_cast<uintptr_t>(go)); }
   Rigidbody* BodyOf(const GameObject* go) {
-    int* i = bodyOf.Find(uint64_t(reinterpret_cast<uintptr_t>(go)));
+    int* i = bodyOf.Find(ObjectKey(go));
     return i ? bodies[*i] : nullptr;
   }
+  Rigidbody* FindBody(const Transform* t) {
+    if (bodies.empty()) return nullptr;
+    for (; t; t = t->parent())
+      if (Rigidbody* b = BodyOf(t->gameObject())) return b;
+    return nullptr;
+  }
+  void MarkPending(int slot) {
+    Proxy& p = proxies[slot];
+    if (p.pending) return;
+    p.pending = true;
+    pending.push_back(slot);
+  }
+  // The colliders on a body's object and below it may now belong to it.
+  void MarkBelow(const Transform* t) {
+    for (const auto& c : t->gameObject()->components())
+      if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->slot_ >= 0) MarkPending(col->slot_);
+    for (const Transform* ch : t->children()) MarkBelow(ch);
+  }
+
   // A kinematic body's velocity is how far it was moved since the last step.
   Vec3 VelocityOf(const Rigidbody* b) const {
     if (!b) return Vec3(0);
@@ -200,98 +219,208 @@ struct PhysicsWorld::Impl {
     return b->hasLast_ ? (b->transform()->position() - b->lastPosition_) / stepDt : Vec3(0);
   }
 
-  void SyncProxy(Proxy& p) {
-    const Transform* t = p.col->transform();
-    // The transform keeps its world matrix cached, and its version, until something above or at
-    // it moves (or is re-parented); the body found above it changes only with that or with the set
-    // of bodies. Measures are compared bit for bit, as the shape would be rebuilt from them.
-    const uint64_t version = t->worldVersion();
-    const Vec4 measures = p.col->shapeMeasures();
-    const Vec3 center = p.col->center;
-    if (version != p.version || p.bodyEpoch != bodyEpoch || std::memcmp(&center, &p.builtCenter, sizeof center) != 0 ||
-        std::memcmp(&measures, &p.builtMeasures, sizeof measures) != 0) {
-      const Mat4& m = t->localToWorldMatrix();
-      const bool anyBody = !bodies.empty();
-      Rigidbody* body = anyBody ? BodyOf(t->gameObject()) : nullptr;
-      for (const Transform* q = t->parent(); q && anyBody && !body; q = q->parent()) body = BodyOf(q->gameObject());
-      p.shape = p.col->BuildShape(m);
-      p.fat = p.shape.Bounds().Expanded(Physics::defaultContactOffset * 0.5f);
-      p.body = body;
-      p.version = version;
-      p.bodyEpoch = bodyEpoch;
-      p.builtCenter = center;
-      p.builtMeasures = measures;
-      // The grid is built again only when someone's cells changed.
-      const float inv = 1.0f / cellSize;
-      if (CellCoord(p.fat.min.x, inv) != p.cx0 || CellCoord(p.fat.max.x, inv) != p.cx1 ||
-          CellCoord(p.fat.min.z, inv) != p.cz0 || CellCoord(p.fat.max.z, inv) != p.cz1)
-        gridDirty = true;
-    }
-    p.trigger = p.col->isTrigger;
-    p.motion = !p.body ? kStatic : (p.body->isKinematic ? kKinematic : kDynamic);
-    if (p.fresh) {
-      p.fresh = false;
-      --freshCount;
-    }
+  // ------------------------------------------------------------ lists and grid
+
+  void Unlist(int slot) {
+    Proxy& p = proxies[slot];
+    if (p.listIndex < 0) return;
+    std::vector<int>& list = p.listedMover ? movers : statics;
+    const int last = list.back();
+    list[p.listIndex] = last;
+    proxies[last].listIndex = p.listIndex;
+    list.pop_back();
+    p.listIndex = -1;
+  }
+  void List(int slot) {
+    Proxy& p = proxies[slot];
+    p.listedMover = p.body != nullptr;
+    std::vector<int>& list = p.listedMover ? movers : statics;
+    p.listIndex = int(list.size());
+    list.push_back(slot);
   }
 
-  void SyncAll() {
-    if (bodyOfDirty) IndexBodies();
-    for (Proxy& p : proxies)
-      if (p.col) SyncProxy(p);
-    freshCount = 0;
-    synced = true;
+  int CellAt(int cx, int cz) {
+    bool inserted = false;
+    int& ci = cellIndex.Insert(CellKey(cx, cz), inserted);
+    if (inserted) {
+      ci = int(cells.size());
+      cells.push_back({cx, cz, {}, {}, -1});
+    }
+    return ci;
+  }
+  bool IsLarge(const Proxy& p) const {
+    return (long long)(p.cx1 - p.cx0 + 1) * (p.cz1 - p.cz0 + 1) > kMaxCellsPerProxy;
+  }
+  void CellsOf(Proxy& p) const {
+    const float inv = 1.0f / cellSize;
+    p.cx0 = CellCoord(p.fat.min.x, inv);
+    p.cx1 = CellCoord(p.fat.max.x, inv);
+    p.cz0 = CellCoord(p.fat.min.z, inv);
+    p.cz1 = CellCoord(p.fat.max.z, inv);
+  }
+
+  void GridInsert(int slot) {
+    Proxy& p = proxies[slot];
+    CellsOf(p);
+    p.inGrid = true;
+    p.gridMover = p.body != nullptr;
+    if (IsLarge(p)) {
+      p.largeIndex = int(large.size());
+      large.push_back(slot);
+      return;
+    }
+    for (int x = p.cx0; x <= p.cx1; ++x)
+      for (int z = p.cz0; z <= p.cz1; ++z) {
+        const int ci = CellAt(x, z);
+        Cell& cell = cells[ci];
+        if (!p.gridMover) {
+          cell.statics.push_back(slot);
+          continue;
+        }
+        cell.movers.push_back(slot);
+        if (cell.movers.size() == 1) {
+          cell.occupiedIndex = int(occupied.size());
+          occupied.push_back(ci);
+        }
+      }
+  }
+
+  static void EraseFrom(std::vector<int>& v, int slot) {
+    auto it = std::find(v.begin(), v.end(), slot);
+    if (it == v.end()) return;
+    *it = v.back();
+    v.pop_back();
+  }
+
+  void GridErase(int slot) {
+    Proxy& p = proxies[slot];
+    if (!p.inGrid) return;
+    p.inGrid = false;
+    if (p.largeIndex >= 0) {
+      const int last = large.back();
+      large[p.largeIndex] = last;
+      proxies[last].largeIndex = p.largeIndex;
+      large.pop_back();
+      p.largeIndex = -1;
+      return;
+    }
+    for (int x = p.cx0; x <= p.cx1; ++x)
+      for (int z = p.cz0; z <= p.cz1; ++z) {
+        int* ci = cellIndex.Find(CellKey(x, z));
+        if (!ci) continue;
+        Cell& cell = cells[*ci];
+        if (!p.gridMover) {
+          EraseFrom(cell.statics, slot);
+          continue;
+        }
+        EraseFrom(cell.movers, slot);
+        if (cell.movers.empty() && cell.occupiedIndex >= 0) {
+          const int last = occupied.back();
+          occupied[cell.occupiedIndex] = last;
+          cells[last].occupiedIndex = cell.occupiedIndex;
+          occupied.pop_back();
+          cell.occupiedIndex = -1;
+        }
+      }
+  }
+
+  // Puts a proxy where its bounds now are, if that is not where the grid holds it.
+  void GridUpdate(int slot) {
+    Proxy& p = proxies[slot];
+    if (p.inGrid && p.gridMover == (p.body != nullptr)) {
+      const float inv = 1.0f / cellSize;
+      if (CellCoord(p.fat.min.x, inv) == p.cx0 && CellCoord(p.fat.max.x, inv) == p.cx1 &&
+          CellCoord(p.fat.min.z, inv) == p.cz0 && CellCoord(p.fat.max.z, inv) == p.cz1)
+        return;
+    }
+    GridErase(slot);
+    GridInsert(slot);
   }
 
   void RebuildGrid() {
-    gridDirty = false;
     cells.clear();
-    entries.clear();
+    occupied.clear();
     large.clear();
     cellIndex.Reset(size_t(liveColliders) * 2 + 16);
-    const float inv = 1.0f / cellSize;
-    for (int i = 0; i < int(proxies.size()); ++i) {
-      Proxy& p = proxies[i];
+    for (Proxy& p : proxies) {
+      p.inGrid = false;
       p.largeIndex = -1;
-      if (!p.col) continue;
-      int x0 = CellCoord(p.fat.min.x, inv), x1 = CellCoord(p.fat.max.x, inv);
-      int z0 = CellCoord(p.fat.min.z, inv), z1 = CellCoord(p.fat.max.z, inv);
-      p.cx0 = x0;
-      p.cz0 = z0;
-      p.cx1 = x1;
-      p.cz1 = z1;
-      if ((long long)(x1 - x0 + 1) * (z1 - z0 + 1) > kMaxCellsPerProxy) {
-        p.largeIndex = int(large.size());
-        large.push_back(i);
-        continue;
+    }
+    for (int i = 0; i < int(proxies.size()); ++i)
+      if (proxies[i].col && proxies[i].listIndex >= 0) GridInsert(i);
+  }
+
+  // ------------------------------------------------------------ reading poses
+
+  void SyncProxy(int slot) {
+    Proxy& p = proxies[slot];
+    const Transform* t = p.tf;
+    // The transform keeps its world matrix cached, and its version, until something above or at
+    // it moves (or is re-parented). Measures are compared bit for bit, as the shape would be
+    // rebuilt from them.
+    const uint64_t version = t->worldVersion();
+    const Vec4 measures = p.col->shapeMeasures();
+    const Vec3 center = p.col->center;
+    bool lookForBody = p.pending;
+    bool moved = false;
+    if (version != p.version || std::memcmp(&center, &p.builtCenter, sizeof center) != 0 ||
+        std::memcmp(&measures, &p.builtMeasures, sizeof measures) != 0) {
+      p.shape = p.col->BuildShape(t->localToWorldMatrix());
+      p.fat = p.shape.Bounds().Expanded(Physics::defaultContactOffset * 0.5f);
+      p.version = version;
+      p.builtCenter = center;
+      p.builtMeasures = measures;
+      moved = true;
+      // A body on the collider's own object stays its body whatever happens above it; one found
+      // higher up may be left by re-parenting, and a still collider may be put under a body.
+      if (!p.body || p.body->gameObject() != t->gameObject()) lookForBody = true;
+    }
+    p.pending = false;
+    if (lookForBody) {
+      Rigidbody* body = FindBody(t);
+      if (p.listIndex < 0 || (body != nullptr) != p.listedMover) {
+        Unlist(slot);
+        p.body = body;
+        List(slot);
+      } else {
+        p.body = body;
       }
-      for (int x = x0; x <= x1; ++x)
-        for (int z = z0; z <= z1; ++z) {
-          bool inserted = false;
-          int& ci = cellIndex.Insert(CellKey(x, z), inserted);
-          if (inserted) {
-            ci = int(cells.size());
-            cells.push_back({x, z, -1});
-          }
-          Cell& cell = cells[ci];
-          entries.push_back({i, cell.head});
-          cell.head = int(entries.size()) - 1;
-        }
+    }
+    p.trigger = p.col->isTrigger;
+    p.motion = !p.body ? kStatic : (p.body->isKinematic ? kKinematic : kDynamic);
+    if (moved || lookForBody || !p.inGrid) GridUpdate(slot);
+  }
+
+  // Syncs every slot of a list that SyncProxy may shrink (a proxy leaving swaps the last one in).
+  void SyncList(std::vector<int>& list) {
+    for (size_t i = 0; i < list.size();) {
+      const int slot = list[i];
+      SyncProxy(slot);
+      if (i < list.size() && list[i] == slot) ++i;
     }
   }
 
-  void EnsureQueryable() {
-    if (Physics::autoSyncTransforms || !synced) {
-      SyncAll();
-    } else if (freshCount > 0) {
-      if (bodyOfDirty) IndexBodies();
-      for (Proxy& p : proxies)
-        if (p.col && p.fresh) SyncProxy(p);
-      freshCount = 0;
-      gridDirty = true;
-    }
-    if (gridDirty) RebuildGrid();
+  void SyncPending() {
+    // Syncing never adds to `pending`.
+    for (int slot : pending)
+      if (proxies[slot].col && proxies[slot].pending) SyncProxy(slot);
+    pending.clear();
   }
+
+  // Still colliders are only checked: a transform's version and a collider's measures.
+  void SyncAll() {
+    SyncPending();
+    SyncList(movers);
+    SyncList(statics);
+    synced = true;
+  }
+
+  void EnsureQueryable() {
+    if (Physics::autoSyncTransforms || !synced) SyncAll();
+    else if (!pending.empty()) SyncPending();
+  }
+
+  // ------------------------------------------------------------ contacts
 
   static Kind Classify(const Proxy& a, const Proxy& b) {
     if (!a.body && !b.body) return kNone;
@@ -315,38 +444,50 @@ struct PhysicsWorld::Impl {
     detected.push_back({ia, ib, kind, ci, relVel});
   }
 
+  // Each pair is found once; the order found depends on the grid's history, so whatever depends
+  // on order (push-outs, new contacts, events) is put in pair order afterwards.
   void Detect() {
     detected.clear();
     // Pairs sharing a cell, each reported only in the cell holding the low corner of their overlap.
-    for (const Cell& cell : cells) {
-      scratch.clear();
-      for (int e = cell.head; e >= 0; e = entries[e].next) scratch.push_back(entries[e].proxy);
-      const int n = int(scratch.size());
-      for (int i = n - 1; i > 0; --i) {
-        const Proxy& a = proxies[scratch[i]];
-        for (int j = i - 1; j >= 0; --j) {
-          const Proxy& b = proxies[scratch[j]];
-          Kind kind = Classify(a, b);
-          if (kind == kNone || !a.fat.Intersects(b.fat)) continue;
-          if (std::max(a.cx0, b.cx0) != cell.cx || std::max(a.cz0, b.cz0) != cell.cz) continue;
-          Consider(scratch[i], scratch[j], kind);
-        }
+    auto pair = [&](int ia, int ib, const Cell& cell) {
+      const Proxy& a = proxies[ia];
+      const Proxy& b = proxies[ib];
+      Kind kind = Classify(a, b);
+      if (kind == kNone || !a.fat.Intersects(b.fat)) return;
+      if (std::max(a.cx0, b.cx0) != cell.cx || std::max(a.cz0, b.cz0) != cell.cz) return;
+      Consider(ia, ib, kind);
+    };
+    for (int ci : occupied) {
+      const Cell& cell = cells[ci];
+      const int n = int(cell.movers.size());
+      for (int i = 0; i < n; ++i) {
+        const int ia = cell.movers[i];
+        for (int j = i + 1; j < n; ++j) pair(ia, cell.movers[j], cell);
+        for (int ib : cell.statics) pair(ia, ib, cell);
       }
     }
-    // Large proxies against everything.
+    // Large proxies against everything that can meet them: a still one only meets movers.
     for (int li = 0; li < int(large.size()); ++li) {
       const int ia = large[li];
-      for (int ib = 0; ib < int(proxies.size()); ++ib) {
-        if (ib == ia) continue;
+      auto test = [&](int ib) {
+        if (ib == ia) return;
         const Proxy& b = proxies[ib];
-        if (!b.col || (b.largeIndex >= 0 && b.largeIndex <= li)) continue;
+        if (!b.col || !b.inGrid || (b.largeIndex >= 0 && b.largeIndex <= li)) return;
         const Proxy& a = proxies[ia];
         Kind kind = Classify(a, b);
-        if (kind == kNone || !a.fat.Intersects(b.fat)) continue;
+        if (kind == kNone || !a.fat.Intersects(b.fat)) return;
         Consider(ia, ib, kind);
+      };
+      if (proxies[ia].body) {
+        for (int ib : movers) test(ib);
+        for (int ib : statics) test(ib);
+      } else {
+        for (int ib : movers) test(ib);
       }
     }
   }
+
+  uint64_t KeyOf(const Detected& d) const { return PairKey(proxies[d.a].serial, proxies[d.b].serial); }
 
   void MoveBody(Rigidbody* b, const Vec3& d) {
     bodyDelta[b->solveIndex_] += d;
@@ -364,11 +505,13 @@ struct PhysicsWorld::Impl {
     for (int i = 0; i < int(detected.size()); ++i)
       if (detected[i].kind == kCollision) solids.push_back(i);
     if (solids.empty()) return;
+    // Push-outs build on each other: always in pair order.
+    std::sort(solids.begin(), solids.end(), [&](int x, int y) { return KeyOf(detected[x]) < KeyOf(detected[y]); });
     if (bodyProxies.size() < dynamicBodies.size()) bodyProxies.resize(dynamicBodies.size());
     for (size_t i = 0; i < dynamicBodies.size(); ++i) bodyProxies[i].clear();
     bodyDelta.assign(dynamicBodies.size(), Vec3(0));
-    for (int i = 0; i < int(proxies.size()); ++i)
-      if (proxies[i].col && proxies[i].motion == kDynamic) bodyProxies[proxies[i].body->solveIndex_].push_back(i);
+    for (int i : movers)
+      if (proxies[i].motion == kDynamic) bodyProxies[proxies[i].body->solveIndex_].push_back(i);
     for (int pass = 0; pass < 2; ++pass) {
       for (int di : solids) {
         const Detected& d = detected[di];
@@ -416,32 +559,34 @@ struct PhysicsWorld::Impl {
     }
   }
 
-  // New contacts are reported after the ended ones, ordered by pair (so by enable order).
+  // Exits of contacts that changed kind come first, then those of ended contacts (in the order
+  // the contacts began, pair order within a step), then the new contacts in pair order.
   void Diff() {
     ++stamp;
     enters.clear();
-    for (const Detected& d : detected) {
-      const uint64_t key = PairKey(proxies[d.a].serial, proxies[d.b].serial);
-      if (int* idx = contactIndex.Find(key)) {
+    changed.clear();
+    scratch.clear();  // detected pairs that are new
+    for (int di = 0; di < int(detected.size()); ++di) {
+      const Detected& d = detected[di];
+      if (int* idx = contactIndex.Find(KeyOf(d))) {
         Contact& c = contacts[*idx];
         if (c.seen == stamp) continue;
         c.seen = stamp;
         c.point = d.info.point;
         c.normal = d.info.normal;
         c.relVel = d.relVel;
-        if (c.kind != d.kind) {
-          Queue(ExitOf(c.kind), c);
-          c.kind = d.kind;
-          enters.push_back(*idx);
-        }
+        if (c.kind != d.kind) changed.push_back(di);
         continue;
       }
-      contacts.push_back({key, d.a, d.b, d.kind, stamp, d.info.point, d.info.normal, d.relVel});
-      bool inserted = false;
-      contactIndex.Insert(key, inserted) = int(contacts.size()) - 1;
-      ++proxies[d.a].contacts;
-      ++proxies[d.b].contacts;
-      enters.push_back(int(contacts.size()) - 1);
+      scratch.push_back(di);
+    }
+    auto byPair = [&](int x, int y) { return KeyOf(detected[x]) < KeyOf(detected[y]); };
+    std::sort(changed.begin(), changed.end(), byPair);
+    for (int di : changed) {
+      const int i = *contactIndex.Find(KeyOf(detected[di]));
+      Queue(ExitOf(contacts[i].kind), contacts[i]);
+      contacts[i].kind = detected[di].kind;
+      enters.push_back(i);
     }
     size_t ended = 0;
     for (const Contact& c : contacts) {
@@ -451,6 +596,17 @@ struct PhysicsWorld::Impl {
       --proxies[c.b].contacts;
       ++ended;
     }
+    std::sort(scratch.begin(), scratch.end(), byPair);
+    for (int di : scratch) {
+      const Detected& d = detected[di];
+      const uint64_t key = KeyOf(d);
+      contacts.push_back({key, d.a, d.b, d.kind, stamp, d.info.point, d.info.normal, d.relVel});
+      bool inserted = false;
+      contactIndex.Insert(key, inserted) = int(contacts.size()) - 1;
+      ++proxies[d.a].contacts;
+      ++proxies[d.b].contacts;
+    }
+    for (int k = 0; k < int(scratch.size()); ++k) enters.push_back(int(contacts.size() - scratch.size()) + k);
     std::sort(enters.begin(), enters.end(), [&](int x, int y) { return contacts[x].key < contacts[y].key; });
     for (int i : enters) Queue(EnterOf(contacts[i].kind), contacts[i]);
     if (ended > 0) {
@@ -587,6 +743,52 @@ struct PhysicsWorld::Impl {
     dispatching = false;
   }
 
+  // The proxies a bounded ray may meet: those in the cells under its segment (each column of cells
+  // crossed from where the ray enters it to where it leaves, with a margin) and the large ones, in
+  // slot order. False when the ray is unbounded or crosses more cells than the grid has.
+  bool RayCells(const Vec3& o, const Vec3& dir, float maxDistance, std::vector<int>& out) {
+    const Vec3 e = o + dir * maxDistance;
+    if (!std::isfinite(e.x) || !std::isfinite(e.z) || !std::isfinite(o.x) || !std::isfinite(o.z)) return false;
+    const float inv = 1.0f / cellSize;
+    const float margin = 0.05f + 1e-5f * std::max({std::fabs(o.x), std::fabs(o.z), std::fabs(e.x), std::fabs(e.z)});
+    const float xa = std::min(o.x, e.x) - margin, xb = std::max(o.x, e.x) + margin;
+    const int x0 = CellCoord(xa, inv), x1 = CellCoord(xb, inv);
+    const long long budget = (long long)cells.size() + 64;
+    long long visited = 0;
+    ++queryStamp;
+    auto take = [&](int i) {
+      Proxy& p = proxies[i];
+      if (p.stamp == queryStamp) return;
+      p.stamp = queryStamp;
+      out.push_back(i);
+    };
+    for (int x = x0; x <= x1; ++x) {
+      float za = std::min(o.z, e.z), zb = std::max(o.z, e.z);
+      if (std::fabs(dir.x) > 1e-6f) {
+        const float lo = std::max(xa, float(x) * cellSize - margin);
+        const float hi = std::min(xb, float(x + 1) * cellSize + margin);
+        float t0 = (lo - o.x) / dir.x, t1 = (hi - o.x) / dir.x;
+        if (t0 > t1) std::swap(t0, t1);
+        t0 = std::clamp(t0, 0.0f, maxDistance);
+        t1 = std::clamp(t1, 0.0f, maxDistance);
+        za = o.z + dir.z * t0;
+        zb = o.z + dir.z * t1;
+        if (za > zb) std::swap(za, zb);
+      }
+      const int z0 = CellCoord(za - margin, inv), z1 = CellCoord(zb + margin, inv);
+      visited += (long long)(z1 - z0) + 1;
+      if (visited > budget) return false;
+      for (int z = z0; z <= z1; ++z)
+        if (int* ci = cellIndex.Find(CellKey(x, z))) {
+          for (int i : cells[*ci].movers) take(i);
+          for (int i : cells[*ci].statics) take(i);
+        }
+    }
+    for (int i : large) take(i);
+    std::sort(out.begin(), out.end());
+    return true;
+  }
+
   // Queries read the layer and trigger flag live: they may change between steps.
   static bool Passes(const Proxy& p, int layerMask, bool hitTriggers) {
     int layer = p.col->gameObject()->layer();
@@ -627,13 +829,11 @@ void PhysicsWorld::Simulate(float dt) {
   if (dt <= 0) {
     // Time stands: nothing moves or meets, but queries see where things are.
     m.SyncAll();
-    if (m.gridDirty) m.RebuildGrid();
     m.Flush();
     return;
   }
   m.Integrate(dt);
   m.SyncAll();
-  if (m.gridDirty) m.RebuildGrid();
   m.Detect();
   m.Resolve();
   m.Diff();
@@ -641,16 +841,13 @@ void PhysicsWorld::Simulate(float dt) {
   m.Flush();
 }
 
-void PhysicsWorld::SyncTransforms() {
-  impl_->SyncAll();
-  if (impl_->gridDirty) impl_->RebuildGrid();
-}
+void PhysicsWorld::SyncTransforms() { impl_->SyncAll(); }
 
 float PhysicsWorld::cellSize() const { return impl_->cellSize; }
 void PhysicsWorld::SetCellSize(float size) {
-  if (size > 0 && std::isfinite(size)) {
+  if (size > 0 && std::isfinite(size) && size != impl_->cellSize) {
     impl_->cellSize = size;
-    impl_->gridDirty = true;
+    impl_->RebuildGrid();
   }
 }
 
@@ -674,12 +871,11 @@ void PhysicsWorld::Add(Collider* c) {
   Proxy& p = m.proxies[slot];
   p = Proxy{};
   p.col = c;
+  p.tf = c->transform();
   p.serial = ++m.nextSerial;
-  p.fresh = true;
-  ++m.freshCount;
   ++m.liveColliders;
-  m.gridDirty = true;
   c->slot_ = slot;
+  m.MarkPending(slot);  // it joins the lists and the grid when first synced
 }
 
 void PhysicsWorld::Remove(Collider* c, bool reportExits) {
@@ -697,10 +893,10 @@ void PhysicsWorld::Remove(Collider* c, bool reportExits) {
     m.DropContacts([&](const Contact& k) { return (k.a == slot || k.b == slot) && isSilent(k); }, false);
     m.DropContacts([&](const Contact& k) { return k.a == slot || k.b == slot; }, reportExits);
   }
-  if (m.proxies[slot].fresh) --m.freshCount;
+  m.GridErase(slot);
+  m.Unlist(slot);
   m.proxies[slot] = Proxy{};
-  m.freeSlots.push_back(slot);  // queries skip the empty slot until the grid is rebuilt
-  m.gridDirty = true;
+  m.freeSlots.push_back(slot);
   --m.liveColliders;
   c->slot_ = -1;
 }
@@ -710,22 +906,43 @@ void PhysicsWorld::Add(Rigidbody* b) {
   if (!b || b->index_ >= 0) return;
   b->index_ = int(m.bodies.size());
   m.bodies.push_back(b);
-  m.bodyOfDirty = true;
+  bool inserted = false;
+  int& v = m.bodyOf.Insert(Impl::ObjectKey(b->gameObject()), inserted);
+  if (inserted) v = b->index_;  // the first body on an object counts
+  else m.sharedObjects = true;
   b->hasLast_ = false;
-  m.synced = false;  // colliders below it now belong to it
+  m.MarkBelow(b->transform());  // colliders below it now belong to it
 }
 
 void PhysicsWorld::Remove(Rigidbody* b) {
   Impl& m = *impl_;
   if (!b || b->index_ < 0) return;
   const int i = b->index_;
-  m.bodies[i] = m.bodies.back();
-  m.bodies[i]->index_ = i;
+  const uint64_t key = Impl::ObjectKey(b->gameObject());
+  const int last = int(m.bodies.size()) - 1;
+  if (int* v = m.bodyOf.Find(key); v && *v == i) m.bodyOf.Erase(key);
+  if (i != last) {
+    Rigidbody* moved = m.bodies[last];
+    m.bodies[i] = moved;
+    moved->index_ = i;
+    if (int* v = m.bodyOf.Find(Impl::ObjectKey(moved->gameObject())); v && *v == last) *v = i;
+  }
   m.bodies.pop_back();
   b->index_ = -1;
-  m.bodyOfDirty = true;
-  // Proxies may still name the body: nothing reads them before the next full sync.
-  m.synced = false;
+  if (m.sharedObjects && !m.bodyOf.Find(key))
+    for (int k = 0; k < int(m.bodies.size()); ++k)
+      if (Impl::ObjectKey(m.bodies[k]->gameObject()) == key) {
+        bool inserted = false;
+        m.bodyOf.Insert(key, inserted) = k;
+        break;
+      }
+  // Its colliders look for a body again (one higher up may take them) before anything reads them.
+  for (int slot : m.movers) {
+    Proxy& p = m.proxies[slot];
+    if (p.body != b) continue;
+    p.body = nullptr;
+    m.MarkPending(slot);
+  }
 }
 
 void PhysicsWorld::Flush() { impl_->Flush(); }
@@ -758,8 +975,11 @@ void PhysicsWorld::OverlapSphere(const Vec3& center, float radius, int layerMask
   } else {
     for (int x = x0; x <= x1; ++x)
       for (int z = z0; z <= z1; ++z)
-        if (int* ci = m.cellIndex.Find(CellKey(x, z)))
-          for (int e = m.cells[*ci].head; e >= 0; e = m.entries[e].next) test(m.entries[e].proxy);
+        if (int* ci = m.cellIndex.Find(CellKey(x, z))) {
+          const Cell& cell = m.cells[*ci];
+          for (int i : cell.movers) test(i);
+          for (int i : cell.statics) test(i);
+        }
     for (int i : m.large) test(i);
   }
   std::sort(hits.begin(), hits.end(), [&](int a, int b) { return m.proxies[a].serial < m.proxies[b].serial; });
@@ -774,9 +994,18 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
   if (!(len > 0) || !(maxDistance >= 0)) return false;
   const Vec3 dir = direction / len;
   m.EnsureQueryable();
+  // The candidates are taken in slot order, the nearer replacing the held hit, so that the grid
+  // gives the same hit (ties included) as walking every proxy.
+  std::vector<int>& cand = m.scratch;
+  cand.clear();
+  if (!m.RayCells(origin, dir, maxDistance, cand)) {
+    cand.clear();
+    for (int i = 0; i < int(m.proxies.size()); ++i) cand.push_back(i);
+  }
   float best = maxDistance;
   bool found = false;
-  for (const Proxy& p : m.proxies) {
+  for (int i : cand) {
+    const Proxy& p = m.proxies[i];
     if (!p.col || !Impl::Passes(p, layerMask, hitTriggers)) continue;
     float d;
     Vec3 n;
