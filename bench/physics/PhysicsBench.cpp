@@ -1,6 +1,7 @@
 // The collision layer's per-frame cost in a city like the game's: cars with a box collider, a
-// sphere trigger and a kinematic body driving over a 600 x 600 terrain among static props, a
-// walker with a dynamic body, and the ticket's 50-unit overlap queries.
+// sphere trigger and a kinematic body driving over a terrain (600 x 600 unless wider) among static
+// props, a walker with a dynamic body, and the ticket's 50-unit overlap queries; also the set-up
+// of many cars, each placed after a query, and bounded rays.
 #include <cmath>
 #include <memory>
 #include <random>
@@ -23,7 +24,6 @@ using namespace fw;
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
-constexpr float kHalf = 300;
 
 struct City {
   std::unique_ptr<World> world;
@@ -34,17 +34,19 @@ struct City {
   std::vector<Car> cars;
   std::mt19937 rng{12345};
   int hits = 0;
+  float half_;  // half the terrain's side
 
-  explicit City(int carCount) {
+  // With `queryEach`, each car is placed after an overlap query at its spot, as spawning does.
+  explicit City(int carCount, int propCount = 40, float half = 300, bool queryEach = false) : half_(half) {
     world = std::make_unique<World>();
     Scene& s = world->CreateEmptyScene("City");
     GameObject* ground = s.CreateObject("Terrain");
     ground->SetTag("Terrain");
-    ground->transform()->SetPosition({-kHalf, 0, -kHalf});
-    ground->AddComponent<Terrain>()->size = {2 * kHalf, 100, 2 * kHalf};
+    ground->transform()->SetPosition({-half_, 0, -half_});
+    ground->AddComponent<Terrain>()->size = {2 * half_, 100, 2 * half_};
     ground->AddComponent<TerrainCollider>();
-    std::uniform_real_distribution<float> pos(-kHalf + 20, kHalf - 20), ang(0, 6.2831853f);
-    for (int i = 0; i < 40; ++i) {  // billboards, roadside items, a destination
+    std::uniform_real_distribution<float> pos(-half_ + 20, half_ - 20), ang(0, 6.2831853f);
+    for (int i = 0; i < propCount; ++i) {  // billboards, roadside items, a destination
       GameObject* prop = s.CreateObject("Prop");
       prop->transform()->SetPosition({pos(rng), 0, pos(rng)});
       prop->transform()->SetEulerAngles({0, ang(rng) * 57.3f, 0});
@@ -60,10 +62,12 @@ struct City {
     rb->mass = 50;
     rb->constraints = RigidbodyConstraints::FreezeRotation;
     for (int i = 0; i < carCount; ++i) {
+      const Vec3 at{pos(rng), 0, pos(rng)};
+      if (queryEach) hits += int(Physics::OverlapSphere(at, 5).size());
       GameObject* car = s.CreateObject("Car");
       car->SetTag("Cars");
       float h = ang(rng);
-      car->transform()->SetPosition({pos(rng), 0, pos(rng)});
+      car->transform()->SetPosition(at);
       car->transform()->SetEulerAngles({0, h * 57.29578f, 0});
       auto* body = car->AddComponent<BoxCollider>();
       body->size = {1.8f, 1.5f, 4.2f};
@@ -86,7 +90,7 @@ struct City {
       Vec3 p = c.t->position();
       Vec3 dir{std::sin(c.heading), 0, std::cos(c.heading)};
       p += dir * (8 * kDt);
-      if (std::fabs(p.x) > kHalf - 10 || std::fabs(p.z) > kHalf - 10) c.heading += 3.14159f;
+      if (std::fabs(p.x) > half_ - 10 || std::fabs(p.z) > half_ - 10) c.heading += 3.14159f;
       c.t->SetPosition(p);
       c.t->SetEulerAngles({0, c.heading * 57.29578f, 0});
     }
@@ -139,5 +143,52 @@ void BM_Overlap30(benchmark::State& state) {
   Counters(state, city);
 }
 BENCHMARK(BM_Overlap30)->Arg(30)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// Many more cars among many more props on a wider terrain (cars, props, half the terrain's side):
+// the step's cost should follow the cars that move, not the props.
+void BM_PhysicsStepCrowded(benchmark::State& state) {
+  City city(int(state.range(0)), int(state.range(1)), float(state.range(2)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    city.Drive();
+    state.ResumeTiming();
+    city.world->Ensure<PhysicsWorld>().Simulate(kDt);
+  }
+  Counters(state, city);
+}
+BENCHMARK(BM_PhysicsStepCrowded)
+    ->ArgNames({"cars", "props", "half"})
+    ->Args({1000, 2000, 400})
+    ->Args({10000, 5000, 1200})
+    ->Unit(benchmark::kMillisecond);
+
+// Placing N cars one by one, each after an overlap query where it goes (spawning's pattern).
+void BM_PlaceCarsWithQueries(benchmark::State& state) {
+  for (auto _ : state) {
+    City city(int(state.range(0)), 400, 1200, true);
+    benchmark::DoNotOptimize(city.hits);
+    state.PauseTiming();
+    city.world.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PlaceCarsWithQueries)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// 100 rays of 40 units among the cars, from above at a slant (the kind of probe a camera or a
+// driver makes), on poses read this frame.
+void BM_BoundedRays100(benchmark::State& state) {
+  City city(int(state.range(0)), 400, 600);
+  std::uniform_real_distribution<float> pos(-590, 590);
+  std::vector<Vec3> from;
+  for (int i = 0; i < 100; ++i) from.push_back({pos(city.rng), 20, pos(city.rng)});
+  int found = 0;
+  for (auto _ : state)
+    for (const Vec3& o : from) {
+      RaycastHit hit;
+      found += Physics::Raycast(o, Vec3(0.3f, -1, 0.2f), hit, 40) ? 1 : 0;
+    }
+  state.counters["hits"] = benchmark::Counter(found, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_BoundedRays100)->Arg(2000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
