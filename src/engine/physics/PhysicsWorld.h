@@ -11,6 +11,12 @@
 // next step) or destroyed (at once, while it still exists). At time scale 0 nothing moves and no
 // new contact is reported.
 //
+// Order: within a step, push-outs go in pair order (by the colliders' enable order), exits of
+// changed and ended contacts come before enters, and enters are in pair order; ended contacts
+// exit in the order they began. None of it depends on how the grid was built or updated.
+// The per-step cost follows what has a body or moved: still colliders are only compared with
+// what their shapes were built from, and the grid moves a collider only when its cells change.
+//
 // Ownership: the World's physics system (slot Physics, after navigation), made on first need by
 // a collider, body or terrain being enabled. It also keeps the enabled terrains.
 #pragma once
@@ -37,11 +43,11 @@ class PhysicsWorld : public System {
 
   // One step of dt seconds; Step runs it with the frame's scaled time.
   void Simulate(float dt);
-  // Reads every collider's pose and rebuilds the grid now.
+  // Reads every collider's pose now and puts the grid in step with it.
   void SyncTransforms();
 
   float cellSize() const;
-  void SetCellSize(float size);  // world units per grid cell (16 by default)
+  void SetCellSize(float size);  // world units per grid cell (16 by default); rebuilds the grid
 
   int colliderCount() const;
   int bodyCount() const;
