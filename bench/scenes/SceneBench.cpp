@@ -152,7 +152,8 @@ BENCHMARK(BM_LevelSimulation)->Unit(benchmark::kMicrosecond);
 // The level's simulation with many taxis on a wider city (its layout tiled; headless, no drawing).
 // The manager's maximum is raised and the taxis are spawned a few hundred a frame rather than one
 // every 5 s. Args: taxis, city tiles per side, crowds, worker threads. Beside the whole frame,
-// crowd_ms is the share of stepping the navigation crowds, and sim_per_crowd their ratio.
+// crowd_ms is the share of stepping the navigation crowds, and sim_per_crowd their ratio;
+// physics_ms is the share of the physics step.
 static void BM_LevelScale(benchmark::State& st) {
   const int taxis = static_cast<int>(st.range(0));
   content::SceneOptions options;
@@ -172,12 +173,15 @@ static void BM_LevelScale(benchmark::State& st) {
   for (int i = 0; i < 120; ++i) run.Frame();
   NavSystem* nav = NavSystem::Current();
   const double crowd0 = nav ? nav->crowdSeconds() : 0;
+  PhysicsWorld* physics = World::FindInLive<PhysicsWorld>();
+  const double physics0 = physics ? physics->stepSeconds() : 0;
   const auto t0 = std::chrono::steady_clock::now();
   for (auto _ : st) run.Frame();
   const double whole = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   const double crowd = nav ? nav->crowdSeconds() - crowd0 : 0;
   const double n = static_cast<double>(st.iterations());
   st.counters["crowd_ms"] = 1000.0 * crowd / n;
+  st.counters["physics_ms"] = physics ? 1000.0 * (physics->stepSeconds() - physics0) / n : 0;
   st.counters["sim_per_crowd"] = crowd > 0 ? whole / crowd : 0;
   // The passenger walks in the same crowds; the rest are the taxis still on the road.
   st.counters["agents"] = nav ? static_cast<double>(nav->agents().size()) : 0;

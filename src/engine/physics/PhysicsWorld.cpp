@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -825,6 +826,12 @@ void PhysicsWorld::OnSceneUnloading(Scene& s) {
 }
 
 void PhysicsWorld::Simulate(float dt) {
+  const auto t0 = std::chrono::steady_clock::now();
+  struct Clock {
+    double& total;
+    std::chrono::steady_clock::time_point t0;
+    ~Clock() { total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(); }
+  } clock{stepSeconds_, t0};
   Impl& m = *impl_;
   if (dt <= 0) {
     // Time stands: nothing moves or meets, but queries see where things are.

@@ -52,6 +52,8 @@ class PhysicsWorld : public System {
   int colliderCount() const;
   int bodyCount() const;
   int contactCount() const;
+  // Wall time spent in Simulate since the world was made (benchmarks read its growth).
+  double stepSeconds() const { return stepSeconds_; }
 
   // Queries (Physics forwards to these).
   void OverlapSphere(const Vec3& center, float radius, int layerMask, bool hitTriggers, std::vector<Collider*>& out);
@@ -73,6 +75,7 @@ class PhysicsWorld : public System {
 
  private:
   std::vector<Terrain*> terrains_;
+  double stepSeconds_ = 0;
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
