@@ -71,6 +71,7 @@ struct Contact {
   Kind kind;
   uint32_t seen;
   Vec3 point, normal, relVel;
+  bool dropped = false;  // ended off the step (a collider left): skipped until the next compaction
 };
 
 struct Report {
@@ -157,7 +158,7 @@ struct PhysicsWorld::Impl {
   // contacts
   std::vector<Detected> detected;
   std::vector<Contact> contacts;
-  std::vector<Contact> keep;
+  size_t droppedContacts = 0;
   std::vector<int> enters;
   std::vector<int> changed;
   physics::HashIndex contactIndex;
@@ -591,7 +592,7 @@ struct PhysicsWorld::Impl {
     }
     size_t ended = 0;
     for (const Contact& c : contacts) {
-      if (c.seen == stamp) continue;
+      if (c.dropped || c.seen == stamp) continue;
       Queue(ExitOf(c.kind), c);
       --proxies[c.a].contacts;
       --proxies[c.b].contacts;
@@ -601,7 +602,7 @@ struct PhysicsWorld::Impl {
     for (int di : scratch) {
       const Detected& d = detected[di];
       const uint64_t key = KeyOf(d);
-      contacts.push_back({key, d.a, d.b, d.kind, stamp, d.info.point, d.info.normal, d.relVel});
+      contacts.push_back({key, d.a, d.b, d.kind, stamp, d.info.point, d.info.normal, d.relVel, false});
       bool inserted = false;
       contactIndex.Insert(key, inserted) = int(contacts.size()) - 1;
       ++proxies[d.a].contacts;
@@ -610,10 +611,11 @@ struct PhysicsWorld::Impl {
     for (int k = 0; k < int(scratch.size()); ++k) enters.push_back(int(contacts.size() - scratch.size()) + k);
     std::sort(enters.begin(), enters.end(), [&](int x, int y) { return contacts[x].key < contacts[y].key; });
     for (int i : enters) Queue(EnterOf(contacts[i].kind), contacts[i]);
-    if (ended > 0) {
+    if (ended > 0 || droppedContacts > 0) {
+      droppedContacts = 0;
       size_t w = 0;
       for (size_t i = 0; i < contacts.size(); ++i)
-        if (contacts[i].seen == stamp) {
+        if (!contacts[i].dropped && contacts[i].seen == stamp) {
           if (w != i) contacts[w] = contacts[i];
           ++w;
         }
@@ -622,22 +624,18 @@ struct PhysicsWorld::Impl {
     }
   }
 
-  // Drops the contacts for which `gone` holds, optionally reporting their exits.
-  template <class Pred>
-  void DropContacts(Pred gone, bool report) {
-    keep.clear();
-    for (const Contact& c : contacts) {
-      if (!gone(c)) {
-        keep.push_back(c);
-        continue;
-      }
-      if (report) Queue(ExitOf(c.kind), c);
+  // Drops the contacts for which `gone` holds, optionally reporting their exits (`report` says
+  // for which). They stay in place, marked, until the next step compacts the list.
+  template <class Pred, class Report>
+  void DropContacts(Pred gone, Report report) {
+    for (Contact& c : contacts) {
+      if (c.dropped || !gone(c)) continue;
+      if (report(c)) Queue(ExitOf(c.kind), c);
       --proxies[c.a].contacts;
       --proxies[c.b].contacts;
-    }
-    if (keep.size() != contacts.size()) {
-      contacts.swap(keep);
-      ReindexContacts();
+      c.dropped = true;
+      contactIndex.Erase(c.key);
+      ++droppedContacts;
     }
   }
 
@@ -819,7 +817,7 @@ void PhysicsWorld::OnSceneUnloading(Scene& s) {
   Impl& m = *impl_;
   auto inScene = [&](const Collider* c) { return c && c->gameObject() && c->gameObject()->scene() == &s; };
   m.DropContacts([&](const Contact& c) { return inScene(m.proxies[c.a].col) || inScene(m.proxies[c.b].col); },
-                 false);
+                 [](const Contact&) { return false; });
   m.events.erase(std::remove_if(m.events.begin(), m.events.end(),
                                 [&](const Report& e) { return !e.a || !e.b || inScene(e.a.get()) || inScene(e.b.get()); }),
                  m.events.end());
@@ -860,7 +858,7 @@ void PhysicsWorld::SetCellSize(float size) {
 
 int PhysicsWorld::colliderCount() const { return impl_->liveColliders; }
 int PhysicsWorld::bodyCount() const { return int(impl_->bodies.size()); }
-int PhysicsWorld::contactCount() const { return int(impl_->contacts.size()); }
+int PhysicsWorld::contactCount() const { return int(impl_->contacts.size() - impl_->droppedContacts); }
 
 // ---------------------------------------------------------------- membership
 
@@ -897,8 +895,8 @@ void PhysicsWorld::Remove(Collider* c, bool reportExits) {
         if (pr.first == m.proxies[k.a].col && pr.second == m.proxies[k.b].col) return true;
       return false;
     };
-    m.DropContacts([&](const Contact& k) { return (k.a == slot || k.b == slot) && isSilent(k); }, false);
-    m.DropContacts([&](const Contact& k) { return k.a == slot || k.b == slot; }, reportExits);
+    m.DropContacts([&](const Contact& k) { return k.a == slot || k.b == slot; },
+                   [&](const Contact& k) { return reportExits && !isSilent(k); });
   }
   m.GridErase(slot);
   m.Unlist(slot);
