@@ -34,28 +34,30 @@ enum EventType : uint8_t { kTriggerEnter, kTriggerExit, kCollisionEnter, kCollis
 constexpr long long kMaxCellsPerProxy = 256;
 constexpr float kCellLimit = 1e8f;  // keeps cell coordinates in int range
 
-struct Proxy {
-  Collider* col = nullptr;
-  const Transform* tf = nullptr;  // the collider's own, kept to spare the walk through its object
+// What pair finding reads comes first, in the first cache line.
+struct alignas(64) Proxy {
   Rigidbody* body = nullptr;
-  Shape shape;
   Aabb fat;  // bounds grown by half the contact offset
-  uint32_t serial = 0;
   int cx0 = 0, cz0 = 0, cx1 = -1, cz1 = -1;  // the cells the grid holds it in
   int largeIndex = -1;                        // place in `large`, or -1
-  int listIndex = -1;                         // place in `movers` or `statics`, or -1 before the first sync
+  uint32_t serial = 0;
+  Motion motion = kStatic;
+  bool trigger = false;
+  bool inGrid = false;
+  bool gridMover = false;  // which of its cells' lists holds it
+
+  Collider* col = nullptr;
+  const Transform* tf = nullptr;  // the collider's own, kept to spare the walk through its object
+  Shape shape;
+  int listIndex = -1;  // place in `movers` or `statics`, or -1 before the first sync
   int contacts = 0;
   uint32_t stamp = 0;
   // What the shape was found from: unchanged, the shape is kept (0: never built).
   uint64_t version = 0;
   Vec3 builtCenter{0, 0, 0};
   Vec4 builtMeasures{0, 0, 0, 0};
-  Motion motion = kStatic;
-  bool trigger = false;
-  bool pending = false;    // new, or its body must be looked for again: synced before any query
+  bool pending = false;      // new, or its body must be looked for again: synced before any query
   bool listedMover = false;  // in `movers` (else in `statics`, once listed)
-  bool inGrid = false;
-  bool gridMover = false;  // which of its cells' lists holds it
 };
 
 struct Detected {
@@ -140,6 +142,7 @@ struct PhysicsWorld::Impl {
   // Proxies by what can move them: `movers` have a body (their pose is read every step), `statics`
   // have none (only their transform's version and measures are compared). Order does not matter.
   std::vector<int> movers, statics;
+  std::vector<int> meetStill;  // this step's movers that can meet a still collider (triggers, dynamic)
   std::vector<int> pending;  // slots to sync before the next query (may repeat, or be stale)
 
   std::vector<Rigidbody*> bodies;
@@ -200,6 +203,13 @@ struct PhysicsWorld::Impl {
     for (; t; t = t->parent())
       if (Rigidbody* b = BodyOf(t->gameObject())) return b;
     return nullptr;
+  }
+  // Keeps each body's count of the proxies that name it.
+  static void SetBody(Proxy& p, Rigidbody* b) {
+    if (p.body == b) return;
+    if (p.body) --p.body->proxies_;
+    if (b) ++b->proxies_;
+    p.body = b;
   }
   void MarkPending(int slot) {
     Proxy& p = proxies[slot];
@@ -382,10 +392,10 @@ struct PhysicsWorld::Impl {
       Rigidbody* body = FindBody(t);
       if (p.listIndex < 0 || (body != nullptr) != p.listedMover) {
         Unlist(slot);
-        p.body = body;
+        SetBody(p, body);
         List(slot);
       } else {
-        p.body = body;
+        SetBody(p, body);
       }
     }
     p.trigger = p.col->isTrigger;
@@ -415,6 +425,11 @@ struct PhysicsWorld::Impl {
     SyncList(movers);
     SyncList(statics);
     synced = true;
+    meetStill.clear();
+    for (int slot : movers) {
+      const Proxy& p = proxies[slot];
+      if (p.trigger || p.motion == kDynamic) meetStill.push_back(slot);
+    }
   }
 
   void EnsureQueryable() {
@@ -468,13 +483,14 @@ struct PhysicsWorld::Impl {
         for (int ib : cell.statics) pair(ia, ib, cell);
       }
     }
-    // Large proxies against everything that can meet them: a still one only meets movers.
+    // Large proxies against everything that can meet them: a still one only meets movers that are
+    // triggers or dynamic (a still trigger meets any mover).
     for (int li = 0; li < int(large.size()); ++li) {
       const int ia = large[li];
       auto test = [&](int ib) {
         if (ib == ia) return;
         const Proxy& b = proxies[ib];
-        if (!b.col || !b.inGrid || (b.largeIndex >= 0 && b.largeIndex <= li)) return;
+        if (b.largeIndex >= 0 && b.largeIndex <= li) return;
         const Proxy& a = proxies[ia];
         Kind kind = Classify(a, b);
         if (kind == kNone || !a.fat.Intersects(b.fat)) return;
@@ -484,7 +500,7 @@ struct PhysicsWorld::Impl {
         for (int ib : movers) test(ib);
         for (int ib : statics) test(ib);
       } else {
-        for (int ib : movers) test(ib);
+        for (int ib : proxies[ia].trigger ? movers : meetStill) test(ib);
       }
     }
   }
@@ -900,6 +916,7 @@ void PhysicsWorld::Remove(Collider* c, bool reportExits) {
   }
   m.GridErase(slot);
   m.Unlist(slot);
+  Impl::SetBody(m.proxies[slot], nullptr);
   m.proxies[slot] = Proxy{};
   m.freeSlots.push_back(slot);
   --m.liveColliders;
@@ -942,11 +959,12 @@ void PhysicsWorld::Remove(Rigidbody* b) {
         break;
       }
   // Its colliders look for a body again (one higher up may take them) before anything reads them.
-  for (int slot : m.movers) {
-    Proxy& p = m.proxies[slot];
+  // Mostly they left first (an object's colliders go before its body), and this finds none.
+  for (size_t k = 0; k < m.movers.size() && b->proxies_ > 0; ++k) {
+    Proxy& p = m.proxies[m.movers[k]];
     if (p.body != b) continue;
-    p.body = nullptr;
-    m.MarkPending(slot);
+    Impl::SetBody(p, nullptr);
+    m.MarkPending(m.movers[k]);
   }
 }
 

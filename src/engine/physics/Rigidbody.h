@@ -67,6 +67,7 @@ class Rigidbody : public Component {
   Vec3 lastPosition_{0, 0, 0};
   Vec3 stepVelocity_{0, 0, 0};
   bool hasLast_ = false;
+  int proxies_ = 0;  // colliders in the physics world that count this as their body
 };
 
 }  // namespace fw
