@@ -477,6 +477,7 @@ struct PhysicsWorld::Impl {
     for (int ci : occupied) {
       const Cell& cell = cells[ci];
       const int n = int(cell.movers.size());
+      if (n == 1 && cell.statics.empty()) continue;  // a lone mover: most cells of a sparse crowd
       for (int i = 0; i < n; ++i) {
         const int ia = cell.movers[i];
         for (int j = i + 1; j < n; ++j) pair(ia, cell.movers[j], cell);
