@@ -76,7 +76,7 @@ class NavMeshAgent : public Component {
   void Bind(NavSystem& sys);
   void Unbind();
   void SyncBeforeStep(NavSystem& sys);
-  void ApplyAfterStep(float dt);
+  void ApplyAfterStep();
 
   Binding binding_;
   bool stopped_ = false;
