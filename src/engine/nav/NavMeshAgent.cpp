@@ -141,6 +141,7 @@ Vec3 NavMeshAgent::desiredVelocity() const {
 }
 
 bool NavMeshAgent::isOnNavMesh() const { return binding_.crowd && binding_.crowd->IsOnMesh(binding_.id); }
+bool NavMeshAgent::isFarDetail() const { return binding_.crowd && binding_.crowd->IsFar(binding_.id); }
 
 bool NavMeshAgent::Warp(const Vec3& position) {
   if (!binding_.crowd) return false;

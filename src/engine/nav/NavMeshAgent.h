@@ -49,6 +49,8 @@ class NavMeshAgent : public Component {
   void SetVelocity(const Vec3& v);
   Vec3 desiredVelocity() const;
   bool isOnNavMesh() const;
+  // Far from the navigation's focus in a large crowd: moves only every few steps (NavFarDetail).
+  bool isFarDetail() const;
   // Moves the agent to the mesh point nearest `position`; false (agent unchanged) when none is
   // within its placement range.
   bool Warp(const Vec3& position);
