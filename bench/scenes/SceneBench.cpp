@@ -16,6 +16,7 @@
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/nav/NavSurface.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -153,8 +154,9 @@ BENCHMARK(BM_LevelSimulation)->Unit(benchmark::kMicrosecond);
 // The manager's maximum is raised and the taxis are spawned a few hundred a frame rather than one
 // every 5 s. Args: taxis, city tiles per side, crowds, worker threads. Beside the whole frame,
 // crowd_ms is the share of stepping the navigation crowds, and sim_per_crowd their ratio;
-// physics_ms is the share of the physics step.
-static void BM_LevelScale(benchmark::State& st) {
+// physics_ms is the share of the physics step. The level's crowd detail (far taxis move every few
+// frames) acts above its agent count; `far_agents` is how many of them were far in the last frame.
+static void LevelScale(benchmark::State& st, bool crowdDetail) {
   const int taxis = static_cast<int>(st.range(0));
   content::SceneOptions options;
   options.cityTiles = static_cast<int>(st.range(1));
@@ -164,6 +166,7 @@ static void BM_LevelScale(benchmark::State& st) {
     st.SkipWithError(run.error.empty() ? "no level manager" : run.error.c_str());
     return;
   }
+  if (NavSystem* nav = NavSystem::Current(); nav && !crowdDetail) nav->SetLevelOfDetail(nullptr);
   run.Frame();
   manager->maxCarsOnRoad = taxis;
   for (int frame = 0; frame < 600 && manager->GetCarsUsed() < taxis; ++frame) {
@@ -185,13 +188,26 @@ static void BM_LevelScale(benchmark::State& st) {
   st.counters["sim_per_crowd"] = crowd > 0 ? whole / crowd : 0;
   // The passenger walks in the same crowds; the rest are the taxis still on the road.
   st.counters["agents"] = nav ? static_cast<double>(nav->agents().size()) : 0;
+  int far = 0;
+  if (nav)
+    for (const NavMeshAgent* a : nav->agents()) far += a->isFarDetail();
+  st.counters["far_agents"] = far;
 }
+static void BM_LevelScale(benchmark::State& st) { LevelScale(st, true); }
 BENCHMARK(BM_LevelScale)
     ->ArgNames({"taxis", "tiles", "crowds", "threads"})
     ->Args({30, 1, 1, 1})
     ->Args({1000, 2, 1, 1})
     ->Args({1000, 2, 16, 2})
     ->Args({10000, 4, 1, 1})
+    ->Args({10000, 4, 16, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// The same without the crowd detail: every taxi moves every frame.
+static void BM_LevelScaleEveryTaxiEveryFrame(benchmark::State& st) { LevelScale(st, false); }
+BENCHMARK(BM_LevelScaleEveryTaxiEveryFrame)
+    ->ArgNames({"taxis", "tiles", "crowds", "threads"})
+    ->Args({1000, 2, 16, 2})
     ->Args({10000, 4, 16, 2})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

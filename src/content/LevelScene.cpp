@@ -12,6 +12,7 @@
 #include "game/screens/OptionsMenu.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/Scene.h"
+#include "engine/nav/NavSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Widgets.h"
 #include "game/ads/AdSystem.h"
@@ -62,6 +63,8 @@ void BuildVevudoduRure(Scene& s, const SceneOptions& options) {
   if (auto* views = city.mainCamera->gameObject()->GetComponent<FPCameraController>())
     views->tpTouristPhotoView = CameraViewSettings(Vec3(0, 1.1f, 6), Vec3(-10, 180, 0), 55);
   manager->navMeshSurfaceObject = city.navSurface;
+  // With thousands of taxis (scale runs), those far from the main camera move less often.
+  if (NavSystem* nav = NavSystem::Ensure()) nav->SetLevelOfDetail(city.mainCamera->transform());
   manager->environmentHolder = city.environment;
   manager->vehicleHolder = city.vehicles;
   manager->passengerHolder = city.passengers;

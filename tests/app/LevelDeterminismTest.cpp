@@ -31,6 +31,7 @@ constexpr const char* kLevel = "Vevudodu Rure";
 
 struct RunSetup {
   bool levelOfDetail = true;
+  int crowdDetailFrom = -1;  // the crowds' level of detail acts above this many agents; -1: the level's own
   int crowds = 1;
   int workers = 1;
 };
@@ -58,6 +59,13 @@ Played Play(const fwtest::TestHome& home, const std::string& name, const RunSetu
     world.Ensure<fw::NavSystem>().SetCrowdPartition(setup.crowds, setup.workers);
     world.RegisterScene(kLevel, [setup](fw::Scene& s) {
       fw::content::BuildVevudoduRure(s, {});
+      fw::NavSystem* nav = fw::NavSystem::Current();
+      if (nav && !setup.levelOfDetail) nav->SetLevelOfDetail(nullptr);
+      if (nav && setup.crowdDetailFrom >= 0) {
+        fw::NavDetailSettings d = nav->detailSettings();
+        d.minAgents = setup.crowdDetailFrom;
+        nav->SetLevelOfDetail(nav->detailFocus(), d);
+      }
       auto* manager = s.FindComponent<fw::game::ManagerVevudoduRure>();
       if (!manager) return;
       for (auto& tmpl : manager->cars)
@@ -136,6 +144,25 @@ TEST_F(LevelDeterminism, TwoThreadsPlayTheSameRunAsOne) {
   double at = 0;
   ASSERT_TRUE(Arrived(a, &at)) << "the ride with four crowds reaches its destination too";
   ExpectSameRun(a, Play(home_, "two-threads", two), "two worker threads");
+}
+
+TEST_F(LevelDeterminism, TheCrowdsDetailActingStillPlaysOneRunForAnyThreads) {
+  // Made to act with thirty taxis: the far ones move every few frames, the run differs from the
+  // plain one but stays the same run for one thread or two.
+  RunSetup one;
+  one.crowds = 4;
+  one.crowdDetailFrom = 0;
+  RunSetup two = one;
+  two.workers = 2;
+  const Played a = Play(home_, "detail-one-thread", one);
+  ASSERT_EQ(a.rc, 0);
+  double at = 0;
+  EXPECT_TRUE(Arrived(a, &at)) << "the taxi near the camera still brings the passenger there";
+  ExpectSameRun(a, Play(home_, "detail-two-threads", two), "two worker threads, detail acting");
+  const Played plain = Play(home_, "plain", RunSetup{true, -1, 4, 1});
+  bool differs = a.states.size() != plain.states.size();
+  for (size_t i = 0; !differs && i < a.states.size(); ++i) differs = a.states[i]["cars"] != plain.states[i]["cars"];
+  EXPECT_TRUE(differs) << "the far taxis were really left out of some steps";
 }
 
 }  // namespace

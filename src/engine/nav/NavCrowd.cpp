@@ -43,6 +43,12 @@ struct NavCrowd::Slot {
   bool hasDest = false;
   bool arrived = false;
   Vec3 dest{0, 0, 0};
+  // Level of detail: a far agent moves at its turn only, by the time gathered since it last moved.
+  bool far = false;
+  bool due = false;    // far, and its turn in this update
+  bool moved = false;  // in the last update
+  float pending = 0;
+  float stepped = 0;
 };
 
 NavCrowd::NavCrowd(int capacity) : impl_(std::make_unique<Impl>()), capacity_(std::clamp(capacity, 1, kMaxCapacity)) {}
@@ -151,8 +157,9 @@ void NavCrowd::ApplyParams(Slot& s) {
   // raycasts were a fifth of the update.
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
   // A standing agent plans no velocity of its own: it brakes straight to zero.
+  // Far agents do without: nobody sees them swerve, and the sampling is a third of the update.
   const int quality = static_cast<int>(a.avoidance);
-  if (quality > 0 && !s.stopped && !s.arrived) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+  if (quality > 0 && !s.stopped && !s.arrived && !s.far) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
   p.obstacleAvoidanceType = static_cast<unsigned char>(std::clamp(quality - 1, 0, 3));
   p.queryFilterType = 0;
   impl_->crowd->updateAgentParameters(s.idx, &p);
@@ -213,6 +220,7 @@ void NavCrowd::Remove(AgentId id) {
   Slot* s = Get(id);
   if (!s) return;
   if (s->idx >= 0 && impl_->crowd) impl_->crowd->removeAgent(s->idx);
+  if (s->far) --farCount_;
   *s = Slot{};
   free_.push_back(id);
   --count_;
@@ -324,48 +332,150 @@ static float PathLeft(const dtCrowdAgent* ag) {
   return left;
 }
 
-void NavCrowd::Update(float dt) {
-  if (!impl_->crowd || count_ == 0) return;
+void NavCrowd::LimitSpeed(Slot& s) {
   // Brake for the end of the path (at half the acceleration, to keep a margin) so as to stand at
   // the stopping distance, not beyond it. The crowd also slows agents within two radii of the
   // end; its factor is taken out again here.
-  for (Slot& s : slots_) {
-    if (!s.used || s.idx < 0) continue;
-    dtCrowdAgent* ag = impl_->crowd->getEditableAgent(s.idx);
-    float maxSpeed = std::max(0.0f, s.params.speed);
-    if (s.hasDest && !s.stopped && !s.arrived && ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
-      const float left = PathLeft(ag);
-      if (left >= 0) {
-        const float brake = std::sqrt(std::max(0.0f, s.params.acceleration) *
-                                      std::max(0.0f, left - s.params.stoppingDistance));
-        const float slowRadius = std::max(1e-3f, s.params.radius * 2);
-        const float toEnd = dtVdist2D(ag->npos, &ag->cornerVerts[(ag->ncorners - 1) * 3]);
-        const float crowdScale = std::clamp(toEnd / slowRadius, 1e-3f, 1.0f);
-        maxSpeed = std::min(maxSpeed, brake / crowdScale);
-      }
+  dtCrowdAgent* ag = impl_->crowd->getEditableAgent(s.idx);
+  float maxSpeed = std::max(0.0f, s.params.speed);
+  if (s.hasDest && !s.stopped && !s.arrived && ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
+    const float left = PathLeft(ag);
+    if (left >= 0) {
+      const float brake = std::sqrt(std::max(0.0f, s.params.acceleration) *
+                                    std::max(0.0f, left - s.params.stoppingDistance));
+      const float slowRadius = std::max(1e-3f, s.params.radius * 2);
+      const float toEnd = dtVdist2D(ag->npos, &ag->cornerVerts[(ag->ncorners - 1) * 3]);
+      const float crowdScale = std::clamp(toEnd / slowRadius, 1e-3f, 1.0f);
+      maxSpeed = std::min(maxSpeed, brake / crowdScale);
     }
-    ag->params.maxSpeed = maxSpeed;
   }
-  impl_->crowd->update(dt, nullptr);
-  for (Slot& s : slots_) {
-    if (!s.used || s.idx < 0) continue;
-    dtCrowdAgent* ag = impl_->crowd->getEditableAgent(s.idx);
-    if (ag->state == DT_CROWDAGENT_STATE_INVALID) {
-      s.pos = FromDt(ag->npos);
-      continue;
-    }
-    if (s.stopped || s.arrived) {
-      if (dtVlen(ag->vel) < kStandSpeed) dtVset(ag->vel, 0, 0, 0);
-    } else if (s.hasDest && ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
-      const float left = PathLeft(ag);
-      if (left >= 0 && left <= std::max(s.params.stoppingDistance, kArriveDistance)) {
-        s.arrived = true;
-        Brake(s);
-      }
-    }
+  ag->params.maxSpeed = maxSpeed;
+}
+
+void NavCrowd::AfterStep(Slot& s, float time) {
+  s.moved = true;
+  s.stepped = time;
+  dtCrowdAgent* ag = impl_->crowd->getEditableAgent(s.idx);
+  if (ag->state == DT_CROWDAGENT_STATE_INVALID) {
     s.pos = FromDt(ag->npos);
-    s.vel = FromDt(ag->vel);
+    return;
   }
+  if (s.stopped || s.arrived) {
+    if (dtVlen(ag->vel) < kStandSpeed) dtVset(ag->vel, 0, 0, 0);
+  } else if (s.hasDest && ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
+    const float left = PathLeft(ag);
+    if (left >= 0 && left <= std::max(s.params.stoppingDistance, kArriveDistance)) {
+      s.arrived = true;
+      Brake(s);
+    }
+  }
+  s.pos = FromDt(ag->npos);
+  s.vel = FromDt(ag->vel);
+}
+
+bool NavCrowd::WantsFar(const Slot& s) const {
+  if (!detail_.active) return false;
+  const dtCrowdAgent* ag = impl_->crowd->getAgent(s.idx);
+  // An agent waiting for its path stays near until it has it: the crowd's path queue keeps a
+  // finished search for two updates only.
+  if (ag->state != DT_CROWDAGENT_STATE_WALKING) return false;
+  const unsigned char t = ag->targetState;
+  if (t == DT_CROWDAGENT_TARGET_REQUESTING || t == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+      t == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH)
+    return false;
+  const float dx = ag->npos[0] - detail_.focus.x, dz = ag->npos[2] - detail_.focus.z;
+  return dx * dx + dz * dz > detail_.nearDistance * detail_.nearDistance;
+}
+
+void NavCrowd::Update(float dt) {
+  if (!impl_->crowd || count_ == 0) return;
+  dtCrowd& crowd = *impl_->crowd;
+  ++updates_;
+  const int interval = std::max(1, detail_.interval);
+  const int turn = static_cast<int>(updates_ % static_cast<uint64_t>(interval));
+  const int n = static_cast<int>(slots_.size());
+  for (int id = 0; id < n; ++id) {
+    Slot& s = slots_[id];
+    if (!s.used || s.idx < 0) continue;
+    s.moved = false;
+    s.due = false;
+    if (s.far) {
+      s.pending += dt;
+      s.due = id % interval == turn;
+      if (!s.due) continue;
+    }
+    LimitSpeed(s);
+  }
+  if (farCount_ == 0) {
+    crowd.update(dt, nullptr);
+  } else {
+    // The near agents step together, then the far ones whose turn it is, each group alone in the
+    // crowd: the others are switched off meanwhile and keep their state untouched.
+    auto only = [&](auto pick) {
+      bool any = false;
+      for (Slot& s : slots_) {
+        if (!s.used || s.idx < 0) continue;
+        const bool on = pick(s);
+        crowd.getEditableAgent(s.idx)->active = on;
+        any = any || on;
+      }
+      return any;
+    };
+    if (only([](const Slot& s) { return !s.far; })) crowd.update(dt, nullptr);
+    // By the time gathered: the same for all of them unless the interval changed on the way.
+    for (;;) {
+      float next = -1;
+      for (const Slot& s : slots_)
+        if (s.used && s.idx >= 0 && s.due && !s.moved && (next < 0 || s.pending < next)) next = s.pending;
+      if (next < 0) break;
+      only([next](const Slot& s) { return s.due && !s.moved && s.pending == next; });
+      crowd.update(next, nullptr);
+      for (Slot& s : slots_)
+        if (s.used && s.idx >= 0 && s.due && !s.moved && s.pending == next) s.moved = true;
+    }
+    only([](const Slot&) { return true; });
+    for (Slot& s : slots_) s.moved = false;
+  }
+  for (int id = 0; id < n; ++id) {
+    Slot& s = slots_[id];
+    if (!s.used || s.idx < 0) continue;
+    if (!s.far) {
+      AfterStep(s, dt);
+    } else if (s.due) {
+      AfterStep(s, s.pending);
+      s.pending = 0;
+    }
+  }
+  // Those whose turn it was are placed near or far again.
+  if (!detail_.active && farCount_ == 0) return;
+  for (int id = turn; id < n; id += interval) {
+    Slot& s = slots_[id];
+    if (!s.used || s.idx < 0) continue;
+    const bool far = WantsFar(s);
+    if (far == s.far) continue;
+    s.far = far;
+    s.pending = 0;
+    farCount_ += far ? 1 : -1;
+    ApplyParams(s);
+  }
+}
+
+NavAgentStep NavCrowd::LastStep(AgentId id) const {
+  NavAgentStep out;
+  const Slot* s = Get(id);
+  if (!s || s->idx < 0) return out;
+  const dtCrowdAgent* ag = impl_->crowd->getAgent(s->idx);
+  out.onMesh = ag->state != DT_CROWDAGENT_STATE_INVALID;
+  out.moved = s->moved;
+  out.time = s->stepped;
+  out.position = FromDt(ag->npos);
+  out.velocity = FromDt(ag->vel);
+  return out;
+}
+
+bool NavCrowd::IsFar(AgentId id) const {
+  const Slot* s = Get(id);
+  return s && s->far;
 }
 
 bool NavCrowd::IsOnMesh(AgentId id) const {

@@ -2,6 +2,7 @@
 // once per frame. Independent of the World, so tools and scale runs may own several and step them
 // on worker threads (one thread per crowd; the mesh is shared read-only).
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,26 @@ struct NavAgentParams {
   bool operator==(const NavAgentParams&) const = default;
   // How far from the mesh an agent may be placed (enable, warp): max(2 radius, height).
   float PlacementRange() const { return radius * 2 > height ? radius * 2 : height; }
+};
+
+// A level of detail for crowds of thousands: agents farther than `nearDistance` (on the ground,
+// from `focus`) from the focus move only every `interval` updates, with the time gathered since
+// their last move, and plan no avoidance of their own; the others move every update as before.
+// While `active` is false nobody is far and the crowd steps exactly as without it.
+struct NavFarDetail {
+  bool active = false;
+  Vec3 focus{0, 0, 0};
+  float nearDistance = 150;
+  int interval = 4;
+};
+
+// What the last update did with an agent.
+struct NavAgentStep {
+  bool onMesh = false;
+  bool moved = false;  // false: left out by the level of detail (or off the mesh)
+  float time = 0;      // the time it advanced by
+  Vec3 position{0, 0, 0};
+  Vec3 velocity{0, 0, 0};
 };
 
 class NavCrowd {
@@ -70,7 +91,13 @@ class NavCrowd {
   bool SetStopped(AgentId id, bool stopped);
   void SetVelocity(AgentId id, const Vec3& v);
 
+  // Far agents are chosen again at their turn (every `interval` updates, in turn by agent), so a
+  // change of detail reaches everyone within one interval.
+  void SetFarDetail(const NavFarDetail& detail) { detail_ = detail; }
+  const NavFarDetail& farDetail() const { return detail_; }
   void Update(float dt);
+  NavAgentStep LastStep(AgentId id) const;
+  bool IsFar(AgentId id) const;
 
   bool IsOnMesh(AgentId id) const;
   bool IsStopped(AgentId id) const;
@@ -93,6 +120,9 @@ class NavCrowd {
   void ApplyParams(Slot& s);
   void RequestMove(Slot& s);
   void Brake(Slot& s);
+  void LimitSpeed(Slot& s);
+  void AfterStep(Slot& s, float time);
+  bool WantsFar(const Slot& s) const;
   const Slot* Get(AgentId id) const;
   Slot* Get(AgentId id);
 
@@ -103,6 +133,9 @@ class NavCrowd {
   int capacity_;
   int count_ = 0;
   float maxRadius_ = 1.0f;
+  NavFarDetail detail_;
+  uint64_t updates_ = 0;
+  int farCount_ = 0;
 };
 
 }  // namespace fw

@@ -81,22 +81,25 @@ void NavMeshAgent::SyncBeforeStep(NavSystem& sys) {
   }
 }
 
-void NavMeshAgent::ApplyAfterStep(float dt) {
-  NavCrowd& crowd = *binding_.crowd;
-  if (!crowd.IsOnMesh(binding_.id)) {
+void NavMeshAgent::ApplyAfterStep() {
+  const NavAgentStep step = binding_.crowd->LastStep(binding_.id);
+  if (!step.onMesh) {
     binding_.hasWritten = false;
     return;
   }
+  // Left out by the level of detail: the object stays where the agent stands, unless someone
+  // else moved it.
+  if (!step.moved && binding_.hasWritten) return;
   Transform* t = transform();
-  t->SetPosition(crowd.Position(binding_.id) + math::kUp * baseOffset);
-  if (updateRotation && dt > 0) {
-    const Vec3 v = crowd.Velocity(binding_.id);
+  t->SetPosition(step.position + math::kUp * baseOffset);
+  if (updateRotation && step.time > 0) {
+    const Vec3 v = step.velocity;
     if (v.x * v.x + v.z * v.z > kTurnSpeed * kTurnSpeed) {
       const Vec3 f = t->forward();
       const float current = std::atan2(f.x, f.z) * kRad2Deg;
       const float wanted = std::atan2(v.x, v.z) * kRad2Deg;
-      const float step = std::max(0.0f, angularSpeed) * dt;
-      const float turn = math::Clamp(DeltaAngle(current, wanted), -step, step);
+      const float turnStep = std::max(0.0f, angularSpeed) * step.time;
+      const float turn = math::Clamp(DeltaAngle(current, wanted), -turnStep, turnStep);
       if (turn != 0) t->SetRotation(glm::normalize(math::AngleAxis(turn, math::kUp) * t->rotation()));
     }
   }
@@ -138,6 +141,7 @@ Vec3 NavMeshAgent::desiredVelocity() const {
 }
 
 bool NavMeshAgent::isOnNavMesh() const { return binding_.crowd && binding_.crowd->IsOnMesh(binding_.id); }
+bool NavMeshAgent::isFarDetail() const { return binding_.crowd && binding_.crowd->IsFar(binding_.id); }
 
 bool NavMeshAgent::Warp(const Vec3& position) {
   if (!binding_.crowd) return false;

@@ -49,6 +49,8 @@ class NavMeshAgent : public Component {
   void SetVelocity(const Vec3& v);
   Vec3 desiredVelocity() const;
   bool isOnNavMesh() const;
+  // Far from the navigation's focus in a large crowd: moves only every few steps (NavFarDetail).
+  bool isFarDetail() const;
   // Moves the agent to the mesh point nearest `position`; false (agent unchanged) when none is
   // within its placement range.
   bool Warp(const Vec3& position);
@@ -76,7 +78,7 @@ class NavMeshAgent : public Component {
   void Bind(NavSystem& sys);
   void Unbind();
   void SyncBeforeStep(NavSystem& sys);
-  void ApplyAfterStep(float dt);
+  void ApplyAfterStep();
 
   Binding binding_;
   bool stopped_ = false;

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
 
 namespace fw {
@@ -236,8 +237,25 @@ void NavSystem::Step(Phase phase) {
   if (phase != Phase::Simulation || agents_.empty()) return;
   const float dt = Time::deltaTime();
   for (NavMeshAgent* a : agents_) a->SyncBeforeStep(*this);
+  PassDetail();
   UpdateCrowds(dt);
-  for (NavMeshAgent* a : agents_) a->ApplyAfterStep(dt);
+  for (NavMeshAgent* a : agents_) a->ApplyAfterStep();
+}
+
+void NavSystem::SetLevelOfDetail(Transform* focus, const NavDetailSettings& settings) {
+  focus_ = focus;
+  detail_ = settings;
+}
+
+void NavSystem::PassDetail() {
+  NavFarDetail d;
+  Transform* focus = focus_.get();
+  d.active = focus && static_cast<int>(agents_.size()) > detail_.minAgents;
+  if (d.active) d.focus = focus->position();
+  d.nearDistance = detail_.nearDistance;
+  d.interval = std::max(1, detail_.interval);
+  detailActive_ = d.active;
+  for (NavCrowd* c : stepList_) c->SetFarDetail(d);
 }
 
 void NavSystem::UpdateCrowds(float dt) {

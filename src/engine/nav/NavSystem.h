@@ -19,6 +19,15 @@
 namespace fw {
 
 class NavMeshAgent;
+class Transform;
+
+// The crowds' level of detail for far agents (see NavFarDetail): it acts only while more than
+// `minAgents` agents are enabled, so smaller scenes step exactly as without it.
+struct NavDetailSettings {
+  int minAgents = 200;
+  float nearDistance = 150;
+  int interval = 4;
+};
 
 class NavSystem : public System {
  public:
@@ -53,6 +62,14 @@ class NavSystem : public System {
   void SetCrowdPartition(int crowds, int workers);
   int crowdsPerType() const { return crowdsPerType_; }
   int workers() const { return workers_; }
+  // Agents far from `focus` (a scene's main camera) move less often; null switches it off. The
+  // focus is read at each step, in the frame's order, so runs stay the same for any workers.
+  void SetLevelOfDetail(Transform* focus, const NavDetailSettings& settings = {});
+  Transform* detailFocus() const { return focus_.get(); }
+  const NavDetailSettings& detailSettings() const { return detail_; }
+  // Whether it acted in the last step (enough agents and a focus).
+  bool detailActive() const { return detailActive_; }
+
   // Wall time spent stepping the crowds, summed over the steps (for scale measurements).
   double crowdSeconds() const { return crowdSeconds_; }
 
@@ -83,6 +100,7 @@ class NavSystem : public System {
   void Rebind(int agentTypeID);
   CrowdEntry& Entry(int agentTypeID);
   void UpdateCrowds(float dt);
+  void PassDetail();
 
   std::vector<MeshEntry> meshes_;
   std::vector<std::pair<std::string, NavGeometryCollector>> collectors_;
@@ -90,6 +108,9 @@ class NavSystem : public System {
   std::vector<NavMeshAgent*> agents_;
   std::vector<NavCrowd*> stepList_;  // every crowd, in type and index order
   std::unique_ptr<Workers> pool_;
+  Ref<Transform> focus_;
+  NavDetailSettings detail_;
+  bool detailActive_ = false;
   int crowdsPerType_ = 1;
   int workers_ = 1;
   double crowdSeconds_ = 0;
