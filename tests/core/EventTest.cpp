@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "CoreTestUtil.h"
 
 using namespace fw;
@@ -83,4 +85,63 @@ TEST_F(Events, TraceHookSeesNameAndOwner) {
   e.Invoke();
   Event::SetTraceHook(nullptr);
   EXPECT_EQ(seen, (std::vector<std::string>{"Ping@a", "E@"}));
+}
+
+// What a listener changes while the event is raised applies from the next raise: the raise in
+// progress runs the listeners it started with, a nested raise sees the changes made so far.
+struct ChangeWhileRaised {
+  const char* what;
+  std::function<void(Event&, Probe*, Probe*)> change;  // done by the first listener, first time
+  std::vector<std::string> first, second;
+};
+
+TEST_F(Events, ChangesMadeWhileRaisedApplyFromTheNextRaise) {
+  const std::vector<std::string> all = {"first", "ping2 b", "ping b"};
+  const std::vector<ChangeWhileRaised> table = {
+      {"adds one", [](Event& ev, Probe* pa, Probe*) { ev.AddListener(pa, &Probe::OnPing); },
+       all, {"first", "ping2 b", "ping b", "ping a"}},
+      {"removes the next", [](Event& ev, Probe*, Probe* pb) { ev.RemoveListener(pb, &Probe::OnPing2); },
+       all, {"first", "ping b"}},
+      {"removes all", [](Event& ev, Probe*, Probe*) { ev.RemoveAllListeners(); }, all, {}},
+      {"raises itself again", [](Event& ev, Probe* pa, Probe*) {
+         ev.AddListener(pa, &Probe::OnPing);
+         ev.Invoke();
+       },
+       {"first", "first", "ping2 b", "ping b", "ping a", "ping2 b", "ping b"},
+       {"first", "ping2 b", "ping b", "ping a"}},
+  };
+  for (const ChangeWhileRaised& c : table) {
+    SCOPED_TRACE(c.what);
+    Event ev{"E"};
+    bool done = false;
+    static const int key = 0;
+    ev.AddListener(a, [&] {
+      Log().push_back("first");
+      if (done) return;
+      done = true;
+      c.change(ev, a, b);
+    }, &key);
+    ev.AddListener(b, &Probe::OnPing2);
+    ev.AddListener(b, &Probe::OnPing);
+    Log().clear();
+    ev.Invoke();
+    EXPECT_EQ(Log(), c.first);
+    Log().clear();
+    ev.Invoke();
+    EXPECT_EQ(Log(), c.second);
+  }
+}
+
+TEST_F(Events, ACopyKeepsTheSceneListenersAndGoesItsOwnWay) {
+  e.AddSceneListener(a, &Probe::OnPing);
+  e.AddListener(b, &Probe::OnPing);
+  Event copy = e;
+  copy.AddSceneListener(b, &Probe::OnPing2);
+  e.Invoke();
+  EXPECT_EQ(Log(), (std::vector<std::string>{"ping a", "ping b"})) << "the original is left as it was";
+  Log().clear();
+  copy.Invoke();
+  EXPECT_EQ(Log(), (std::vector<std::string>{"ping a", "ping2 b"})) << "run-time listeners are not copied";
+  EXPECT_EQ(copy.ListenerCount(), 2);
+  EXPECT_EQ(e.ListenerCount(), 2);
 }

@@ -355,6 +355,48 @@ TEST_F(TaxiTest, EnergyLevelsSetStatusFlagAndIndicator) {
   }
 }
 
+// The taxi remembers what it last gave its bonnet lamp and its beam: each real change in a row
+// of them still reaches the parts, whichever came before.
+struct ShownCase {
+  const char* what;
+  float energy;  // < 0: left as it is
+  int seen;      // 1 seen, 0 unseen, -1 left as it is
+  const char* material;
+  fw::LightRenderMode beamMode;
+};
+
+TEST_F(TaxiTest, EachChangeOfLevelOrSightReachesTheIndicatorAndTheBeam) {
+  MakeCamera();
+  using fw::LightRenderMode;
+  const ShownCase steps[] = {
+      {"unseen, normal", 500, 0, "normal", LightRenderMode::Auto},
+      {"seen", -1, 1, "normal", LightRenderMode::ForcePixel},
+      {"seen, low", 60, -1, "low", LightRenderMode::ForcePixel},
+      {"low, unseen again", -1, 0, "low", LightRenderMode::Auto},
+      {"seen and normal at once", 800, 1, "normal", LightRenderMode::ForcePixel},
+      {"low and unseen at once", 50, 0, "low", LightRenderMode::Auto},
+      {"normal again, unseen", 900, -1, "normal", LightRenderMode::Auto},
+      {"dry, seen", 0, 1, "empty", LightRenderMode::ForcePixel},
+  };
+  UnmannedTaxi* t = Driving({-20, 0, 30}, {180, 0, 30});
+  UnmannedTaxi* other = Driving({-20, 0, 40}, {180, 0, 40});  // its parts are its own
+  Step();
+  for (const ShownCase& c : steps) {
+    SCOPED_TRACE(c.what);
+    if (c.energy >= 0) {
+      Store(t)->energy = c.energy;
+      if (c.energy > Store(t)->maxEnergy * Store(t)->lowEnergyRatio) Store(t)->Inject(0);  // back in service
+    }
+    if (c.seen == 1) t->OnBecameVisible();
+    if (c.seen == 0) t->OnBecameInvisible();
+    Step(3);
+    EXPECT_EQ(Indicator(t)->sharedMaterial()->name, c.material);
+    EXPECT_EQ(Bulb(t)->renderMode, c.beamMode);
+    EXPECT_EQ(Indicator(other)->sharedMaterial()->name, "normal");
+    EXPECT_EQ(Bulb(other)->renderMode, LightRenderMode::Auto);
+  }
+}
+
 TEST_F(TaxiTest, AnEmptyTaxiThatRunsDryStopsAndIsGoneWithItsMarkerFiveSecondsLater) {
   UnmannedTaxi* t = Driving({0, 0, -100}, {0, 0, 100});
   fw::Ref<UnmannedTaxi> ref(t);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,22 +17,21 @@ class Event {
  public:
   explicit Event(std::string name = {}, const Object* owner = nullptr) : name_(std::move(name)), owner_(owner) {}
   // Copies (Instantiate) keep the name, the owner and the scene listeners, remapped with the clone.
-  Event(const Event& o) : name_(o.name_), owner_(o.owner_), scene_(o.scene_) {}
+  Event(const Event& o) : name_(o.name_), owner_(o.owner_) { CopySceneListeners(o); }
   Event& operator=(const Event& o) {
     name_ = o.name_;
-    scene_ = o.scene_;
-    runtime_.clear();
+    CopySceneListeners(o);
     return *this;
   }
 
   template <class T>
   void AddListener(T* target, void (T::*fn)()) {
-    runtime_.push_back(Make(target, fn));
+    Edit().runtime.push_back(Make(target, fn));
   }
   // A listener wired up by the scene: runs before every run-time listener.
   template <class T>
   void AddSceneListener(T* target, void (T::*fn)()) {
-    scene_.push_back(Make(target, fn));
+    Edit().scene.push_back(Make(target, fn));
   }
   // A run-time listener given as a function; `owner` (may be null) ends it when destroyed.
   // `key` identifies it for RemoveListener(owner, key).
@@ -42,14 +42,16 @@ class Event {
     RemoveMatching(Make(target, fn));
   }
   void RemoveListener(const Object* owner, const void* key);
-  void RemoveAllListeners() { runtime_.clear(); }
+  void RemoveAllListeners() {
+    if (lists_) Edit().runtime.clear();
+  }
 
   void Invoke();
   void operator()() { Invoke(); }
 
   const std::string& name() const { return name_; }
   Object* owner() const { return owner_.raw(); }
-  int ListenerCount() const { return static_cast<int>(scene_.size() + runtime_.size()); }
+  int ListenerCount() const { return lists_ ? static_cast<int>(lists_->scene.size() + lists_->runtime.size()) : 0; }
 
   // The runner's trace listens to every raised event through this.
   using TraceHook = void (*)(const Event&);
@@ -80,11 +82,17 @@ class Event {
     return l;
   }
   void RemoveMatching(const Listener& l);
+  // The listeners, shared with a running Invoke: a change made while it runs goes to a copy, so
+  // that the listeners it started with run to the end and nothing is copied per call.
+  struct Lists {
+    std::vector<Listener> scene, runtime;
+  };
+  Lists& Edit();
+  void CopySceneListeners(const Event& o);
 
   std::string name_;
   RefBase owner_;
-  std::vector<Listener> scene_;
-  std::vector<Listener> runtime_;
+  std::shared_ptr<Lists> lists_;
 };
 
 }  // namespace fw

@@ -29,7 +29,14 @@ const Mat4& Transform::Recompute() const {
   return world_;
 }
 
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+const Mat4& Transform::worldToLocalMatrix() const {
+  const Mat4& m = localToWorldMatrix();
+  if (inverseOf_ != worldVersion_) {
+    inverse_ = glm::inverse(m);
+    inverseOf_ = worldVersion_;
+  }
+  return inverse_;
+}
 
 Vec3 Transform::position() const { return parent_ ? Vec3(parent_->localToWorldMatrix() * Vec4(pos_, 1)) : pos_; }
 
@@ -40,7 +47,14 @@ void Transform::SetPosition(const Vec3& p) {
   MarkDirty();
 }
 
-Quat Transform::rotation() const { return parent_ ? glm::normalize(parent_->rotation() * rot_) : rot_; }
+Quat Transform::rotation() const {
+  if (!parent_) return rot_;
+  if (rotDirty_) {
+    worldRot_ = glm::normalize(parent_->rotation() * rot_);
+    rotDirty_ = false;
+  }
+  return worldRot_;
+}
 
 void Transform::SetRotation(const Quat& q) {
   const Quat local = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
@@ -98,6 +112,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
   parent_ = p;
   if (p) p->children_.push_back(this);
   dirty_ = false;  // force the marking down the whole tree
+  rotDirty_ = false;
   MarkDirty();
   if (worldPositionStays) {
     SetPosition(wp);

@@ -69,7 +69,8 @@ class Transform : public Object {
     localToWorldMatrix();
     return worldVersion_;
   }
-  Mat4 worldToLocalMatrix() const;
+  // Kept, like the world matrix, until this transform or one above it changes.
+  const Mat4& worldToLocalMatrix() const;
   Vec3 TransformPoint(const Vec3& p) const;
   Vec3 InverseTransformPoint(const Vec3& p) const;
   Vec3 TransformDirection(const Vec3& d) const;
@@ -97,10 +98,12 @@ class Transform : public Object {
   static bool Same(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
   }
-  // Invariant: when a transform is dirty, so is everything below it.
+  // Invariant: when a transform is dirty, so is everything below it (each flag on its own: the
+  // world matrix and the world rotation are each worked out from the top down).
   void MarkDirty() {
-    if (dirty_) return;
+    if (dirty_ && rotDirty_) return;
     dirty_ = true;
+    rotDirty_ = true;
     for (Transform* c : children_) c->MarkDirty();
   }
   GameObject* go_ = nullptr;
@@ -108,6 +111,11 @@ class Transform : public Object {
   mutable Mat4 world_{1.0f};
   mutable bool dirty_ = true;
   mutable uint64_t worldVersion_ = 0;
+  // The inverse of `world_` as of its version `inverseOf_`, and the world rotation.
+  mutable Mat4 inverse_{1.0f};
+  mutable uint64_t inverseOf_ = 0;
+  mutable Quat worldRot_{1, 0, 0, 0};
+  mutable bool rotDirty_ = true;
   std::vector<Transform*> children_;
   Vec3 pos_{0, 0, 0};
   Quat rot_{1, 0, 0, 0};

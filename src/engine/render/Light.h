@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/PointerList.h"
 #include "engine/core/Math.h"
 
 namespace fw {
@@ -30,6 +31,7 @@ class Light : public Component {
  private:
   friend class RenderSystem;
   bool registered_ = false;
+  ListSlot slot_;  // place in the system's list
 };
 
 }  // namespace fw

@@ -29,29 +29,50 @@ RenderSystem::RenderSystem(World& world, std::unique_ptr<RenderBackend> backend)
 
 RenderSystem::~RenderSystem() {
   // Components that outlive the system (none in a World's teardown) must not point back at it.
-  for (Renderer* r : renderers_) r->registered_ = false;
-  for (Light* l : lights_) l->registered_ = false;
+  CloseHolesNow();
+  for (Renderer* r : renderers_) {
+    r->registered_ = false;
+    r->slot_.index = -1;
+  }
+  for (Light* l : lights_) {
+    l->registered_ = false;
+    l->slot_.index = -1;
+  }
   for (Camera* c : cameras_) c->registered_ = false;
 }
 
+void RenderSystem::CloseHolesNow() const {
+  CloseHoles(renderers_, rendererHoles_, [](Renderer* r) -> ListSlot& { return r->slot_; });
+  CloseHoles(lights_, lightHoles_, [](Light* l) -> ListSlot& { return l->slot_; });
+}
 
 void RenderSystem::Add(Renderer* r) {
-  auto at = std::upper_bound(renderers_.begin(), renderers_.end(), r->serial_,
-                             [](uint64_t s, const Renderer* x) { return s < x->serial_; });
-  if (at != renderers_.begin() && *std::prev(at) == r) return;
-  renderers_.insert(at, r);
+  CloseHolesNow();
+  if (InSlot(renderers_, r->slot_, r)) return;
+  // Kept in creation order: a new renderer goes last, one enabled again back to its place.
+  if (renderers_.empty() || renderers_.back()->serial_ < r->serial_) {
+    r->slot_.index = static_cast<int>(renderers_.size());
+    renderers_.push_back(r);
+  } else {
+    auto at = std::upper_bound(renderers_.begin(), renderers_.end(), r->serial_,
+                               [](uint64_t s, const Renderer* x) { return s < x->serial_; });
+    const size_t from = static_cast<size_t>(at - renderers_.begin());
+    renderers_.insert(at, r);
+    for (size_t i = from; i < renderers_.size(); ++i) renderers_[i]->slot_.index = static_cast<int>(i);
+  }
   ++renderersVersion_;
 }
 void RenderSystem::Remove(Renderer* r) {
-  // Kept in creation order: the renderer is found by its serial.
-  auto at = std::lower_bound(renderers_.begin(), renderers_.end(), r->serial_,
-                             [](const Renderer* x, uint64_t s) { return x->serial_ < s; });
-  if (at != renderers_.end() && *at == r) renderers_.erase(at);
-  else EraseAll(renderers_, r);
+  LeaveSlot(renderers_, r->slot_, r, rendererHoles_);
   ++renderersVersion_;
 }
-void RenderSystem::Add(Light* l) { AddOnce(lights_, l); }
-void RenderSystem::Remove(Light* l) { EraseAll(lights_, l); }
+void RenderSystem::Add(Light* l) {
+  CloseHolesNow();
+  if (InSlot(lights_, l->slot_, l)) return;
+  l->slot_.index = static_cast<int>(lights_.size());
+  lights_.push_back(l);
+}
+void RenderSystem::Remove(Light* l) { LeaveSlot(lights_, l->slot_, l, lightHoles_); }
 void RenderSystem::Add(Camera* c) { AddOnce(cameras_, c); }
 void RenderSystem::Remove(Camera* c) { EraseAll(cameras_, c); }
 
@@ -93,6 +114,7 @@ void RenderSystem::UpdateVisibility() {
   // of them, and going through them all would cost a matrix each for every moving model. They are
   // sorted out again whenever renderers or components come or go.
   if (watchedRenderers_ != renderersVersion_ || watchedComponents_ != world_.componentsVersion()) {
+    CloseHolesNow();
     watched_.clear();
     for (Renderer* r : renderers_) {
       GameObject* go = r->gameObject();

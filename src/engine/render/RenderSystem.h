@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/PointerList.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderBackend.h"
 
@@ -35,8 +36,14 @@ class RenderSystem : public System {
   bool SeenInLastPass(const Renderer& r) const;
 
   // Enabled renderers in creation order, lights and cameras in the order enabled.
-  const std::vector<Renderer*>& renderers() const { return renderers_; }
-  const std::vector<Light*>& lights() const { return lights_; }
+  const std::vector<Renderer*>& renderers() const {
+    CloseHolesNow();
+    return renderers_;
+  }
+  const std::vector<Light*>& lights() const {
+    CloseHolesNow();
+    return lights_;
+  }
   const std::vector<Camera*>& cameras() const { return cameras_; }
   void Add(Renderer* r);
   void Remove(Renderer* r);
@@ -48,14 +55,19 @@ class RenderSystem : public System {
   void TellInvisibleLater(GameObject* go);
 
  private:
+  // Renderers and lights leave their lists in constant time (a scene of many taxis is torn down
+  // in one go): their holes are closed up, order kept, before the lists are read.
+  void CloseHolesNow() const;
   World& world_;
   std::unique_ptr<RenderBackend> backend_;
-  std::vector<Renderer*> renderers_;
+  mutable std::vector<Renderer*> renderers_;
+  mutable size_t rendererHoles_ = 0;
   uint64_t renderersVersion_ = 0;  // counts the changes of `renderers_`
   // The renderers whose objects hear of their visibility, and the versions they were sorted at.
   std::vector<Renderer*> watched_;
   uint64_t watchedRenderers_ = ~uint64_t(0), watchedComponents_ = ~uint64_t(0);
-  std::vector<Light*> lights_;
+  mutable std::vector<Light*> lights_;
+  mutable size_t lightHoles_ = 0;
   std::vector<Camera*> cameras_;
   std::vector<std::shared_ptr<ObjectHandle>> pendingInvisible_;
   // The last pass's cameras: their frustums and culling masks.

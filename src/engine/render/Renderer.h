@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/PointerList.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 
@@ -46,6 +47,7 @@ class Renderer : public Component {
   bool visible_ = false;
   bool tracked_ = true;  // the pass decided `visible_` (false: asked when read)
   bool registered_ = false;
+  ListSlot slot_;    // place in the system's list
   uint64_t serial_;  // creation order
 };
 

@@ -48,6 +48,8 @@ void UnmannedTaxi::Awake() {
   if (Transform* ind = energyIndicatorXform.get()) energyIndicatorRenderer = ind->gameObject()->GetComponent<Renderer>();
   if (Transform* body = suspendingStructureXform.get()) initialY = body->position().y;
   if (Transform* beam = beamlightXform.get()) beamlight = beam->gameObject()->GetComponent<Beamlight>();
+  energyShown = nullptr;  // a copy of a live taxi finds its own parts' state
+  beamModeKnown = false;
   jitterState = static_cast<uint64_t>(Random::Range(0, 0x7fffffff)) * 2654435761u + 1;
 }
 
@@ -141,7 +143,13 @@ void UnmannedTaxi::ConfigureBeamlights() {
 }
 
 void UnmannedTaxi::SetBeamlightImportance(LightRenderMode mode) {
-  if (Beamlight* b = beamlight.get()) b->SetRenderMode(mode);
+  // Known to hold already: the beam (and its bulb) are not looked at.
+  if (beamModeKnown && beamModeSet == mode) return;
+  Beamlight* b = beamlight.get();
+  if (!b || !b->GetBulb()) return;
+  b->SetRenderMode(mode);
+  beamModeKnown = true;
+  beamModeSet = mode;
 }
 
 // --- Energy and status ---
@@ -186,8 +194,11 @@ void UnmannedTaxi::RespondEnergyDepleted() {
 }
 
 void UnmannedTaxi::ShowEnergyMaterial(const MaterialPtr& m) {
+  if (!m || m.get() == energyShown) return;  // the store reports its level every frame
   Renderer* r = energyIndicatorRenderer.get();
-  if (r && m && r->sharedMaterial() != m) r->SetSharedMaterial(m);
+  if (!r) return;
+  if (r->sharedMaterial() != m) r->SetSharedMaterial(m);
+  energyShown = m.get();
 }
 
 void UnmannedTaxi::ShowFlag(int flagStatus) {

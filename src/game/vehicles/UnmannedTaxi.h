@@ -116,6 +116,11 @@ class UnmannedTaxi : public Car {
   Ref<Renderer> energyIndicatorRenderer;
   bool removalScheduled = false;
   uint64_t jitterState = 0;
+  // The taxi alone sets its bonnet lamp's material and its beam's render mode: what it gave them
+  // last is remembered, so that the per-frame responses touch neither while it stays the same.
+  const Material* energyShown = nullptr;
+  bool beamModeKnown = false;
+  LightRenderMode beamModeSet = LightRenderMode::Auto;
   bool farDetail = false;        // the taxi is far this frame
   bool pausedByDistance = false;  // its engine loop was paused for being far
   void ApplyDetail(bool far);
