@@ -21,6 +21,36 @@ constexpr float kStandSpeed = 1e-3f;
 // An agent this close to the end of its path has arrived (with no stopping distance).
 constexpr float kArriveDistance = 0.05f;
 constexpr int kMaxCapacity = 65535;  // the proximity grid indexes agents with 16 bits
+// A horizontal push shorter than this is no contact.
+constexpr float kMinPush = 1e-4f;
+// An agent left with less than this share of its speed along what pushed it met it head-on.
+constexpr float kHeadOn = 0.1f;
+
+// A push against a walking agent's motion is something solid the mesh was built without (a post
+// put up later, a prop) holding its body back. Walking on into it would hold the agent there for
+// good, so it slides along it instead; met head-on, it turns aside at its speed (to its right
+// unless it already drifts to one side) until it is past.
+void SlideAlongPush(dtCrowdAgent& ag, float pushX, float pushZ) {
+  const float len = std::sqrt(pushX * pushX + pushZ * pushZ);
+  if (len < kMinPush) return;
+  const float nx = pushX / len, nz = pushZ / len;
+  const float into = ag.vel[0] * nx + ag.vel[2] * nz;
+  if (into >= 0) return;
+  const float speed = std::sqrt(ag.vel[0] * ag.vel[0] + ag.vel[2] * ag.vel[2]);
+  float tx = ag.vel[0] - into * nx, tz = ag.vel[2] - into * nz;
+  const float along = std::sqrt(tx * tx + tz * tz);
+  if (along < kHeadOn * speed) {
+    if (along > 0) {
+      tx *= speed / along;
+      tz *= speed / along;
+    } else {
+      tx = -nz * speed;  // the right of a heading against the push
+      tz = nx * speed;
+    }
+  }
+  ag.vel[0] = tx;
+  ag.vel[2] = tz;
+}
 }  // namespace
 
 struct NavCrowd::Impl {
@@ -257,9 +287,11 @@ bool NavCrowd::Move(AgentId id, const Vec3& position) {
   ToDt(position, p);
   if (ag->state != DT_CROWDAGENT_STATE_WALKING || dtVdist(p, ag->npos) > s->params.PlacementRange())
     return Warp(id, position);
+  if (s->hasDest && !s->stopped && !s->arrived) SlideAlongPush(*ag, p[0] - ag->npos[0], p[2] - ag->npos[2]);
   ag->corridor.movePosition(p, impl_->query, &impl_->filter);
   dtVcopy(ag->npos, ag->corridor.getPos());
   s->pos = FromDt(ag->npos);
+  s->vel = FromDt(ag->vel);
   return true;
 }
 
