@@ -62,9 +62,9 @@ TEST(NavThenPhysics, PhysicsSeesWhereTheAgentsWentInTheSameFrame) {
 
 // A street lamp put up after the mesh was built stands on the walker's straight line. The walker
 // has a body, so physics holds it back at the post every frame; it must still get round and arrive,
-// whether it meets the post head-on or a little to one side.
+// whether it meets the post's face head-on or a little to one side, or only grazes its edge.
 TEST(NavThenPhysics, AWalkerWithABodyGetsRoundAPostTheMeshDoesNotKnow) {
-  for (float side : {0.0f, 0.25f, -0.25f}) {
+  for (float side : {0.0f, 0.25f, -0.25f, 0.6f}) {
     SCOPED_TRACE(testing::Message() << "post " << side << " to the side of the line");
     World w;
     Scene& s = w.CreateEmptyScene();

@@ -23,14 +23,14 @@ constexpr float kArriveDistance = 0.05f;
 constexpr int kMaxCapacity = 65535;  // the proximity grid indexes agents with 16 bits
 // A horizontal push shorter than this is no contact.
 constexpr float kMinPush = 1e-4f;
-// An agent left with less than this share of its speed along what pushed it met it head-on.
-constexpr float kHeadOn = 0.1f;
+// Pushed back with less than this share of its speed left along what pushed it, an agent is held.
+constexpr float kHeld = 0.1f;
 
-// A push against a walking agent's motion is something solid the mesh was built without (a post
-// put up later, a prop) holding its body back. Walking on into it would hold the agent there for
-// good, so it slides along it instead; met head-on, it turns aside at its speed (to its right
-// unless it already drifts to one side) until it is past.
-void SlideAlongPush(dtCrowdAgent& ag, float pushX, float pushZ) {
+// A push straight against a walking agent's motion is something solid the mesh was built without
+// (a post put up later, a prop) holding its body back. An agent that meets it at an angle slides
+// past it by itself; one that meets it head-on would walk on into it for good, so it turns aside
+// at its speed: the way it already drifts, or to its right.
+void TurnAsideWhenHeld(dtCrowdAgent& ag, float pushX, float pushZ) {
   const float len = std::sqrt(pushX * pushX + pushZ * pushZ);
   if (len < kMinPush) return;
   const float nx = pushX / len, nz = pushZ / len;
@@ -39,17 +39,16 @@ void SlideAlongPush(dtCrowdAgent& ag, float pushX, float pushZ) {
   const float speed = std::sqrt(ag.vel[0] * ag.vel[0] + ag.vel[2] * ag.vel[2]);
   float tx = ag.vel[0] - into * nx, tz = ag.vel[2] - into * nz;
   const float along = std::sqrt(tx * tx + tz * tz);
-  if (along < kHeadOn * speed) {
-    if (along > 0) {
-      tx *= speed / along;
-      tz *= speed / along;
-    } else {
-      tx = -nz * speed;  // the right of a heading against the push
-      tz = nx * speed;
-    }
+  if (along >= kHeld * speed) return;
+  if (along > 0) {
+    tx /= along;
+    tz /= along;
+  } else {
+    tx = -nz;  // the right of a heading against the push
+    tz = nx;
   }
-  ag.vel[0] = tx;
-  ag.vel[2] = tz;
+  ag.vel[0] = tx * speed;
+  ag.vel[2] = tz * speed;
 }
 }  // namespace
 
@@ -287,7 +286,7 @@ bool NavCrowd::Move(AgentId id, const Vec3& position) {
   ToDt(position, p);
   if (ag->state != DT_CROWDAGENT_STATE_WALKING || dtVdist(p, ag->npos) > s->params.PlacementRange())
     return Warp(id, position);
-  if (s->hasDest && !s->stopped && !s->arrived) SlideAlongPush(*ag, p[0] - ag->npos[0], p[2] - ag->npos[2]);
+  if (s->hasDest && !s->stopped && !s->arrived) TurnAsideWhenHeld(*ag, p[0] - ag->npos[0], p[2] - ag->npos[2]);
   ag->corridor.movePosition(p, impl_->query, &impl_->filter);
   dtVcopy(ag->npos, ag->corridor.getPos());
   s->pos = FromDt(ag->npos);
