@@ -267,6 +267,27 @@ TEST_F(PassengerTest, BoardingAndGettingOffSwitchBetweenAgentAndAFreshUprightBod
   EXPECT_EQ(p->GetComponent<fw::Rigidbody>(), nullptr);
 }
 
+// After a ride the passenger walks with a body. A lamp post put up after the mesh was built stands
+// on her straight line to the car, more than the margin short of it: she gets round and settles.
+TEST_F(PassengerTest, AfterARideTheWalkGetsRoundAPostTheMeshDoesNotKnowAndSettles) {
+  Car* car = MakeCar("C0001", {30, 0, 0});
+  Step();
+  p->BoardCar(car);
+  p->GetOffCar();
+  ASSERT_NE(p->GetComponent<fw::Rigidbody>(), nullptr);
+  fw::GameObject* post = s.CreateObject("Lamp Post");
+  post->transform()->SetPosition({0, 0, 20});
+  auto* pole = post->AddComponent<fw::BoxCollider>();
+  pole->size = {0.6f, 8, 0.6f};
+  pole->center = {0, 4, 0};
+  int arrived = 0;
+  Count(p->ArrivedWaitingPoint, arrived);
+  p->GotoLocation({0, 0, 40}, 0, false);
+  EXPECT_TRUE(StepUntil(20, [&] { return arrived > 0; }))
+      << "still walking at z = " << p->transform()->position().z;
+  EXPECT_GT(p->transform()->position().z, 30) << "settled past the post";
+}
+
 TEST_F(PassengerTest, TheFlashGoesOutAfterItsDelayInRealTimeEvenWhilePaused) {
   fw::GameObject* cam = s.CreateObject("Main Camera", p->transform());
   fw::GameObject* flash = s.CreateObject("Flash", cam->transform());

@@ -21,6 +21,35 @@ constexpr float kStandSpeed = 1e-3f;
 // An agent this close to the end of its path has arrived (with no stopping distance).
 constexpr float kArriveDistance = 0.05f;
 constexpr int kMaxCapacity = 65535;  // the proximity grid indexes agents with 16 bits
+// A horizontal push shorter than this is no contact.
+constexpr float kMinPush = 1e-4f;
+// Pushed back with less than this share of its speed left along what pushed it, an agent is held.
+constexpr float kHeld = 0.1f;
+
+// A push straight against a walking agent's motion is something solid the mesh was built without
+// (a post put up later, a prop) holding its body back. An agent that meets it at an angle slides
+// past it by itself; one that meets it head-on would walk on into it for good, so it turns aside
+// at its speed: the way it already drifts, or to its right.
+void TurnAsideWhenHeld(dtCrowdAgent& ag, float pushX, float pushZ) {
+  const float len = std::sqrt(pushX * pushX + pushZ * pushZ);
+  if (len < kMinPush) return;
+  const float nx = pushX / len, nz = pushZ / len;
+  const float into = ag.vel[0] * nx + ag.vel[2] * nz;
+  if (into >= 0) return;
+  const float speed = std::sqrt(ag.vel[0] * ag.vel[0] + ag.vel[2] * ag.vel[2]);
+  float tx = ag.vel[0] - into * nx, tz = ag.vel[2] - into * nz;
+  const float along = std::sqrt(tx * tx + tz * tz);
+  if (along >= kHeld * speed) return;
+  if (along > 0) {
+    tx /= along;
+    tz /= along;
+  } else {
+    tx = -nz;  // the right of a heading against the push
+    tz = nx;
+  }
+  ag.vel[0] = tx * speed;
+  ag.vel[2] = tz * speed;
+}
 }  // namespace
 
 struct NavCrowd::Impl {
@@ -265,9 +294,11 @@ bool NavCrowd::Move(AgentId id, const Vec3& position) {
   ToDt(position, p);
   if (ag->state != DT_CROWDAGENT_STATE_WALKING || dtVdist(p, ag->npos) > s->params.PlacementRange())
     return Warp(id, position);
+  if (s->hasDest && !s->stopped && !s->arrived) TurnAsideWhenHeld(*ag, p[0] - ag->npos[0], p[2] - ag->npos[2]);
   ag->corridor.movePosition(p, impl_->query, &impl_->filter);
   dtVcopy(ag->npos, ag->corridor.getPos());
   s->pos = FromDt(ag->npos);
+  s->vel = FromDt(ag->vel);
   return true;
 }
 

@@ -82,7 +82,9 @@ class NavCrowd {
 
   bool Warp(AgentId id, const Vec3& position);
   // Follows a small outside move (a push, a physics correction) along the surface, keeping the
-  // path and velocity; a move farther than the placement range is a Warp.
+  // path and velocity; a move farther than the placement range is a Warp. A push straight
+  // against a walking agent's motion turns it aside, so that a body held head-on by something the
+  // mesh does not know gets round it instead of standing there.
   bool Move(AgentId id, const Vec3& position);
   bool SetDestination(AgentId id, const Vec3& target);
   void ResetPath(AgentId id);
