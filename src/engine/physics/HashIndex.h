@@ -74,10 +74,15 @@ class HashIndex {
   size_t size() const { return count_; }
 
  private:
+  // Every bit of the key reaches the low bits (a cell's x sits in the high half, and pair keys
+  // differ mostly there): without that, neighbouring cells pile up in long runs.
   size_t Slot(uint64_t key) const {
-    key ^= key >> 31;
-    key *= 0x9E3779B97F4A7C15ull;
-    return size_t(key >> 20) & mask_;
+    key ^= key >> 33;
+    key *= 0xFF51AFD7ED558CCDull;
+    key ^= key >> 33;
+    key *= 0xC4CEB9FE1A85EC53ull;
+    key ^= key >> 33;
+    return size_t(key) & mask_;
   }
   void Allocate(size_t cap) {
     keys_.assign(cap, 0);

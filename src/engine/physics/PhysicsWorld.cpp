@@ -150,12 +150,13 @@ struct PhysicsWorld::Impl {
   bool sharedObjects = false;  // some object once had two bodies
   float stepDt = 1.0f / 60.0f;
 
-  // grid: cells stay once made (the map never shrinks between rebuilds), `occupied` lists those
-  // holding a mover.
+  // grid: the map holds the cells that hold anything (an emptied cell leaves it and is reused),
+  // `occupied` lists those holding a mover.
   physics::HashIndex cellIndex;
   std::vector<Cell> cells;
   std::vector<int> occupied;
   std::vector<int> large;
+  std::vector<int> freeCells;  // emptied cells, out of the map, for reuse
   bool synced = false;
 
   // contacts
@@ -255,8 +256,15 @@ struct PhysicsWorld::Impl {
     bool inserted = false;
     int& ci = cellIndex.Insert(CellKey(cx, cz), inserted);
     if (inserted) {
-      ci = int(cells.size());
-      cells.push_back({cx, cz, {}, {}, -1});
+      if (!freeCells.empty()) {
+        ci = freeCells.back();
+        freeCells.pop_back();
+        cells[ci].cx = cx;
+        cells[ci].cz = cz;
+      } else {
+        ci = int(cells.size());
+        cells.push_back({cx, cz, {}, {}, -1});
+      }
     }
     return ci;
   }
@@ -297,11 +305,12 @@ struct PhysicsWorld::Impl {
       }
   }
 
-  static void EraseFrom(std::vector<int>& v, int slot) {
+  static bool EraseFrom(std::vector<int>& v, int slot) {
     auto it = std::find(v.begin(), v.end(), slot);
-    if (it == v.end()) return;
+    if (it == v.end()) return false;
     *it = v.back();
     v.pop_back();
+    return true;
   }
 
   void GridErase(int slot) {
@@ -318,20 +327,21 @@ struct PhysicsWorld::Impl {
     }
     for (int x = p.cx0; x <= p.cx1; ++x)
       for (int z = p.cz0; z <= p.cz1; ++z) {
-        int* ci = cellIndex.Find(CellKey(x, z));
-        if (!ci) continue;
-        Cell& cell = cells[*ci];
-        if (!p.gridMover) {
-          EraseFrom(cell.statics, slot);
-          continue;
-        }
-        EraseFrom(cell.movers, slot);
+        const int* found = cellIndex.Find(CellKey(x, z));
+        if (!found) continue;
+        const int ci = *found;
+        Cell& cell = cells[ci];
+        if (!EraseFrom(p.gridMover ? cell.movers : cell.statics, slot)) continue;
         if (cell.movers.empty() && cell.occupiedIndex >= 0) {
           const int last = occupied.back();
           occupied[cell.occupiedIndex] = last;
           cells[last].occupiedIndex = cell.occupiedIndex;
           occupied.pop_back();
           cell.occupiedIndex = -1;
+        }
+        if (cell.movers.empty() && cell.statics.empty()) {
+          cellIndex.Erase(CellKey(x, z));
+          freeCells.push_back(ci);
         }
       }
   }
@@ -353,6 +363,7 @@ struct PhysicsWorld::Impl {
     cells.clear();
     occupied.clear();
     large.clear();
+    freeCells.clear();
     cellIndex.Reset(size_t(liveColliders) * 2 + 16);
     for (Proxy& p : proxies) {
       p.inGrid = false;
@@ -769,7 +780,7 @@ struct PhysicsWorld::Impl {
     const float margin = 0.05f + 1e-5f * std::max({std::fabs(o.x), std::fabs(o.z), std::fabs(e.x), std::fabs(e.z)});
     const float xa = std::min(o.x, e.x) - margin, xb = std::max(o.x, e.x) + margin;
     const int x0 = CellCoord(xa, inv), x1 = CellCoord(xb, inv);
-    const long long budget = (long long)cells.size() + 64;
+    const long long budget = (long long)cellIndex.size() + 64;
     long long visited = 0;
     ++queryStamp;
     auto take = [&](int i) {
@@ -994,7 +1005,7 @@ void PhysicsWorld::OverlapSphere(const Vec3& center, float radius, int layerMask
   const float inv = 1.0f / m.cellSize;
   int x0 = CellCoord(box.min.x, inv), x1 = CellCoord(box.max.x, inv);
   int z0 = CellCoord(box.min.z, inv), z1 = CellCoord(box.max.z, inv);
-  if ((long long)(x1 - x0 + 1) * (z1 - z0 + 1) > (long long)m.cells.size() + 64) {
+  if ((long long)(x1 - x0 + 1) * (z1 - z0 + 1) > (long long)m.cellIndex.size() + 64) {
     for (int i = 0; i < int(m.proxies.size()); ++i) test(i);
   } else {
     for (int x = x0; x <= x1; ++x)
