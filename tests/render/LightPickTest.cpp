@@ -97,39 +97,6 @@ TEST_F(LightPickTest, ForcedPixelFirstThenAutoByImportanceAndVertexLightsApart) 
   EXPECT_EQ(v, (std::vector<const Light*>{vtx, a4}));
 }
 
-// A pavement under six street lamps: the four nearest light it per pixel, nearest first, and
-// the other two per vertex instead of not at all; the order of the scene's lights does not matter.
-TEST_F(LightPickTest, ForcedPixelLightsPastFourGoPerVertexNearestFirst) {
-  Bounds pavement{{0, 0, 0}, {32, 0.1f, 32}};
-  const float away[6] = {30, 4, 22, 12, 26, 8};  // from the pavement's east edge, shuffled
-  auto lamps = [&](bool reversed) {
-    std::vector<Light*> out(6);
-    for (int k = 0; k < 6; ++k) {
-      int i = reversed ? 5 - k : k;
-      out[i] = Add(LightType::Point, {32 + away[i], 7.5f, 0}, 2.2f, 38, LightRenderMode::ForcePixel);
-    }
-    return out;
-  };
-  for (bool reversed : {false, true}) {
-    SCOPED_TRACE(reversed ? "lights added in reverse" : "lights added in order");
-    for (Light* l : std::vector<Light*>(Light::all())) l->gameObject()->SetActive(false);
-    std::vector<Light*> l = lamps(reversed);
-    auto fl = GatherLights(Light::all(), nullptr);
-    ASSERT_EQ(fl.size(), 6u);
-    LightPick p = PickLights(fl, pavement);
-    EXPECT_EQ(Pixel(p, fl), (std::vector<const Light*>{l[1], l[5], l[3], l[2]}));
-    ASSERT_EQ(p.vertexCount, 2);
-    EXPECT_EQ(fl[p.vertex[0]].light, l[4]);
-    EXPECT_EQ(fl[p.vertex[1]].light, l[0]);
-    // With no per-pixel slots (the low preset, or far off) all of them still light it.
-    LightPick low = PickLights(fl, pavement, 0, 4);
-    EXPECT_EQ(low.pixelCount, 0);
-    std::vector<const Light*> v;
-    for (int i = 0; i < low.vertexCount; ++i) v.push_back(fl[low.vertex[i]].light);
-    EXPECT_EQ(v, (std::vector<const Light*>{l[1], l[5], l[3], l[2]}));
-  }
-}
-
 TEST_F(LightPickTest, AtMostFourOfEach) {
   Bounds obj{{0, 0, 0}, {1, 1, 1}};
   for (int i = 0; i < 12; ++i) Add(LightType::Point, {float(i % 3), 1, float(i / 3)}, 1, 10);

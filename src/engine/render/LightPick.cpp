@@ -109,10 +109,9 @@ LightPick PickLights(const std::vector<FrameLight>& lights, const Bounds& b, int
   for (Cand* c = first; c != last; ++c) {
     if (c->rank < 2 && pick.pixelCount < maxPixel) {
       pick.pixel[pick.pixelCount++] = c->index;
-    } else if (nv < maxVertex) {
-      // Forced per-pixel lights that found no per-pixel slot (a pavement under more than four
-      // street lamps) still light it, per vertex, ahead of the automatic ones; forced per-vertex
-      // lights rank after those. Inside the vertex slots the brightest goes first.
+    } else if (c->rank > 0 && nv < maxVertex) {
+      // Forced per-vertex lights rank after the automatic ones; inside the vertex slots the
+      // brightest goes first.
       int at = nv++;
       while (at > 0 && vert[at - 1].importance < c->importance) {
         vert[at] = vert[at - 1];

@@ -33,8 +33,8 @@ const Light* FindSun(const std::vector<Light*>& lights);
 std::vector<FrameLight> GatherLights(const std::vector<Light*>& lights, const Light* sun);
 // Chooses the lights of an object with these world bounds: those whose reach misses the bounds
 // are skipped; forced per-pixel first, then automatic by importance (intensity times the fall-off
-// at the bounds) take the per-pixel slots; the ones left over, forced per-pixel first, then
-// automatic, then forced per-vertex, take the per-vertex slots. `maxPixel` and `maxVertex` (0..4) are the slots a quality preset gives.
+// at the bounds) take the per-pixel slots; forced per-vertex and the automatic ones left over
+// take the per-vertex slots. `maxPixel` and `maxVertex` (0..4) are the slots a quality preset gives.
 LightPick PickLights(const std::vector<FrameLight>& lights, const Bounds& b, int maxPixel = 4, int maxVertex = 4);
 // Works an object's per-pixel lights out per vertex instead (for objects far off): they go into
 // the per-vertex slots ahead of the lights there, as they rank higher; at most four stay.
