@@ -265,6 +265,11 @@ static void BM_LevelFrameAtHour(benchmark::State& st) {
   const auto& fs = run.glRaw->lastFrameStats();
   st.counters["draws"] = fs.drawCalls;
   st.counters["objects"] = fs.objectsDrawn;
+  st.counters["draws_depth"] = fs.depthDraws;
+  st.counters["draws_opaque"] = fs.opaqueDraws;
+  st.counters["draws_blended"] = fs.blendedDraws;
+  for (int n = 0; n <= 4; ++n) st.counters["lit_pix" + std::to_string(n)] = fs.litByPixelLights[n];
+  st.counters["variants"] = fs.variantsUsed;
   st.counters["fps"] = benchmark::Counter(static_cast<double>(st.iterations()), benchmark::Counter::kIsRate);
   const char* threads = std::getenv("LP_NUM_THREADS");
   st.SetLabel(std::string(night ? "midnight" : "noon") +

@@ -159,6 +159,36 @@ TEST_F(GlFrame, SpotLightPointingDownBrightensTheGroundUnderIt) {
   EXPECT_NEAR(At(Frame(), ux, uy).sum(), At(dark, ux, uy).sum(), 6);
 }
 
+// The frame's census: draws by pass, lit objects by their number of per-pixel lights, and the
+// shader variants used.
+TEST_F(GlFrame, FrameStatsCountDrawsByPassLightsPerObjectAndVariants) {
+  RenderSettings::SetAmbientSkyColor({0.2f, 0.2f, 0.2f, 1});
+  auto dim = Material::Create("Dim", {0.3f, 0.3f, 0.3f, 1});
+  Object("Lit By Two", Mesh::Box(), dim, {-2, 0, 8});
+  Object("Lit By None", Mesh::Box(), dim, {2, 0, 8});
+  Object("Unlit", Mesh::Box(), Material::Create("Flat", {0, 1, 0, 1}, ShaderKind::Unlit), {0, 2, 8});
+  Object("Glass", Mesh::Box(), Material::Create("Glass", {0, 0, 1, 0.5f}, ShaderKind::Unlit), {0, -2, 12});
+  for (float y : {2.0f, -2.0f}) {  // both reach the left box only
+    GameObject* g = s.CreateObject("Lamp");
+    g->transform()->SetPosition({-2, y, 8});
+    Light* l = g->AddComponent<Light>();
+    l->type = LightType::Point;
+    l->range = 3;
+    l->renderMode = LightRenderMode::ForcePixel;
+  }
+  Frame();
+  const auto& st = gl->lastFrameStats();
+  EXPECT_EQ(st.objectsDrawn, 4);
+  EXPECT_EQ(st.litByPixelLights[0], 1);
+  EXPECT_EQ(st.litByPixelLights[2], 1);
+  EXPECT_EQ(st.litByPixelLights[1] + st.litByPixelLights[3] + st.litByPixelLights[4], 0);
+  EXPECT_EQ(st.opaqueDraws, 3) << "two lit with different lights and one unlit";
+  EXPECT_EQ(st.blendedDraws, 1);
+  EXPECT_GE(st.depthDraws, 1);
+  EXPECT_EQ(st.drawCalls, st.depthDraws + st.opaqueDraws + st.blendedDraws) << "no sky here";
+  EXPECT_EQ(st.variantsUsed, 3) << "lit with per-pixel lights, lit without, unlit";
+}
+
 TEST_F(GlFrame, SecondCameraViewportDrawsOnlyInItsCorner) {
   RenderSettings::SetAmbientSkyColor({1, 1, 1, 1});
   Object("Box", Mesh::Box({20, 20, 1}), Material::Create("Red", {1, 0, 0, 1}, ShaderKind::Unlit), {0, 0, 5});

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 
 #include <epoxy/gl.h>
 #include <glm/geometric.hpp>
@@ -571,6 +572,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
   static const Material kDefaultMaterial("Default");
 
   const std::vector<Camera*> cameras = Camera::allCameras();
+  bool usedThisFrame[kPrograms] = {};
   auto pixelBox = [SW, SH](const Camera* c, int box[4]) {
     Rect pr = c->pixelRect(SW, SH);
     box[0] = int(std::lround(pr.x)), box[1] = int(std::lround(pr.y));
@@ -677,6 +679,8 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
     opaqueEnd = occludersEnd;
     while (opaqueEnd < items.size() && items[opaqueEnd].pass == kLate) ++opaqueEnd;
     stats.objectsDrawn += int(items.size());
+    for (const Item& it : items)
+      if (it.program < kUnlit) ++stats.litByPixelLights[it.lights.pixelCount];
 
     // Instance data for every item.
     auto& inst = I.instances;
@@ -734,6 +738,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       while (last < occludersEnd && items[last].mesh == items[first].mesh && items[last].flipped == items[first].flipped)
         ++last;
       drawRun(first, last, false);
+      ++stats.depthDraws;
       first = last;
     }
     HandOver();
@@ -744,6 +749,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
     glDepthFunc(GL_LEQUAL);
     bool used[kPrograms] = {};
     for (const Item& it : items) used[it.program] = true;
+    for (int v = 0; v < kPrograms; ++v) usedThisFrame[v] = usedThisFrame[v] || used[v];
     for (int v = 0; v < kPrograms; ++v) {
       if (!used[v]) continue;
       const Program& P = I.programs[v];
@@ -776,6 +782,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
         boundTex = it.texture->id;
       }
       drawRun(first, last, true);
+      ++(first >= opaqueEnd ? stats.blendedDraws : stats.opaqueDraws);
     };
     forRuns(0, occludersEnd, colourRun);
     HandOver();
@@ -820,6 +827,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
     HandOver();
   }
 
+  stats.variantsUsed = int(std::count(std::begin(usedThisFrame), std::end(usedThisFrame), true));
   I.scene.End(I.fbo, W, H);
   // The UI on top, into the same frame so that captures show it.
   glBindVertexArray(0);
