@@ -178,6 +178,7 @@ static void LevelScale(benchmark::State& st, bool crowdDetail) {
   const double crowd0 = nav ? nav->crowdSeconds() : 0;
   PhysicsWorld* physics = World::FindInLive<PhysicsWorld>();
   const double physics0 = physics ? physics->stepSeconds() : 0;
+  const double nav0 = nav ? nav->stepSeconds() : 0;
   const auto t0 = std::chrono::steady_clock::now();
   for (auto _ : st) run.Frame();
   const double whole = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -185,6 +186,8 @@ static void LevelScale(benchmark::State& st, bool crowdDetail) {
   const double n = static_cast<double>(st.iterations());
   st.counters["crowd_ms"] = 1000.0 * crowd / n;
   st.counters["physics_ms"] = physics ? 1000.0 * (physics->stepSeconds() - physics0) / n : 0;
+  // The whole navigation step: the crowds and the agents' objects read and written around them.
+  st.counters["nav_ms"] = nav ? 1000.0 * (nav->stepSeconds() - nav0) / n : 0;
   st.counters["sim_per_crowd"] = crowd > 0 ? whole / crowd : 0;
   // The passenger walks in the same crowds; the rest are the taxis still on the road.
   st.counters["agents"] = nav ? static_cast<double>(nav->agents().size()) : 0;

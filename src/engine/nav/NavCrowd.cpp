@@ -76,6 +76,7 @@ struct NavCrowd::Slot {
   bool far = false;
   bool due = false;    // far, and its turn in this update
   bool moved = false;  // in the last update
+  bool invalid = false;  // the crowd lost it (as of its last step)
   float pending = 0;
   float stepped = 0;
 };
@@ -160,7 +161,9 @@ bool NavCrowd::Place(Slot& s, const Vec3& pos, float range) {
   int idx = impl_->crowd->addAgent(nearest, &dp);
   if (idx < 0) return false;
   s.idx = idx;
-  s.pos = FromDt(nearest);
+  const dtCrowdAgent* ag = impl_->crowd->getAgent(idx);
+  s.invalid = ag->state == DT_CROWDAGENT_STATE_INVALID;
+  s.pos = FromDt(ag->npos);
   s.vel = Vec3(0);
   ApplyParams(s);
   if (s.stopped || s.arrived) Brake(s);
@@ -387,7 +390,8 @@ void NavCrowd::AfterStep(Slot& s, float time) {
   s.moved = true;
   s.stepped = time;
   dtCrowdAgent* ag = impl_->crowd->getEditableAgent(s.idx);
-  if (ag->state == DT_CROWDAGENT_STATE_INVALID) {
+  s.invalid = ag->state == DT_CROWDAGENT_STATE_INVALID;
+  if (s.invalid) {
     s.pos = FromDt(ag->npos);
     return;
   }
@@ -495,12 +499,13 @@ NavAgentStep NavCrowd::LastStep(AgentId id) const {
   NavAgentStep out;
   const Slot* s = Get(id);
   if (!s || s->idx < 0) return out;
-  const dtCrowdAgent* ag = impl_->crowd->getAgent(s->idx);
-  out.onMesh = ag->state != DT_CROWDAGENT_STATE_INVALID;
+  // From the slot, which every step, move and warp keep up to date: the crowd's own agents are
+  // large, and most of them were not touched.
+  out.onMesh = !s->invalid;
   out.moved = s->moved;
   out.time = s->stepped;
-  out.position = FromDt(ag->npos);
-  out.velocity = FromDt(ag->vel);
+  out.position = s->pos;
+  out.velocity = s->vel;
   return out;
 }
 

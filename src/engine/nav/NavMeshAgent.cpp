@@ -53,10 +53,12 @@ void NavMeshAgent::Bind(NavSystem& sys) {
   binding_ = Binding{};
   binding_.crowd = &crowd;
   binding_.type = agentTypeID;
-  binding_.id = crowd.Add(AgentPointOfObject(), Params());
+  binding_.params = Params();
+  binding_.xf = transform();
+  binding_.id = crowd.Add(AgentPointOfObject(), binding_.params);
   if (stopped_) crowd.SetStopped(binding_.id, true);
   // A move of the object before the first step (enable, then place) still reaches the agent.
-  binding_.written = transform()->position();
+  binding_.written = binding_.xf->position();
   binding_.hasWritten = true;
 }
 
@@ -72,11 +74,16 @@ void NavMeshAgent::SyncBeforeStep(NavSystem& sys) {
     return;
   }
   NavCrowd& crowd = *binding_.crowd;
-  crowd.SetParams(binding_.id, Params());
+  const NavAgentParams p = Params();
+  if (!(p == binding_.params)) {
+    crowd.SetParams(binding_.id, p);
+    binding_.params = p;
+  }
   // Someone moved the object (code, a push, a rigid body settling): the agent follows along the
   // surface, or jumps there when it is far; it stays when the new place is off the mesh.
-  if (binding_.hasWritten && math::Distance(transform()->position(), binding_.written) > kMovedEpsilon) {
-    crowd.Move(binding_.id, AgentPointOfObject());
+  const Vec3 at = binding_.xf->position();
+  if (binding_.hasWritten && math::Distance(at, binding_.written) > kMovedEpsilon) {
+    crowd.Move(binding_.id, at - math::kUp * baseOffset);
     binding_.hasWritten = false;
   }
 }
@@ -90,7 +97,7 @@ void NavMeshAgent::ApplyAfterStep() {
   // Left out by the level of detail: the object stays where the agent stands, unless someone
   // else moved it.
   if (!step.moved && binding_.hasWritten) return;
-  Transform* t = transform();
+  Transform* t = binding_.xf;
   t->SetPosition(step.position + math::kUp * baseOffset);
   if (updateRotation && step.time > 0) {
     const Vec3 v = step.velocity;

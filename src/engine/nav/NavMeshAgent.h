@@ -69,6 +69,9 @@ class NavMeshAgent : public Component {
     int type = 0;
     Vec3 written{0, 0, 0};
     bool hasWritten = false;
+    // Kept here so that the step need not look into the crowd or the object for them.
+    Transform* xf = nullptr;
+    NavAgentParams params;
     Binding() = default;
     Binding(const Binding&) {}
     Binding& operator=(const Binding&) = default;

@@ -235,11 +235,13 @@ void NavSystem::Collect(const NavCollectContext& ctx, NavBuildInput& out) const 
 
 void NavSystem::Step(Phase phase) {
   if (phase != Phase::Simulation || agents_.empty()) return;
+  const auto t0 = std::chrono::steady_clock::now();
   const float dt = Time::deltaTime();
   for (NavMeshAgent* a : agents_) a->SyncBeforeStep(*this);
   PassDetail();
   UpdateCrowds(dt);
   for (NavMeshAgent* a : agents_) a->ApplyAfterStep();
+  stepSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 void NavSystem::SetLevelOfDetail(Transform* focus, const NavDetailSettings& settings) {

@@ -72,6 +72,8 @@ class NavSystem : public System {
 
   // Wall time spent stepping the crowds, summed over the steps (for scale measurements).
   double crowdSeconds() const { return crowdSeconds_; }
+  // The same for the whole step: the agents' objects read and written around the crowds.
+  double stepSeconds() const { return stepSeconds_; }
 
   // The crowd an agent being enabled joins (the next of its type in turn).
   NavCrowd& CrowdForNewAgent(int agentTypeID);
@@ -114,6 +116,7 @@ class NavSystem : public System {
   int crowdsPerType_ = 1;
   int workers_ = 1;
   double crowdSeconds_ = 0;
+  double stepSeconds_ = 0;
 };
 
 }  // namespace fw
