@@ -58,6 +58,14 @@ struct alignas(64) Proxy {
   Vec4 builtMeasures{0, 0, 0, 0};
   bool pending = false;      // new, or its body must be looked for again: synced before any query
   bool listedMover = false;  // in `movers` (else in `statics`, once listed)
+  // Changes whenever `shape` does (numbered across the world, never reused).
+  uint64_t shapeId = 0;
+  // This proxy's last test against a large one (a terrain under a crowd of taxis): the same two
+  // shapes at the same margin give the same answer, so it is reused until either changes.
+  uint64_t memoOwn = 0, memoLarge = 0;
+  float memoMargin = 0;
+  bool memoHit = false;
+  ContactInfo memoInfo;
 };
 
 struct Detected {
@@ -137,6 +145,7 @@ struct PhysicsWorld::Impl {
   std::vector<Proxy> proxies;
   std::vector<int> freeSlots;
   uint32_t nextSerial = 0;
+  uint64_t nextShapeId = 0;
   int liveColliders = 0;
 
   // Proxies by what can move them: `movers` have a body (their pose is read every step), `statics`
@@ -389,6 +398,7 @@ struct PhysicsWorld::Impl {
     if (version != p.version || std::memcmp(&center, &p.builtCenter, sizeof center) != 0 ||
         std::memcmp(&measures, &p.builtMeasures, sizeof measures) != 0) {
       p.shape = p.col->BuildShape(t->localToWorldMatrix());
+      p.shapeId = ++nextShapeId;
       p.fat = p.shape.Bounds().Expanded(Physics::defaultContactOffset * 0.5f);
       p.version = version;
       p.builtCenter = center;
@@ -458,11 +468,25 @@ struct PhysicsWorld::Impl {
     return kCollision;
   }
 
-  void Consider(int ia, int ib, Kind kind) {
+  // `large`: ia is a large proxy, and ib keeps the answer for as long as neither shape changes.
+  void Consider(int ia, int ib, Kind kind, bool large = false) {
     const Proxy& a = proxies[ia];
-    const Proxy& b = proxies[ib];
     ContactInfo ci;
-    if (!physics::Intersect(a.shape, b.shape, Physics::defaultContactOffset, &ci)) return;
+    const float margin = Physics::defaultContactOffset;
+    if (large) {
+      Proxy& b = proxies[ib];
+      if (b.memoOwn != b.shapeId || b.memoLarge != a.shapeId || b.memoMargin != margin || b.memoOwn == 0) {
+        b.memoHit = physics::Intersect(a.shape, b.shape, margin, &b.memoInfo);
+        b.memoOwn = b.shapeId;
+        b.memoLarge = a.shapeId;
+        b.memoMargin = margin;
+      }
+      if (!b.memoHit) return;
+      ci = b.memoInfo;
+    } else if (!physics::Intersect(a.shape, proxies[ib].shape, margin, &ci)) {
+      return;
+    }
+    const Proxy& b = proxies[ib];
     Vec3 relVel = kind == kCollision ? VelocityOf(b.body) - VelocityOf(a.body) : Vec3(0);
     if (a.serial > b.serial) {
       ci.normal = -ci.normal;
@@ -506,7 +530,7 @@ struct PhysicsWorld::Impl {
         const Proxy& a = proxies[ia];
         Kind kind = Classify(a, b);
         if (kind == kNone || !a.fat.Intersects(b.fat)) return;
-        Consider(ia, ib, kind);
+        Consider(ia, ib, kind, true);
       };
       if (proxies[ia].body) {
         for (int ib : movers) test(ib);
@@ -524,6 +548,7 @@ struct PhysicsWorld::Impl {
     for (int s : bodyProxies[b->solveIndex_]) {
       proxies[s].version = 0;  // the pushed shape is built afresh from the moved transform
       proxies[s].shape.Translate(d);
+      proxies[s].shapeId = ++nextShapeId;
       proxies[s].fat.min += d;
       proxies[s].fat.max += d;
     }
