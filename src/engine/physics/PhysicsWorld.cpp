@@ -47,6 +47,7 @@ struct alignas(64) Proxy {
   bool gridMover = false;  // which of its cells' lists holds it
 
   Collider* col = nullptr;
+  Rigidbody* gridBody = nullptr;  // the body it had when put in the grid
   const Transform* tf = nullptr;  // the collider's own, kept to spare the walk through its object
   Shape shape;
   int listIndex = -1;  // place in `movers` or `statics`, or -1 before the first sync
@@ -98,6 +99,9 @@ struct Cell {
   int cx, cz;
   std::vector<int> movers, statics;
   int occupiedIndex = -1;
+  // The body all its movers belong to, or null when they belong to several: movers of one body
+  // never meet, so such a cell holds a pair only if it holds a still collider too.
+  Rigidbody* soleBody = nullptr;
 };
 
 uint64_t PairKey(uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; }
@@ -272,7 +276,7 @@ struct PhysicsWorld::Impl {
         cells[ci].cz = cz;
       } else {
         ci = int(cells.size());
-        cells.push_back({cx, cz, {}, {}, -1});
+        cells.push_back({cx, cz, {}, {}, -1, nullptr});
       }
     }
     return ci;
@@ -293,6 +297,7 @@ struct PhysicsWorld::Impl {
     CellsOf(p);
     p.inGrid = true;
     p.gridMover = p.body != nullptr;
+    p.gridBody = p.body;
     if (IsLarge(p)) {
       p.largeIndex = int(large.size());
       large.push_back(slot);
@@ -307,6 +312,8 @@ struct PhysicsWorld::Impl {
           continue;
         }
         cell.movers.push_back(slot);
+        if (cell.movers.size() == 1) cell.soleBody = p.body;
+        else if (cell.soleBody != p.body) cell.soleBody = nullptr;
         if (cell.movers.size() == 1) {
           cell.occupiedIndex = int(occupied.size());
           occupied.push_back(ci);
@@ -341,6 +348,12 @@ struct PhysicsWorld::Impl {
         const int ci = *found;
         Cell& cell = cells[ci];
         if (!EraseFrom(p.gridMover ? cell.movers : cell.statics, slot)) continue;
+        if (p.gridMover && !cell.soleBody && !cell.movers.empty()) {
+          Rigidbody* sole = proxies[cell.movers[0]].gridBody;
+          for (int m : cell.movers)
+            if (proxies[m].gridBody != sole) sole = nullptr;
+          cell.soleBody = sole;
+        }
         if (cell.movers.empty() && cell.occupiedIndex >= 0) {
           const int last = occupied.back();
           occupied[cell.occupiedIndex] = last;
@@ -358,7 +371,7 @@ struct PhysicsWorld::Impl {
   // Puts a proxy where its bounds now are, if that is not where the grid holds it.
   void GridUpdate(int slot) {
     Proxy& p = proxies[slot];
-    if (p.inGrid && p.gridMover == (p.body != nullptr)) {
+    if (p.inGrid && p.gridBody == p.body) {
       const float inv = 1.0f / cellSize;
       if (CellCoord(p.fat.min.x, inv) == p.cx0 && CellCoord(p.fat.max.x, inv) == p.cx1 &&
           CellCoord(p.fat.min.z, inv) == p.cz0 && CellCoord(p.fat.max.z, inv) == p.cz1)
@@ -512,7 +525,8 @@ struct PhysicsWorld::Impl {
     for (int ci : occupied) {
       const Cell& cell = cells[ci];
       const int n = int(cell.movers.size());
-      if (n == 1 && cell.statics.empty()) continue;  // a lone mover: most cells of a sparse crowd
+      // A lone mover, or the colliders of one body (a taxi's): most cells of a sparse crowd.
+      if (cell.statics.empty() && cell.soleBody) continue;
       for (int i = 0; i < n; ++i) {
         const int ia = cell.movers[i];
         for (int j = i + 1; j < n; ++j) pair(ia, cell.movers[j], cell);
