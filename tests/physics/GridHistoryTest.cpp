@@ -489,3 +489,65 @@ TEST(GridHistory, TheSameSceneGivesTheSameContactsWhateverTheGridWentThrough) {
     EXPECT_EQ(got, first) << HistoryName(h);
   }
 }
+
+// A cell holding only one body's colliders (a taxi's box and sensor) is passed over; it must be
+// read again as soon as another body's collider shares it, for as long as it does, and no longer.
+TEST_F(PhysicsTest, ACellOfOneBodysCollidersMeetsWhateverJoinsIt) {
+  GameObject* a = Make("A", {4, 0.5f, 4});
+  a->AddComponent<Rigidbody>()->isKinematic = true;
+  a->AddComponent<BoxCollider>();
+  GameObject* sensor = Make("A sensor", {4, 0.5f, 4}, a->transform());
+  auto* ss = sensor->AddComponent<SphereCollider>();
+  ss->isTrigger = true;
+  ss->radius = 1;
+  GameObject* part = Make("A part", {4, 1.2f, 4}, a->transform());  // on A's box
+  auto* ps = part->AddComponent<SphereCollider>();
+  ps->isTrigger = true;
+  ps->radius = 0.5f;
+  auto* rp = part->AddComponent<Recorder>();
+  auto mover = [&](const char* name, const Vec3& at) {
+    GameObject* g = Make(name, at);
+    g->AddComponent<Rigidbody>()->isKinematic = true;
+    auto* sc = g->AddComponent<SphereCollider>();
+    sc->isTrigger = true;
+    sc->radius = 0.5f;
+    return g;
+  };
+  GameObject* b = mover("B", {40, 0.5f, 4});
+  GameObject* c = mover("C", {40, 0.5f, 40});
+  auto* rb = b->AddComponent<Recorder>();
+  Steps(2);
+  ASSERT_EQ(rb->calls(), 0);
+  b->transform()->SetPosition({4.8f, 0.5f, 4});  // into A's cell, touching both of A's colliders
+  Steps(1);
+  EXPECT_EQ(rb->triggerEnter, 2);
+  c->transform()->SetPosition({10, 0.5f, 10});  // a third body in the cell, touching nothing
+  Steps(1);
+  c->transform()->SetPosition({40, 0.5f, 40});  // and out: A and B still share the cell
+  Steps(3);
+  EXPECT_EQ(rb->triggerExit, 0);
+  EXPECT_EQ(w.Ensure<PhysicsWorld>().contactCount(), 2);
+  b->transform()->SetPosition({40, 0.5f, 4});
+  Steps(1);
+  EXPECT_EQ(rb->triggerExit, 2);
+  b->transform()->SetPosition({4.8f, 0.5f, 4});  // back into a cell of A's alone
+  Steps(1);
+  EXPECT_EQ(rb->triggerEnter, 4);
+  // B's collider passes to A's body: one body's colliders never meet.
+  Component::Destroy(b->GetComponent<Rigidbody>());
+  b->transform()->SetParent(a->transform());
+  Steps(2);
+  EXPECT_EQ(rb->triggerExit, 4);
+  EXPECT_EQ(w.Ensure<PhysicsWorld>().contactCount(), 0);
+  // And back out to another body, staying where it is: it meets A's colliders again.
+  b->transform()->SetParent(c->transform());
+  Steps(1);
+  EXPECT_EQ(rb->triggerEnter, 6);
+  // A collider of A's passes to C's body where it is: it meets A's box and sensor.
+  b->transform()->SetPosition({40, 0.5f, 4});  // leaving the cell to A's colliders alone
+  Steps(1);
+  ASSERT_EQ(rp->calls(), 0);
+  part->transform()->SetParent(c->transform());
+  Steps(1);
+  EXPECT_EQ(rp->triggerEnter, 2);
+}

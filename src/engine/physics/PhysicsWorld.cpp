@@ -47,6 +47,7 @@ struct alignas(64) Proxy {
   bool gridMover = false;  // which of its cells' lists holds it
 
   Collider* col = nullptr;
+  Rigidbody* gridBody = nullptr;  // the body it had when put in the grid
   const Transform* tf = nullptr;  // the collider's own, kept to spare the walk through its object
   Shape shape;
   int listIndex = -1;  // place in `movers` or `statics`, or -1 before the first sync
@@ -58,6 +59,14 @@ struct alignas(64) Proxy {
   Vec4 builtMeasures{0, 0, 0, 0};
   bool pending = false;      // new, or its body must be looked for again: synced before any query
   bool listedMover = false;  // in `movers` (else in `statics`, once listed)
+  // Changes whenever `shape` does (numbered across the world, never reused).
+  uint64_t shapeId = 0;
+  // This proxy's last test against a large one (a terrain under a crowd of taxis): the same two
+  // shapes at the same margin give the same answer, so it is reused until either changes.
+  uint64_t memoOwn = 0, memoLarge = 0;
+  float memoMargin = 0;
+  bool memoHit = false;
+  ContactInfo memoInfo;
 };
 
 struct Detected {
@@ -90,6 +99,9 @@ struct Cell {
   int cx, cz;
   std::vector<int> movers, statics;
   int occupiedIndex = -1;
+  // The body all its movers belong to, or null when they belong to several: movers of one body
+  // never meet, so such a cell holds a pair only if it holds a still collider too.
+  Rigidbody* soleBody = nullptr;
 };
 
 uint64_t PairKey(uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; }
@@ -137,6 +149,7 @@ struct PhysicsWorld::Impl {
   std::vector<Proxy> proxies;
   std::vector<int> freeSlots;
   uint32_t nextSerial = 0;
+  uint64_t nextShapeId = 0;
   int liveColliders = 0;
 
   // Proxies by what can move them: `movers` have a body (their pose is read every step), `statics`
@@ -263,7 +276,7 @@ struct PhysicsWorld::Impl {
         cells[ci].cz = cz;
       } else {
         ci = int(cells.size());
-        cells.push_back({cx, cz, {}, {}, -1});
+        cells.push_back({cx, cz, {}, {}, -1, nullptr});
       }
     }
     return ci;
@@ -284,6 +297,7 @@ struct PhysicsWorld::Impl {
     CellsOf(p);
     p.inGrid = true;
     p.gridMover = p.body != nullptr;
+    p.gridBody = p.body;
     if (IsLarge(p)) {
       p.largeIndex = int(large.size());
       large.push_back(slot);
@@ -298,6 +312,8 @@ struct PhysicsWorld::Impl {
           continue;
         }
         cell.movers.push_back(slot);
+        if (cell.movers.size() == 1) cell.soleBody = p.body;
+        else if (cell.soleBody != p.body) cell.soleBody = nullptr;
         if (cell.movers.size() == 1) {
           cell.occupiedIndex = int(occupied.size());
           occupied.push_back(ci);
@@ -332,6 +348,12 @@ struct PhysicsWorld::Impl {
         const int ci = *found;
         Cell& cell = cells[ci];
         if (!EraseFrom(p.gridMover ? cell.movers : cell.statics, slot)) continue;
+        if (p.gridMover && !cell.soleBody && !cell.movers.empty()) {
+          Rigidbody* sole = proxies[cell.movers[0]].gridBody;
+          for (int m : cell.movers)
+            if (proxies[m].gridBody != sole) sole = nullptr;
+          cell.soleBody = sole;
+        }
         if (cell.movers.empty() && cell.occupiedIndex >= 0) {
           const int last = occupied.back();
           occupied[cell.occupiedIndex] = last;
@@ -349,7 +371,7 @@ struct PhysicsWorld::Impl {
   // Puts a proxy where its bounds now are, if that is not where the grid holds it.
   void GridUpdate(int slot) {
     Proxy& p = proxies[slot];
-    if (p.inGrid && p.gridMover == (p.body != nullptr)) {
+    if (p.inGrid && p.gridBody == p.body) {
       const float inv = 1.0f / cellSize;
       if (CellCoord(p.fat.min.x, inv) == p.cx0 && CellCoord(p.fat.max.x, inv) == p.cx1 &&
           CellCoord(p.fat.min.z, inv) == p.cz0 && CellCoord(p.fat.max.z, inv) == p.cz1)
@@ -389,6 +411,7 @@ struct PhysicsWorld::Impl {
     if (version != p.version || std::memcmp(&center, &p.builtCenter, sizeof center) != 0 ||
         std::memcmp(&measures, &p.builtMeasures, sizeof measures) != 0) {
       p.shape = p.col->BuildShape(t->localToWorldMatrix());
+      p.shapeId = ++nextShapeId;
       p.fat = p.shape.Bounds().Expanded(Physics::defaultContactOffset * 0.5f);
       p.version = version;
       p.builtCenter = center;
@@ -458,11 +481,25 @@ struct PhysicsWorld::Impl {
     return kCollision;
   }
 
-  void Consider(int ia, int ib, Kind kind) {
+  // `large`: ia is a large proxy, and ib keeps the answer for as long as neither shape changes.
+  void Consider(int ia, int ib, Kind kind, bool large = false) {
     const Proxy& a = proxies[ia];
-    const Proxy& b = proxies[ib];
     ContactInfo ci;
-    if (!physics::Intersect(a.shape, b.shape, Physics::defaultContactOffset, &ci)) return;
+    const float margin = Physics::defaultContactOffset;
+    if (large) {
+      Proxy& b = proxies[ib];
+      if (b.memoOwn != b.shapeId || b.memoLarge != a.shapeId || b.memoMargin != margin || b.memoOwn == 0) {
+        b.memoHit = physics::Intersect(a.shape, b.shape, margin, &b.memoInfo);
+        b.memoOwn = b.shapeId;
+        b.memoLarge = a.shapeId;
+        b.memoMargin = margin;
+      }
+      if (!b.memoHit) return;
+      ci = b.memoInfo;
+    } else if (!physics::Intersect(a.shape, proxies[ib].shape, margin, &ci)) {
+      return;
+    }
+    const Proxy& b = proxies[ib];
     Vec3 relVel = kind == kCollision ? VelocityOf(b.body) - VelocityOf(a.body) : Vec3(0);
     if (a.serial > b.serial) {
       ci.normal = -ci.normal;
@@ -488,7 +525,8 @@ struct PhysicsWorld::Impl {
     for (int ci : occupied) {
       const Cell& cell = cells[ci];
       const int n = int(cell.movers.size());
-      if (n == 1 && cell.statics.empty()) continue;  // a lone mover: most cells of a sparse crowd
+      // A lone mover, or the colliders of one body (a taxi's): most cells of a sparse crowd.
+      if (cell.statics.empty() && cell.soleBody) continue;
       for (int i = 0; i < n; ++i) {
         const int ia = cell.movers[i];
         for (int j = i + 1; j < n; ++j) pair(ia, cell.movers[j], cell);
@@ -506,7 +544,7 @@ struct PhysicsWorld::Impl {
         const Proxy& a = proxies[ia];
         Kind kind = Classify(a, b);
         if (kind == kNone || !a.fat.Intersects(b.fat)) return;
-        Consider(ia, ib, kind);
+        Consider(ia, ib, kind, true);
       };
       if (proxies[ia].body) {
         for (int ib : movers) test(ib);
@@ -524,6 +562,7 @@ struct PhysicsWorld::Impl {
     for (int s : bodyProxies[b->solveIndex_]) {
       proxies[s].version = 0;  // the pushed shape is built afresh from the moved transform
       proxies[s].shape.Translate(d);
+      proxies[s].shapeId = ++nextShapeId;
       proxies[s].fat.min += d;
       proxies[s].fat.max += d;
     }
