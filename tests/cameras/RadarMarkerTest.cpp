@@ -134,6 +134,54 @@ TEST_F(Radar, FollowsTheOwnerAndANewHeightOnTheNextFrame) {
   ExpectVec(m->transform()->forward(), car->transform()->forward());
 }
 
+// A still marker is not placed again, so each of these changes must still move it.
+struct ChangeCase {
+  const char* name;
+  std::function<void(GameObject* car, GameObject* carrier, GameObject* other, GameObject* marker)> change;
+};
+
+class RadarChanges : public Radar, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(RadarChanges, AStillMarkerKeepsItsPoseAndEveryChangeStillReachesIt) {
+  for (Shape shape : {Shape::Item, Shape::Bar}) {
+    SCOPED_TRACE(shape == Shape::Bar ? "bar" : "item");
+    GameObject* carrier = s.CreateObject("Carrier");
+    car->transform()->SetParent(carrier->transform(), true);
+    GameObject* other = s.CreateObject("Other");
+    other->transform()->SetPosition({100, 2, 100});
+    other->transform()->SetEulerAngles({0, 45, 0});
+    GameObject* m = Attach(Template(shape), car);
+    auto* r = m->GetComponent<RadarItem>();
+    w.Step(kFrame);
+    const Quat extra = shape == Shape::Bar ? math::Euler(0, 90, 90) : math::Identity();
+    const uint64_t still = m->transform()->worldVersion();
+    w.Step(kFrame);
+    EXPECT_EQ(m->transform()->worldVersion(), still) << "placed again with nothing moved";
+
+    GetParam().change(car, carrier, other, m);
+    w.Step(kFrame);
+    Transform* owner = m->transform()->parent();
+    const Vec3 at = owner->position();
+    ExpectVec(m->transform()->position(), {at.x, r->displayHeight, at.z});
+    ExpectRot(m->transform()->rotation(), math::LookRotation(owner->forward(), math::kUp) * extra);
+    w.Step(kFrame);
+    ExpectRot(m->transform()->rotation(), math::LookRotation(owner->forward(), math::kUp) * extra);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RadarChanges,
+    ::testing::Values(
+        ChangeCase{"OwnerMoves", [](GameObject* c, GameObject*, GameObject*, GameObject*) { c->transform()->SetPosition({-7, 3, 25}); }},
+        ChangeCase{"OwnerTurns", [](GameObject* c, GameObject*, GameObject*, GameObject*) { c->transform()->SetEulerAngles({0, 200, 0}); }},
+        ChangeCase{"OwnersParentMoves", [](GameObject*, GameObject* p, GameObject*, GameObject*) { p->transform()->SetPosition({5, 0, 9}); }},
+        ChangeCase{"OwnersParentTurns", [](GameObject*, GameObject* p, GameObject*, GameObject*) { p->transform()->SetEulerAngles({0, -60, 0}); }},
+        ChangeCase{"MarkerMovedFromOutside", [](GameObject*, GameObject*, GameObject*, GameObject* m) { m->transform()->SetPosition({1, 2, 3}); }},
+        ChangeCase{"MarkerTurnedFromOutside", [](GameObject*, GameObject*, GameObject*, GameObject* m) { m->transform()->SetEulerAngles({30, 10, 0}); }},
+        ChangeCase{"NewHeight", [](GameObject*, GameObject*, GameObject*, GameObject* m) { m->GetComponent<RadarItem>()->SetDisplayHeight(600); }},
+        ChangeCase{"NewOwner", [](GameObject*, GameObject*, GameObject* o, GameObject* m) { m->transform()->SetParent(o->transform(), false); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Radar, MaterialComesFromTheTemplateOrSetMaterial) {
   GameObject* tmpl = Template(Shape::Sphere);
   MaterialPtr passengerMaterial = Material::Create("passenger marker", {0, 1, 0, 1});

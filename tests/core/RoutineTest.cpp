@@ -166,3 +166,53 @@ TEST(Routines, ARoutineThatThrowsIsReportedOnceAndEndsWhileTheOthersGoOn) {
     EXPECT_EQ(r->log.back(), "count@5") << "the other routine stopped too";
   }
 }
+
+namespace {
+// Starts many routines from inside a resume and from inside a wait's test, so the list grows
+// (and moves) while the pass walks it; then ends.
+class Spawner : public Component {
+  FW_COMPONENT(Spawner)
+ public:
+  std::vector<std::string> log;
+  Routine Once(int k) {
+    log.push_back("child" + std::to_string(k) + "@" + std::to_string(Time::frameCount()));
+    co_await NextFrame();
+    log.push_back("child" + std::to_string(k) + " again@" + std::to_string(Time::frameCount()));
+  }
+  Routine Spawning() {
+    co_await NextFrame();
+    for (int k = 0; k < 100; ++k) StartRoutine(Once(k));
+    int started = 100;
+    co_await Until([this, &started] {
+      if (started < 200) StartRoutine(Once(started++));
+      return started >= 200;
+    });
+    log.push_back("spawner done@" + std::to_string(Time::frameCount()));
+  }
+};
+}  // namespace
+
+TEST(Routines, RoutinesStartedWhileThePassRunsKeepTheListWhole) {
+  World w;
+  Scene& s = w.CreateEmptyScene();
+  Spawner* sp = s.CreateObject("spawner")->AddComponent<Spawner>();
+  sp->StartRoutine(sp->Spawning());
+  fwtest::Steps(w, 1);
+  // Children run to their first wait when started; the next frames resume each once.
+  EXPECT_EQ(std::count_if(sp->log.begin(), sp->log.end(), [](const std::string& l) { return l.find("again") != std::string::npos; }), 0);
+  fwtest::Steps(w, 150);
+  auto has = [&](const std::string& l) { return std::find(sp->log.begin(), sp->log.end(), l) != sp->log.end(); };
+  EXPECT_TRUE(has("child0@1"));
+  EXPECT_TRUE(has("child0 again@2"));
+  EXPECT_TRUE(has("child99 again@2"));
+  // The wait's test starts one a frame; the last one the frame the spawner ends.
+  const auto last = std::find_if(sp->log.begin(), sp->log.end(), [](const std::string& l) { return l.rfind("child199@", 0) == 0; });
+  ASSERT_NE(last, sp->log.end());
+  const int f = std::stoi(last->substr(9));
+  EXPECT_GE(f, 100);
+  EXPECT_TRUE(has("child199 again@" + std::to_string(f + 1)));
+  EXPECT_EQ(std::count(sp->log.begin(), sp->log.end(), "spawner done@" + std::to_string(f)), 1);
+  for (int k = 0; k < 200; ++k)
+    EXPECT_EQ(std::count_if(sp->log.begin(), sp->log.end(), [k](const std::string& l) { return l.rfind("child" + std::to_string(k) + " again@", 0) == 0; }), 1) << k;
+  EXPECT_EQ(sp->log.size(), 401u);
+}

@@ -40,3 +40,30 @@ TEST(TextFormats, Numbers) {
   EXPECT_EQ(text::F2(3.14159), "3.14");
   EXPECT_EQ(text::F2(0), "0.00");
 }
+
+// The clock texts are kept between seconds: every step to another second, forwards or back
+// (the wall clock can be set back), must still show, and each text matches the plain format.
+TEST(TextFormats, ClockTextsFollowEveryNewSecond) {
+  const std::time_t base = 1703462399;  // a second before midnight UTC: days and minutes roll over
+  const std::pair<const char*, std::time_t> steps[] = {
+      {"first", base},         {"same second", base},    {"next second", base + 1},
+      {"next minute", base + 61}, {"next day", base + 86400}, {"set back", base - 3600},
+      {"back to the first", base}, {"far ahead", base + 400 * 86400},
+  };
+  text::ClockTexts clock;
+  for (auto [name, at] : steps) {
+    clock.Show(at);
+    std::tm t{};
+    localtime_r(&at, &t);
+    EXPECT_EQ(clock.date(), text::FormatDateTime(t, text::kDate)) << name;
+    EXPECT_EQ(clock.time(), text::FormatDateTime(t, text::kTime)) << name;
+    EXPECT_EQ(clock.dateTime(), text::FormatDateTime(t, text::kDateTime)) << name;
+  }
+  // The epoch itself is a time like any other, not "nothing shown yet".
+  text::ClockTexts atEpoch;
+  atEpoch.Show(0);
+  std::tm t0{};
+  const std::time_t zero = 0;
+  localtime_r(&zero, &t0);
+  EXPECT_EQ(atEpoch.dateTime(), text::FormatDateTime(t0, text::kDateTime));
+}

@@ -499,12 +499,17 @@ void World::ResumeRoutines(bool endOfFrame) {
   const long long frame = Time::frameCount();
   const size_t n = routines_.size();
   for (size_t i = 0; i < n; ++i) {
-    RoutineEntry e = routines_[i];
-    if (e.stopped || !e.owner.raw()) {
-      routines_[i].stopped = true;
-      continue;
+    // No copy of the entry (its owner ref costs a count each way): only the handle is kept, as
+    // a wait's test or the routine itself may start others and move the list.
+    {
+      RoutineEntry& e = routines_[i];
+      if (e.stopped || !e.owner.raw()) {
+        e.stopped = true;
+        continue;
+      }
     }
-    RoutineWait& w = e.h.promise().wait;
+    const Routine::Handle h = routines_[i].h;
+    RoutineWait& w = h.promise().wait;
     bool ready = false;
     if (endOfFrame) {
       ready = w.kind == RoutineWait::kEndOfFrame;
@@ -518,9 +523,9 @@ void World::ResumeRoutines(bool endOfFrame) {
       }
     }
     if (!ready) continue;
-    e.h.resume();
-    if (e.h.done()) {
-      ReportIfThrown(e.owner.raw(), e.h);
+    h.resume();
+    if (h.done()) {
+      ReportIfThrown(routines_[i].owner.raw(), h);
       routines_[i].stopped = true;
     }
   }

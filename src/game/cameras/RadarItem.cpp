@@ -34,10 +34,20 @@ void RadarItem::Update() {
   if (!owner) return;
   gameObject()->SetActive(enabledStatus);
   if (!enabledStatus) return;
+  // Nothing moved since the last placement (owner, marker, height): placing again would give
+  // what is already there, so the marker keeps its pose and its world version.
+  Transform* self = transform();
+  if (owner == placedUnder_ && owner->worldVersion() == ownerVersion_ && self->worldVersion() == ownVersion_ &&
+      displayHeight == placedHeight_)
+    return;
   const Vec3 at = owner->position();
-  transform()->SetPosition({at.x, displayHeight, at.z});
-  transform()->SetRotation(math::LookRotation(owner->forward(), math::kUp));
+  self->SetPosition({at.x, displayHeight, at.z});
+  self->SetRotation(math::LookRotation(owner->forward(), math::kUp));
   AfterPlacement();
+  placedUnder_ = owner;
+  ownerVersion_ = owner->worldVersion();
+  ownVersion_ = self->worldVersion();
+  placedHeight_ = displayHeight;
 }
 
 }  // namespace fw::game

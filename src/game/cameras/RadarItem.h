@@ -34,6 +34,13 @@ class RadarItem : public Component {
  protected:
   // The turn a shape adds after each frame's placement.
   virtual void AfterPlacement() {}
+
+ private:
+  // What the last placement was made from.
+  const Transform* placedUnder_ = nullptr;
+  uint64_t ownerVersion_ = 0;
+  uint64_t ownVersion_ = 0;
+  float placedHeight_ = 0;
 };
 
 }  // namespace fw::game

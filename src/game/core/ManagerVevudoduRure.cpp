@@ -317,16 +317,16 @@ void ManagerVevudoduRure::UpdateUI() {
 }
 
 void ManagerVevudoduRure::UpdateDateTime() {
-  const std::tm now = text::LocalNow();
-  SetText(GMDate, text::FormatDateTime(now, text::kDate));
-  SetText(GMTime, text::FormatDateTime(now, text::kTime));
+  clockTexts.Show(std::time(nullptr));
+  SetText(GMDate, clockTexts.date());
+  SetText(GMTime, clockTexts.time());
   const std::string gameClock = GetGameDayTimeString();
   SetText(GMGameDateTime, gameClock);
   SetText(GMIdlingTime, text::F2(totalIdlingTime));
   SetText(GMWaitingTime, text::F2(totalWaitingTime));
   SetText(GMRidingTime, text::F2(totalRidingTime));
   if (timeLeftForWalkAround < 0) return;
-  SetText(WAMDateTime, text::FormatDateTime(now, text::kDateTime));
+  SetText(WAMDateTime, clockTexts.dateTime());
   SetText(WAMGameDateTime, gameClock);
   const DayNightCycle* dnc = dayNightCycle.get();
   const float perDay = dnc ? static_cast<float>(dnc->GetSpeed()) : 60.0f;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/core/LevelManager.h"
+#include "game/core/TextFormats.h"
 
 namespace fw {
 class Button;
@@ -197,6 +198,7 @@ class ManagerVevudoduRure : public LevelManager {
   double timeToClearTicketMessage = 0;
   bool inCheckPosition = false;
   bool sharing = false;  // from StartShareScreen until FinishShareScreen
+  text::ClockTexts clockTexts;
 };
 
 }  // namespace fw::game

@@ -55,6 +55,17 @@ std::tm LocalNow() {
   return t;
 }
 
+void ClockTexts::Show(std::time_t now) {
+  if (shown_ && now == shownAt_) return;
+  std::tm t{};
+  localtime_r(&now, &t);
+  date_ = FormatDateTime(t, kDate);
+  time_ = FormatDateTime(t, kTime);
+  dateTime_ = FormatDateTime(t, kDateTime);
+  shown_ = true;
+  shownAt_ = now;
+}
+
 std::string NowText(std::string_view pattern) { return FormatDateTime(LocalNow(), pattern); }
 
 std::string D3(long long v) { return math::FormatDigits(v, 3); }

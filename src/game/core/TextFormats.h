@@ -22,6 +22,22 @@ std::tm LocalNow();
 // FormatDateTime(LocalNow(), pattern).
 std::string NowText(std::string_view pattern);
 
+// The HUD's clock texts (kDate, kTime, kDateTime), formatted again only when the second they
+// show changes: the HUD asks every frame, the wall clock moves once a second.
+class ClockTexts {
+ public:
+  // Brings the texts to `now` (seconds since the epoch, shown in local time).
+  void Show(std::time_t now);
+  const std::string& date() const { return date_; }
+  const std::string& time() const { return time_; }
+  const std::string& dateTime() const { return dateTime_; }
+
+ private:
+  bool shown_ = false;
+  std::time_t shownAt_ = 0;
+  std::string date_, time_, dateTime_;
+};
+
 std::string D3(long long v);
 std::string D4(long long v);
 // Rounded to the nearest whole number, halves away from zero.
