@@ -529,14 +529,21 @@ void World::ResumeRoutines(bool endOfFrame) {
       routines_[i].stopped = true;
     }
   }
-  for (auto it = routines_.begin(); it != routines_.end();) {
-    if (it->stopped) {
-      it->h.destroy();
-      it = routines_.erase(it);
+  // One pass that keeps the order: erasing each finished entry on its own moved the whole tail
+  // every time, which with thousands of routines cost more than resuming them. Frames are
+  // destroyed after the list is whole again, as their locals' destructors may start or stop others.
+  std::vector<Routine::Handle> finished;
+  size_t kept = 0;
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    if (routines_[i].stopped) {
+      finished.push_back(routines_[i].h);
     } else {
-      ++it;
+      if (kept != i) routines_[kept] = std::move(routines_[i]);
+      ++kept;
     }
   }
+  routines_.erase(routines_.begin() + static_cast<std::ptrdiff_t>(kept), routines_.end());
+  for (Routine::Handle h : finished) h.destroy();
 }
 
 CallId World::AddTimedCall(const Object* owner, std::function<void()> fn, double delay, double period, std::string name) {
