@@ -53,10 +53,6 @@ struct alignas(64) Proxy {
   int listIndex = -1;  // place in `movers` or `statics`, or -1 before the first sync
   int contacts = 0;
   uint32_t stamp = 0;
-  // What the shape was found from: unchanged, the shape is kept (0: never built).
-  uint64_t version = 0;
-  Vec3 builtCenter{0, 0, 0};
-  Vec4 builtMeasures{0, 0, 0, 0};
   bool pending = false;      // new, or its body must be looked for again: synced before any query
   bool listedMover = false;  // in `movers` (else in `statics`, once listed)
   // Changes whenever `shape` does (numbered across the world, never reused).
@@ -67,6 +63,19 @@ struct alignas(64) Proxy {
   float memoMargin = 0;
   bool memoHit = false;
   ContactInfo memoInfo;
+};
+
+// What a proxy's shape and kind were found from, apart and packed so that the step's look at every
+// collider touches little memory: while all of it holds, the proxy is not synced again.
+struct Watch {
+  const Transform* tf = nullptr;
+  const Collider* col = nullptr;
+  const Rigidbody* body = nullptr;
+  uint64_t version = 0;  // of the transform (0: never built)
+  Vec3 center{0, 0, 0};
+  Vec4 measures{0, 0, 0, 0};
+  bool trigger = false;
+  bool kinematic = false;
 };
 
 struct Detected {
@@ -82,7 +91,8 @@ struct Contact {
   Kind kind;
   uint32_t seen;
   Vec3 point, normal, relVel;
-  bool dropped = false;  // ended off the step (a collider left): skipped until the next compaction
+  uint64_t order;     // when it began: ended contacts exit in this order
+  bool free = false;  // an empty place in `contacts`, kept for reuse
 };
 
 struct Report {
@@ -147,6 +157,7 @@ void Receivers(Collider* self, Ref<GameObject>& own, Ref<GameObject>& bodyObj) {
 struct PhysicsWorld::Impl {
   float cellSize = 16;
   std::vector<Proxy> proxies;
+  std::vector<Watch> watch;  // by slot, beside `proxies`
   std::vector<int> freeSlots;
   uint32_t nextSerial = 0;
   uint64_t nextShapeId = 0;
@@ -155,7 +166,12 @@ struct PhysicsWorld::Impl {
   // Proxies by what can move them: `movers` have a body (their pose is read every step), `statics`
   // have none (only their transform's version and measures are compared). Order does not matter.
   std::vector<int> movers, statics;
-  std::vector<int> meetStill;  // this step's movers that can meet a still collider (triggers, dynamic)
+  // Proxies changed since the last pair search (shape, body, kind), and dynamic ones: only pairs
+  // with one of them are tested; a pair of two untouched ones keeps its contact as it was.
+  // `touchedFlag` by slot: 0 untouched, 1 touched, 2 touched and searched this step.
+  std::vector<int> touched;
+  std::vector<uint8_t> touchedFlag;
+  float searchedMargin = -1;  // the contact offset of the last search: a new one tests everything
   std::vector<int> pending;  // slots to sync before the next query (may repeat, or be stale)
 
   std::vector<Rigidbody*> bodies;
@@ -174,9 +190,10 @@ struct PhysicsWorld::Impl {
 
   // contacts
   std::vector<Detected> detected;
-  std::vector<Contact> contacts;
-  size_t droppedContacts = 0;
-  std::vector<int> enters;
+  std::vector<Contact> contacts;  // in no order; `order` says when each began
+  std::vector<int> freeContacts;
+  uint64_t nextOrder = 0;
+  std::vector<int> enters, ended;
   std::vector<int> changed;
   physics::HashIndex contactIndex;
   uint32_t stamp = 0;
@@ -231,6 +248,13 @@ struct PhysicsWorld::Impl {
     p.pending = true;
     pending.push_back(slot);
   }
+  void Touch(int slot) {
+    if (touchedFlag.size() < proxies.size()) touchedFlag.resize(proxies.size(), 0);
+    if (touchedFlag[slot]) return;
+    touchedFlag[slot] = 1;
+    touched.push_back(slot);
+  }
+  bool IsTouched(int slot) const { return size_t(slot) < touchedFlag.size() && touchedFlag[slot] != 0; }
   // The colliders on a body's object and below it may now belong to it.
   void MarkBelow(const Transform* t) {
     for (const auto& c : t->gameObject()->components())
@@ -399,6 +423,7 @@ struct PhysicsWorld::Impl {
 
   void SyncProxy(int slot) {
     Proxy& p = proxies[slot];
+    Watch& w = watch[slot];
     const Transform* t = p.tf;
     // The transform keeps its world matrix cached, and its version, until something above or at
     // it moves (or is re-parented). Measures are compared bit for bit, as the shape would be
@@ -406,16 +431,19 @@ struct PhysicsWorld::Impl {
     const uint64_t version = t->worldVersion();
     const Vec4 measures = p.col->shapeMeasures();
     const Vec3 center = p.col->center;
+    const Rigidbody* oldBody = p.body;
+    const bool oldTrigger = p.trigger, wasListed = p.listIndex >= 0;
+    const Motion oldMotion = p.motion;
     bool lookForBody = p.pending;
     bool moved = false;
-    if (version != p.version || std::memcmp(&center, &p.builtCenter, sizeof center) != 0 ||
-        std::memcmp(&measures, &p.builtMeasures, sizeof measures) != 0) {
+    if (version != w.version || std::memcmp(&center, &w.center, sizeof center) != 0 ||
+        std::memcmp(&measures, &w.measures, sizeof measures) != 0) {
       p.shape = p.col->BuildShape(t->localToWorldMatrix());
       p.shapeId = ++nextShapeId;
       p.fat = p.shape.Bounds().Expanded(Physics::defaultContactOffset * 0.5f);
-      p.version = version;
-      p.builtCenter = center;
-      p.builtMeasures = measures;
+      w.version = version;
+      w.center = center;
+      w.measures = measures;
       moved = true;
       // A body on the collider's own object stays its body whatever happens above it; one found
       // higher up may be left by re-parenting, and a still collider may be put under a body.
@@ -434,15 +462,38 @@ struct PhysicsWorld::Impl {
     }
     p.trigger = p.col->isTrigger;
     p.motion = !p.body ? kStatic : (p.body->isKinematic ? kKinematic : kDynamic);
+    w.body = p.body;
+    w.trigger = p.trigger;
+    w.kinematic = p.motion == kKinematic;
     if (moved || lookForBody || !p.inGrid) GridUpdate(slot);
+    if (moved || !wasListed || p.body != oldBody || p.trigger != oldTrigger || p.motion != oldMotion ||
+        p.motion == kDynamic)
+      Touch(slot);
   }
 
-  // Syncs every slot of a list that SyncProxy may shrink (a proxy leaving swaps the last one in).
+  // Whether anything the proxy was synced from differs now.
+  bool Stale(int slot) const {
+    const Watch& w = watch[slot];
+    if (w.tf->worldVersion() != w.version) return true;
+    const Collider* c = w.col;
+    if (c->isTrigger != w.trigger || std::memcmp(&c->center, &w.center, sizeof w.center) != 0) return true;
+    const Vec4 measures = c->shapeMeasures();
+    if (std::memcmp(&measures, &w.measures, sizeof measures) != 0) return true;
+    return w.body && w.body->isKinematic != w.kinematic;
+  }
+
+  // Syncs the stale slots of a list that SyncProxy may shrink (a proxy leaving swaps the last one
+  // in); a dynamic body's colliders are searched for pairs every step, moved or not.
   void SyncList(std::vector<int>& list) {
     for (size_t i = 0; i < list.size();) {
       const int slot = list[i];
-      SyncProxy(slot);
-      if (i < list.size() && list[i] == slot) ++i;
+      if (Stale(slot)) {
+        SyncProxy(slot);
+        if (i < list.size() && list[i] == slot) ++i;
+      } else {
+        if (watch[slot].body && !watch[slot].kinematic) Touch(slot);
+        ++i;
+      }
     }
   }
 
@@ -453,17 +504,12 @@ struct PhysicsWorld::Impl {
     pending.clear();
   }
 
-  // Still colliders are only checked: a transform's version and a collider's measures.
+  // Every collider is only checked against what it was synced from; the changed ones are synced.
   void SyncAll() {
     SyncPending();
     SyncList(movers);
     SyncList(statics);
     synced = true;
-    meetStill.clear();
-    for (int slot : movers) {
-      const Proxy& p = proxies[slot];
-      if (p.trigger || p.motion == kDynamic) meetStill.push_back(slot);
-    }
   }
 
   void EnsureQueryable() {
@@ -509,49 +555,63 @@ struct PhysicsWorld::Impl {
     detected.push_back({ia, ib, kind, ci, relVel});
   }
 
-  // Each pair is found once; the order found depends on the grid's history, so whatever depends
-  // on order (push-outs, new contacts, events) is put in pair order afterwards.
+  // Only pairs with a touched proxy are tested, each once (from the first of its touched sides);
+  // the order found depends on the grid's history, so whatever depends on order (push-outs, new
+  // contacts, events) is put in pair order afterwards.
   void Detect() {
     detected.clear();
-    // Pairs sharing a cell, each reported only in the cell holding the low corner of their overlap.
+    const float margin = Physics::defaultContactOffset;
+    if (margin != searchedMargin) {
+      searchedMargin = margin;
+      for (int s : movers) Touch(s);
+      for (int s : statics) Touch(s);
+    }
+    if (touchedFlag.size() < proxies.size()) touchedFlag.resize(proxies.size(), 0);
+    auto searched = [&](int slot) { return touchedFlag[slot] == 2; };
+    // Two proxies sharing a cell, reported only in the cell holding the low corner of their
+    // overlap. A mover is tested first against a still one, the earlier enabled of two movers.
     auto pair = [&](int ia, int ib, const Cell& cell) {
       const Proxy& a = proxies[ia];
       const Proxy& b = proxies[ib];
       Kind kind = Classify(a, b);
       if (kind == kNone || !a.fat.Intersects(b.fat)) return;
       if (std::max(a.cx0, b.cx0) != cell.cx || std::max(a.cz0, b.cz0) != cell.cz) return;
-      Consider(ia, ib, kind);
+      if (!a.gridMover || (b.gridMover && b.serial < a.serial)) Consider(ib, ia, kind);
+      else Consider(ia, ib, kind);
     };
-    for (int ci : occupied) {
-      const Cell& cell = cells[ci];
-      const int n = int(cell.movers.size());
-      // A lone mover, or the colliders of one body (a taxi's): most cells of a sparse crowd.
-      if (cell.statics.empty() && cell.soleBody) continue;
-      for (int i = 0; i < n; ++i) {
-        const int ia = cell.movers[i];
-        for (int j = i + 1; j < n; ++j) pair(ia, cell.movers[j], cell);
-        for (int ib : cell.statics) pair(ia, ib, cell);
+    // A large proxy (ia) against another: the other keeps the answer. `from` is the searching side.
+    auto withLarge = [&](int ia, int ib, int from) {
+      if (ia == ib || searched(from == ia ? ib : ia)) return;
+      const Proxy& a = proxies[ia];
+      const Proxy& b = proxies[ib];
+      Kind kind = Classify(a, b);
+      if (kind == kNone || !a.fat.Intersects(b.fat)) return;
+      Consider(ia, ib, kind, true);
+    };
+    for (size_t k = 0; k < touched.size(); ++k) {
+      const int s = touched[k];
+      if (touchedFlag[s] != 1) continue;
+      touchedFlag[s] = 2;
+      const Proxy& p = proxies[s];
+      if (!p.col || !p.inGrid) continue;
+      if (p.largeIndex >= 0) {
+        for (int ib : movers) withLarge(s, ib, s);
+        if (p.body)
+          for (int ib : statics) withLarge(s, ib, s);
+        continue;
       }
-    }
-    // Large proxies against everything that can meet them: a still one only meets movers that are
-    // triggers or dynamic (a still trigger meets any mover).
-    for (int li = 0; li < int(large.size()); ++li) {
-      const int ia = large[li];
-      auto test = [&](int ib) {
-        if (ib == ia) return;
-        const Proxy& b = proxies[ib];
-        if (b.largeIndex >= 0 && b.largeIndex <= li) return;
-        const Proxy& a = proxies[ia];
-        Kind kind = Classify(a, b);
-        if (kind == kNone || !a.fat.Intersects(b.fat)) return;
-        Consider(ia, ib, kind, true);
-      };
-      if (proxies[ia].body) {
-        for (int ib : movers) test(ib);
-        for (int ib : statics) test(ib);
-      } else {
-        for (int ib : proxies[ia].trigger ? movers : meetStill) test(ib);
-      }
+      for (int x = p.cx0; x <= p.cx1; ++x)
+        for (int z = p.cz0; z <= p.cz1; ++z) {
+          const int* ci = cellIndex.Find(CellKey(x, z));
+          if (!ci) continue;
+          const Cell& cell = cells[*ci];
+          for (int ib : cell.movers)
+            if (ib != s && !searched(ib)) pair(s, ib, cell);
+          if (p.body)
+            for (int ib : cell.statics)
+              if (!searched(ib)) pair(s, ib, cell);
+        }
+      for (int il : large) withLarge(il, s, s);
     }
   }
 
@@ -560,7 +620,7 @@ struct PhysicsWorld::Impl {
   void MoveBody(Rigidbody* b, const Vec3& d) {
     bodyDelta[b->solveIndex_] += d;
     for (int s : bodyProxies[b->solveIndex_]) {
-      proxies[s].version = 0;  // the pushed shape is built afresh from the moved transform
+      watch[s].version = 0;  // the pushed shape is built afresh from the moved transform
       proxies[s].shape.Translate(d);
       proxies[s].shapeId = ++nextShapeId;
       proxies[s].fat.min += d;
@@ -620,20 +680,26 @@ struct PhysicsWorld::Impl {
   static EventType EnterOf(Kind k) { return k == kTrigger ? kTriggerEnter : kCollisionEnter; }
   static EventType ExitOf(Kind k) { return k == kTrigger ? kTriggerExit : kCollisionExit; }
 
-  void ReindexContacts() {
-    contactIndex.Reset(contacts.size() + 16);
-    for (int i = 0; i < int(contacts.size()); ++i) {
-      bool inserted = false;
-      contactIndex.Insert(contacts[i].key, inserted) = i;
-    }
+  void FreeContact(int i) {
+    Contact& c = contacts[i];
+    --proxies[c.a].contacts;
+    --proxies[c.b].contacts;
+    c.free = true;
+    contactIndex.Erase(c.key);
+    freeContacts.push_back(i);
+  }
+  void ByOrder(std::vector<int>& list) const {
+    std::sort(list.begin(), list.end(), [&](int x, int y) { return contacts[x].order < contacts[y].order; });
   }
 
   // Exits of contacts that changed kind come first, then those of ended contacts (in the order
-  // the contacts began, pair order within a step), then the new contacts in pair order.
+  // the contacts began, pair order within a step), then the new contacts in pair order. Only a
+  // contact with a touched side can end: the others were not tested and hold as they were.
   void Diff() {
     ++stamp;
     enters.clear();
     changed.clear();
+    ended.clear();
     scratch.clear();  // detected pairs that are new
     for (int di = 0; di < int(detected.size()); ++di) {
       const Detected& d = detected[di];
@@ -657,52 +723,53 @@ struct PhysicsWorld::Impl {
       contacts[i].kind = detected[di].kind;
       enters.push_back(i);
     }
-    size_t ended = 0;
-    for (const Contact& c : contacts) {
-      if (c.dropped || c.seen == stamp) continue;
-      Queue(ExitOf(c.kind), c);
-      --proxies[c.a].contacts;
-      --proxies[c.b].contacts;
-      ++ended;
+    if (!touched.empty())
+      for (int i = 0; i < int(contacts.size()); ++i) {
+        const Contact& c = contacts[i];
+        if (!c.free && c.seen != stamp && (IsTouched(c.a) || IsTouched(c.b))) ended.push_back(i);
+      }
+    ByOrder(ended);
+    for (int i : ended) {
+      Queue(ExitOf(contacts[i].kind), contacts[i]);
+      FreeContact(i);
     }
     std::sort(scratch.begin(), scratch.end(), byPair);
     for (int di : scratch) {
       const Detected& d = detected[di];
       const uint64_t key = KeyOf(d);
-      contacts.push_back({key, d.a, d.b, d.kind, stamp, d.info.point, d.info.normal, d.relVel, false});
+      int i;
+      if (!freeContacts.empty()) {
+        i = freeContacts.back();
+        freeContacts.pop_back();
+      } else {
+        i = int(contacts.size());
+        contacts.emplace_back();
+      }
+      contacts[i] = {key, d.a, d.b, d.kind, stamp, d.info.point, d.info.normal, d.relVel, ++nextOrder, false};
       bool inserted = false;
-      contactIndex.Insert(key, inserted) = int(contacts.size()) - 1;
+      contactIndex.Insert(key, inserted) = i;
       ++proxies[d.a].contacts;
       ++proxies[d.b].contacts;
+      enters.push_back(i);
     }
-    for (int k = 0; k < int(scratch.size()); ++k) enters.push_back(int(contacts.size() - scratch.size()) + k);
     std::sort(enters.begin(), enters.end(), [&](int x, int y) { return contacts[x].key < contacts[y].key; });
     for (int i : enters) Queue(EnterOf(contacts[i].kind), contacts[i]);
-    if (ended > 0 || droppedContacts > 0) {
-      droppedContacts = 0;
-      size_t w = 0;
-      for (size_t i = 0; i < contacts.size(); ++i)
-        if (!contacts[i].dropped && contacts[i].seen == stamp) {
-          if (w != i) contacts[w] = contacts[i];
-          ++w;
-        }
-      contacts.resize(w);
-      ReindexContacts();
-    }
+    for (int s : touched)
+      if (size_t(s) < touchedFlag.size()) touchedFlag[s] = 0;
+    touched.clear();
   }
 
   // Drops the contacts for which `gone` holds, optionally reporting their exits (`report` says
-  // for which). They stay in place, marked, until the next step compacts the list.
+  // for which), in the order they began.
   template <class Pred, class Report>
   void DropContacts(Pred gone, Report report) {
-    for (Contact& c : contacts) {
-      if (c.dropped || !gone(c)) continue;
-      if (report(c)) Queue(ExitOf(c.kind), c);
-      --proxies[c.a].contacts;
-      --proxies[c.b].contacts;
-      c.dropped = true;
-      contactIndex.Erase(c.key);
-      ++droppedContacts;
+    std::vector<int> gones;
+    for (int i = 0; i < int(contacts.size()); ++i)
+      if (!contacts[i].free && gone(contacts[i])) gones.push_back(i);
+    ByOrder(gones);
+    for (int i : gones) {
+      if (report(contacts[i])) Queue(ExitOf(contacts[i].kind), contacts[i]);
+      FreeContact(i);
     }
   }
 
@@ -925,7 +992,7 @@ void PhysicsWorld::SetCellSize(float size) {
 
 int PhysicsWorld::colliderCount() const { return impl_->liveColliders; }
 int PhysicsWorld::bodyCount() const { return int(impl_->bodies.size()); }
-int PhysicsWorld::contactCount() const { return int(impl_->contacts.size() - impl_->droppedContacts); }
+int PhysicsWorld::contactCount() const { return int(impl_->contacts.size() - impl_->freeContacts.size()); }
 
 // ---------------------------------------------------------------- membership
 
@@ -939,11 +1006,15 @@ void PhysicsWorld::Add(Collider* c) {
   } else {
     slot = int(m.proxies.size());
     m.proxies.emplace_back();
+    m.watch.emplace_back();
   }
   Proxy& p = m.proxies[slot];
   p = Proxy{};
   p.col = c;
   p.tf = c->transform();
+  m.watch[slot] = Watch{};
+  m.watch[slot].tf = p.tf;
+  m.watch[slot].col = c;
   p.serial = ++m.nextSerial;
   ++m.liveColliders;
   c->slot_ = slot;
@@ -969,6 +1040,7 @@ void PhysicsWorld::Remove(Collider* c, bool reportExits) {
   m.Unlist(slot);
   Impl::SetBody(m.proxies[slot], nullptr);
   m.proxies[slot] = Proxy{};
+  m.watch[slot] = Watch{};
   m.freeSlots.push_back(slot);
   --m.liveColliders;
   c->slot_ = -1;
@@ -1015,6 +1087,7 @@ void PhysicsWorld::Remove(Rigidbody* b) {
     Proxy& p = m.proxies[m.movers[k]];
     if (p.body != b) continue;
     Impl::SetBody(p, nullptr);
+    m.watch[m.movers[k]].body = nullptr;
     m.MarkPending(m.movers[k]);
   }
 }
