@@ -175,6 +175,15 @@ struct PhysicsWorld::Impl {
   std::vector<int> pending;  // slots to sync before the next query (may repeat, or be stale)
 
   std::vector<Rigidbody*> bodies;
+  // Beside `bodies`: a kinematic body whose transform kept its version since a step that found it
+  // still is skipped when positions are remembered (it is where it was, at rest).
+  struct BodyWatch {
+    const Transform* tf = nullptr;
+    uint64_t version = 0;
+    bool kinematic = false;  // as of this step's start: no game code runs before remembering
+    bool still = false;
+  };
+  std::vector<BodyWatch> bodyWatch;
   physics::HashIndex bodyOf;  // object -> index in `bodies` of the body that counts there
   bool sharedObjects = false;  // some object once had two bodies
   float stepDt = 1.0f / 60.0f;
@@ -776,7 +785,9 @@ struct PhysicsWorld::Impl {
   void Integrate(float dt) {
     stepDt = dt;
     dynamicBodies.clear();
-    for (Rigidbody* b : bodies) {
+    for (size_t i = 0; i < bodies.size(); ++i) {
+      Rigidbody* b = bodies[i];
+      bodyWatch[i].kinematic = b->isKinematic;
       if (b->isKinematic) {
         b->accel_ = b->deltaV_ = Vec3(0);
         continue;
@@ -801,10 +812,23 @@ struct PhysicsWorld::Impl {
   }
 
   void RememberPositions() {
-    for (Rigidbody* b : bodies) {
-      Vec3 pos = b->transform()->position();
-      if (b->isKinematic) b->stepVelocity_ = b->hasLast_ ? (pos - b->lastPosition_) / stepDt : Vec3(0);
-      else b->stepVelocity_ = b->velocity;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+      BodyWatch& w = bodyWatch[i];
+      uint64_t version = 0;
+      if (w.kinematic) {
+        version = w.tf->worldVersion();
+        if (w.still && version == w.version) continue;
+      }
+      Rigidbody* b = bodies[i];
+      Vec3 pos = w.tf->position();
+      if (w.kinematic) {
+        b->stepVelocity_ = b->hasLast_ ? (pos - b->lastPosition_) / stepDt : Vec3(0);
+        w.still = b->hasLast_ && std::memcmp(&pos, &b->lastPosition_, sizeof pos) == 0;
+        w.version = version;
+      } else {
+        b->stepVelocity_ = b->velocity;
+        w.still = false;
+      }
       b->lastPosition_ = pos;
       b->hasLast_ = true;
     }
@@ -1051,6 +1075,7 @@ void PhysicsWorld::Add(Rigidbody* b) {
   if (!b || b->index_ >= 0) return;
   b->index_ = int(m.bodies.size());
   m.bodies.push_back(b);
+  m.bodyWatch.push_back({b->transform(), 0, false, false});
   bool inserted = false;
   int& v = m.bodyOf.Insert(Impl::ObjectKey(b->gameObject()), inserted);
   if (inserted) v = b->index_;  // the first body on an object counts
@@ -1069,10 +1094,12 @@ void PhysicsWorld::Remove(Rigidbody* b) {
   if (i != last) {
     Rigidbody* moved = m.bodies[last];
     m.bodies[i] = moved;
+    m.bodyWatch[i] = m.bodyWatch[last];
     moved->index_ = i;
     if (int* v = m.bodyOf.Find(Impl::ObjectKey(moved->gameObject())); v && *v == last) *v = i;
   }
   m.bodies.pop_back();
+  m.bodyWatch.pop_back();
   b->index_ = -1;
   if (m.sharedObjects && !m.bodyOf.Find(key))
     for (int k = 0; k < int(m.bodies.size()); ++k)
