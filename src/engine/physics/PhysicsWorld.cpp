@@ -171,7 +171,7 @@ struct PhysicsWorld::Impl {
   // `touchedFlag` by slot: 0 untouched, 1 touched, 2 touched and searched this step.
   std::vector<int> touched;
   std::vector<uint8_t> touchedFlag;
-  float searchedMargin = -1;  // the contact offset of the last search: a new one tests everything
+  float searchedMargin = -1;  // the contact offset the proxies were last built with
   std::vector<int> pending;  // slots to sync before the next query (may repeat, or be stale)
 
   std::vector<Rigidbody*> bodies;
@@ -515,6 +515,11 @@ struct PhysicsWorld::Impl {
 
   // Every collider is only checked against what it was synced from; the changed ones are synced.
   void SyncAll() {
+    // A new contact offset: every proxy is built afresh (its bounds grow by it) and searched.
+    if (Physics::defaultContactOffset != searchedMargin) {
+      searchedMargin = Physics::defaultContactOffset;
+      for (Watch& w : watch) w.version = 0;
+    }
     SyncPending();
     SyncList(movers);
     SyncList(statics);
@@ -569,12 +574,6 @@ struct PhysicsWorld::Impl {
   // contacts, events) is put in pair order afterwards.
   void Detect() {
     detected.clear();
-    const float margin = Physics::defaultContactOffset;
-    if (margin != searchedMargin) {
-      searchedMargin = margin;
-      for (int s : movers) Touch(s);
-      for (int s : statics) Touch(s);
-    }
     if (touchedFlag.size() < proxies.size()) touchedFlag.resize(proxies.size(), 0);
     auto searched = [&](int slot) { return touchedFlag[slot] == 2; };
     // Two proxies sharing a cell, reported only in the cell holding the low corner of their
