@@ -78,6 +78,18 @@ struct Watch {
   bool kinematic = false;
 };
 
+// What pair finding reads of a proxy, copied from it into a dense array by slot: the search of a
+// cell reads its neighbours from there.
+struct PairData {
+  Rigidbody* body = nullptr;
+  Aabb fat;
+  int cx0 = 0, cz0 = 0;
+  uint32_t serial = 0;
+  Motion motion = kStatic;
+  bool trigger = false;
+  bool gridMover = false;
+};
+
 struct Detected {
   int a, b;
   Kind kind;
@@ -158,6 +170,7 @@ struct PhysicsWorld::Impl {
   float cellSize = 16;
   std::vector<Proxy> proxies;
   std::vector<Watch> watch;  // by slot, beside `proxies`
+  std::vector<PairData> pairData;  // by slot, beside `proxies`
   std::vector<int> freeSlots;
   uint32_t nextSerial = 0;
   uint64_t nextShapeId = 0;
@@ -257,6 +270,19 @@ struct PhysicsWorld::Impl {
     p.pending = true;
     pending.push_back(slot);
   }
+  // Copies what pair finding reads; called wherever those fields of a proxy change.
+  void Mirror(int slot) {
+    const Proxy& p = proxies[slot];
+    PairData& d = pairData[slot];
+    d.body = p.body;
+    d.fat = p.fat;
+    d.cx0 = p.cx0;
+    d.cz0 = p.cz0;
+    d.serial = p.serial;
+    d.motion = p.motion;
+    d.trigger = p.trigger;
+    d.gridMover = p.gridMover;
+  }
   void Touch(int slot) {
     if (touchedFlag.size() < proxies.size()) touchedFlag.resize(proxies.size(), 0);
     if (touchedFlag[slot]) return;
@@ -331,6 +357,7 @@ struct PhysicsWorld::Impl {
     p.inGrid = true;
     p.gridMover = p.body != nullptr;
     p.gridBody = p.body;
+    Mirror(slot);
     if (IsLarge(p)) {
       p.largeIndex = int(large.size());
       large.push_back(slot);
@@ -475,6 +502,7 @@ struct PhysicsWorld::Impl {
     w.trigger = p.trigger;
     w.kinematic = p.motion == kKinematic;
     if (moved || lookForBody || !p.inGrid) GridUpdate(slot);
+    Mirror(slot);
     if (moved || !wasListed || p.body != oldBody || p.trigger != oldTrigger || p.motion != oldMotion ||
         p.motion == kDynamic)
       Touch(slot);
@@ -533,7 +561,8 @@ struct PhysicsWorld::Impl {
 
   // ------------------------------------------------------------ contacts
 
-  static Kind Classify(const Proxy& a, const Proxy& b) {
+  template <class P>
+  static Kind Classify(const P& a, const P& b) {
     if (!a.body && !b.body) return kNone;
     if (a.body == b.body) return kNone;
     if (a.trigger || b.trigger) return kTrigger;
@@ -579,8 +608,8 @@ struct PhysicsWorld::Impl {
     // Two proxies sharing a cell, reported only in the cell holding the low corner of their
     // overlap. A mover is tested first against a still one, the earlier enabled of two movers.
     auto pair = [&](int ia, int ib, const Cell& cell) {
-      const Proxy& a = proxies[ia];
-      const Proxy& b = proxies[ib];
+      const PairData& a = pairData[ia];
+      const PairData& b = pairData[ib];
       Kind kind = Classify(a, b);
       if (kind == kNone || !a.fat.Intersects(b.fat)) return;
       if (std::max(a.cx0, b.cx0) != cell.cx || std::max(a.cz0, b.cz0) != cell.cz) return;
@@ -590,8 +619,8 @@ struct PhysicsWorld::Impl {
     // A large proxy (ia) against another: the other keeps the answer. `from` is the searching side.
     auto withLarge = [&](int ia, int ib, int from) {
       if (ia == ib || searched(from == ia ? ib : ia)) return;
-      const Proxy& a = proxies[ia];
-      const Proxy& b = proxies[ib];
+      const PairData& a = pairData[ia];
+      const PairData& b = pairData[ib];
       Kind kind = Classify(a, b);
       if (kind == kNone || !a.fat.Intersects(b.fat)) return;
       Consider(ia, ib, kind, true);
@@ -633,6 +662,7 @@ struct PhysicsWorld::Impl {
       proxies[s].shapeId = ++nextShapeId;
       proxies[s].fat.min += d;
       proxies[s].fat.max += d;
+      pairData[s].fat = proxies[s].fat;
     }
   }
 
@@ -1030,6 +1060,7 @@ void PhysicsWorld::Add(Collider* c) {
     slot = int(m.proxies.size());
     m.proxies.emplace_back();
     m.watch.emplace_back();
+    m.pairData.emplace_back();
   }
   Proxy& p = m.proxies[slot];
   p = Proxy{};
@@ -1038,6 +1069,7 @@ void PhysicsWorld::Add(Collider* c) {
   m.watch[slot] = Watch{};
   m.watch[slot].tf = p.tf;
   m.watch[slot].col = c;
+  m.Mirror(slot);
   p.serial = ++m.nextSerial;
   ++m.liveColliders;
   c->slot_ = slot;
@@ -1064,6 +1096,7 @@ void PhysicsWorld::Remove(Collider* c, bool reportExits) {
   Impl::SetBody(m.proxies[slot], nullptr);
   m.proxies[slot] = Proxy{};
   m.watch[slot] = Watch{};
+  m.Mirror(slot);
   m.freeSlots.push_back(slot);
   --m.liveColliders;
   c->slot_ = -1;
@@ -1114,6 +1147,7 @@ void PhysicsWorld::Remove(Rigidbody* b) {
     if (p.body != b) continue;
     Impl::SetBody(p, nullptr);
     m.watch[m.movers[k]].body = nullptr;
+    m.pairData[m.movers[k]].body = nullptr;
     m.MarkPending(m.movers[k]);
   }
 }
