@@ -51,6 +51,10 @@ struct alignas(64) Proxy {
   const Transform* tf = nullptr;  // the collider's own, kept to spare the walk through its object
   Shape shape;
   int listIndex = -1;  // place in `movers` or `statics`, or -1 before the first sync
+  // The grid's cells that hold it, when they are few (else they are looked up by coordinates).
+  static constexpr int kKeptCells = 4;
+  int cellIds[kKeptCells] = {};
+  int keptCells = -1;
   int contacts = 0;
   uint32_t stamp = 0;
   bool pending = false;      // new, or its body must be looked for again: synced before any query
@@ -363,9 +367,12 @@ struct PhysicsWorld::Impl {
       large.push_back(slot);
       return;
     }
+    const bool keep = (long long)(p.cx1 - p.cx0 + 1) * (p.cz1 - p.cz0 + 1) <= Proxy::kKeptCells;
+    p.keptCells = keep ? 0 : -1;
     for (int x = p.cx0; x <= p.cx1; ++x)
       for (int z = p.cz0; z <= p.cz1; ++z) {
         const int ci = CellAt(x, z);
+        if (keep) p.cellIds[p.keptCells++] = ci;
         Cell& cell = cells[ci];
         if (!p.gridMover) {
           cell.statics.push_back(slot);
@@ -637,17 +644,20 @@ struct PhysicsWorld::Impl {
           for (int ib : statics) withLarge(s, ib, s);
         continue;
       }
-      for (int x = p.cx0; x <= p.cx1; ++x)
-        for (int z = p.cz0; z <= p.cz1; ++z) {
-          const int* ci = cellIndex.Find(CellKey(x, z));
-          if (!ci) continue;
-          const Cell& cell = cells[*ci];
-          for (int ib : cell.movers)
-            if (ib != s && !searched(ib)) pair(s, ib, cell);
-          if (p.body)
-            for (int ib : cell.statics)
-              if (!searched(ib)) pair(s, ib, cell);
-        }
+      auto search = [&](const Cell& cell) {
+        for (int ib : cell.movers)
+          if (ib != s && !searched(ib)) pair(s, ib, cell);
+        if (p.body)
+          for (int ib : cell.statics)
+            if (!searched(ib)) pair(s, ib, cell);
+      };
+      if (p.keptCells >= 0) {
+        for (int k = 0; k < p.keptCells; ++k) search(cells[p.cellIds[k]]);
+      } else {
+        for (int x = p.cx0; x <= p.cx1; ++x)
+          for (int z = p.cz0; z <= p.cz1; ++z)
+            if (const int* ci = cellIndex.Find(CellKey(x, z))) search(cells[*ci]);
+      }
       for (int il : large) withLarge(il, s, s);
     }
   }
