@@ -130,6 +130,13 @@ struct Cell {
   Rigidbody* soleBody = nullptr;
 };
 
+// The loops over every collider or body are bound by memory, not work: what an entry a few places
+// ahead will read is asked for early, so that the waits overlap.
+constexpr size_t kAhead = 8;
+inline void Prefetch(const void* p, int lines = 1) {
+  for (int i = 0; i < lines; ++i) __builtin_prefetch(static_cast<const char*>(p) + 64 * i);
+}
+
 uint64_t PairKey(uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; }
 uint64_t CellKey(int cx, int cz) { return (uint64_t(uint32_t(cx)) << 32) | uint32_t(cz); }
 int CellCoord(float v, float inv) { return int(std::floor(std::clamp(v * inv, -kCellLimit, kCellLimit))); }
@@ -526,18 +533,24 @@ struct PhysicsWorld::Impl {
     return w.body && w.body->isKinematic != w.kinematic;
   }
 
-  // Syncs the stale slots of a list that SyncProxy may shrink (a proxy leaving swaps the last one
-  // in); a dynamic body's colliders are searched for pairs every step, moved or not.
-  void SyncList(std::vector<int>& list) {
-    for (size_t i = 0; i < list.size();) {
-      const int slot = list[i];
-      if (Stale(slot)) {
-        SyncProxy(slot);
-        if (i < list.size() && list[i] == slot) ++i;
-      } else {
-        if (watch[slot].body && !watch[slot].kinematic) Touch(slot);
-        ++i;
+  // Syncs the stale proxies, in slot order (near the order their objects were made in, so memory
+  // is read mostly forwards); a dynamic body's colliders are searched for pairs every step, moved
+  // or not. Every live slot is listed once the pending ones are synced.
+  void SyncSlots() {
+    const size_t n = watch.size();
+    for (size_t slot = 0; slot < n; ++slot) {
+      if (slot + kAhead < n) {
+        const Watch& ahead = watch[slot + kAhead];
+        if (ahead.col) {
+          Prefetch(ahead.tf, 3);
+          Prefetch(ahead.col, 2);
+          if (ahead.body) Prefetch(ahead.body, 2);
+        }
       }
+      const Watch& w = watch[slot];
+      if (!w.col) continue;
+      if (Stale(int(slot))) SyncProxy(int(slot));
+      else if (w.body && !w.kinematic) Touch(int(slot));
     }
   }
 
@@ -556,8 +569,7 @@ struct PhysicsWorld::Impl {
       for (Watch& w : watch) w.version = 0;
     }
     SyncPending();
-    SyncList(movers);
-    SyncList(statics);
+    SyncSlots();
     synced = true;
   }
 
@@ -633,6 +645,11 @@ struct PhysicsWorld::Impl {
       Consider(ia, ib, kind, true);
     };
     for (size_t k = 0; k < touched.size(); ++k) {
+      if (k + kAhead < touched.size()) {
+        const Proxy& ahead = proxies[touched[k + kAhead]];
+        for (int c = 0; c < ahead.keptCells; ++c) Prefetch(&cells[ahead.cellIds[c]]);
+      }
+      if (k + 2 * kAhead < touched.size()) Prefetch(&proxies[touched[k + 2 * kAhead]]);
       const int s = touched[k];
       if (touchedFlag[s] != 1) continue;
       touchedFlag[s] = 2;
@@ -825,6 +842,7 @@ struct PhysicsWorld::Impl {
     stepDt = dt;
     dynamicBodies.clear();
     for (size_t i = 0; i < bodies.size(); ++i) {
+      if (i + kAhead < bodies.size()) Prefetch(bodies[i + kAhead], 3);
       Rigidbody* b = bodies[i];
       bodyWatch[i].kinematic = b->isKinematic;
       if (b->isKinematic) {
@@ -852,6 +870,7 @@ struct PhysicsWorld::Impl {
 
   void RememberPositions() {
     for (size_t i = 0; i < bodies.size(); ++i) {
+      if (i + kAhead < bodies.size()) Prefetch(bodyWatch[i + kAhead].tf, 3);
       BodyWatch& w = bodyWatch[i];
       uint64_t version = 0;
       if (w.kinematic) {
