@@ -35,6 +35,7 @@ struct City {
   std::mt19937 rng{12345};
   int hits = 0;
   float half_;  // half the terrain's side
+  int frame_ = 0;
 
   // With `queryEach`, each car is placed after an overlap query at its spot, as spawning does.
   explicit City(int carCount, int propCount = 40, float half = 300, bool queryEach = false) : half_(half) {
@@ -83,13 +84,18 @@ struct City {
   }
 
   // What the path agents would do: drive at 8 units a second, wander, turn back at the edges.
-  void Drive() {
+  // With `every` > 1 only every such car moves in a frame, by that many frames' way (the crowd
+  // detail of far cars), each in its own turn.
+  void Drive(int every = 1) {
     std::uniform_real_distribution<float> turn(-0.05f, 0.05f);
-    for (Car& c : cars) {
+    ++frame_;
+    for (size_t i = 0; i < cars.size(); ++i) {
+      if (every > 1 && int(i % size_t(every)) != frame_ % every) continue;
+      Car& c = cars[i];
       c.heading += turn(rng);
       Vec3 p = c.t->position();
       Vec3 dir{std::sin(c.heading), 0, std::cos(c.heading)};
-      p += dir * (8 * kDt);
+      p += dir * (8 * kDt * float(every));
       if (std::fabs(p.x) > half_ - 10 || std::fabs(p.z) > half_ - 10) c.heading += 3.14159f;
       c.t->SetPosition(p);
       c.t->SetEulerAngles({0, c.heading * 57.29578f, 0});
@@ -159,6 +165,23 @@ void BM_PhysicsStepCrowded(benchmark::State& state) {
 BENCHMARK(BM_PhysicsStepCrowded)
     ->ArgNames({"cars", "props", "half"})
     ->Args({1000, 2000, 400})
+    ->Args({10000, 5000, 1200})
+    ->Unit(benchmark::kMillisecond);
+
+// The same crowd when only a quarter of the cars move in a frame (the rest wait their turn): the
+// still ones, and their pairs, should cost next to nothing.
+void BM_PhysicsStepMostStill(benchmark::State& state) {
+  City city(int(state.range(0)), int(state.range(1)), float(state.range(2)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    city.Drive(4);
+    state.ResumeTiming();
+    city.world->Ensure<PhysicsWorld>().Simulate(kDt);
+  }
+  Counters(state, city);
+}
+BENCHMARK(BM_PhysicsStepMostStill)
+    ->ArgNames({"cars", "props", "half"})
     ->Args({10000, 5000, 1200})
     ->Unit(benchmark::kMillisecond);
 
