@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/core/World.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
@@ -144,6 +148,101 @@ TEST_F(Visibility, YawAndLookRotationThroughTheCamera) {
   cam->transform()->SetRotation(math::LookRotation(Vec3(0, 0, 10) - Vec3(0, 0, 0)));
   Step();
   EXPECT_TRUE(north->GetComponent<MeshRenderer>()->isVisible());
+}
+
+// A pass keeps the last answer of a renderer while neither it nor a camera changed: each change
+// that can turn the answer must still be heard, once, in the pass right after it.
+struct Stage {
+  World w;
+  Scene& s = w.CreateEmptyScene();
+  GameObject* cam;
+  Camera* camera;
+  Stage() {
+    Screen::ResetForTesting();
+    cam = s.CreateObject("Camera");
+    camera = cam->AddComponent<Camera>();
+  }
+  GameObject* Box(const Vec3& at) {
+    GameObject* go = s.CreateObject("Box");
+    go->transform()->SetPosition(at);
+    go->AddComponent<MeshRenderer>()->mesh = Mesh::Box();
+    go->AddComponent<SeenProbe>();
+    return go;
+  }
+  void Step() { w.Step(1.0f / 60.0f); }
+};
+
+TEST(VisibilityChanges, EveryChangeThatTurnsTheAnswerIsHeardAtTheNextPass) {
+  struct Case {
+    const char* name;
+    bool seenBefore;
+    bool camera;  // the change is the camera's: the other box may turn too
+    std::function<void(GameObject* box, Stage& t)> change;
+  };
+  const std::vector<Case> cases = {
+      {"the box moves out", true, false, [](GameObject* b, Stage&) { b->transform()->SetPosition({0, 0, -10}); }},
+      {"the box moves in", false, false, [](GameObject* b, Stage&) { b->transform()->SetPosition({0, 0, 10}); }},
+      {"its parent moves it out", true, false,
+       [](GameObject* b, Stage& t) {
+         GameObject* p = t.s.CreateObject("Holder");
+         b->transform()->SetParent(p->transform());
+         t.Step();
+         p->transform()->SetPosition({0, 0, -30});
+       }},
+      {"the box is scaled into view", false, false, [](GameObject* b, Stage&) { b->transform()->SetLocalScale({90, 1, 1}); }},
+      {"the mesh grows into view", false, false,
+       [](GameObject* b, Stage&) { b->GetComponent<MeshRenderer>()->mesh = Mesh::Box({90, 1, 1}); }},
+      {"the layer leaves the mask", true, false, [](GameObject* b, Stage&) { b->SetLayer(kLayerRadar); }},
+      {"the layer comes into the mask", false, false,
+       [](GameObject* b, Stage& t) {
+         b->transform()->SetPosition({2, 0, 10});
+         b->SetLayer(kLayerRadar);
+         t.Step();
+         b->SetLayer(kLayerDefault);
+       }},
+      {"the layer goes to a camera that looks away", true, false,
+       [](GameObject* b, Stage& t) {
+         GameObject* back = t.s.CreateObject("Radar camera");
+         back->transform()->SetEulerAngles({0, 180, 0});
+         back->AddComponent<Camera>()->cullingMask = 1u << kLayerRadar;
+         t.Step();
+         b->SetLayer(kLayerRadar);
+       }},
+      {"the camera turns away", true, true, [](GameObject*, Stage& t) { t.cam->transform()->SetEulerAngles({0, 180, 0}); }},
+      {"the camera turns to it", false, true,
+       [](GameObject* b, Stage& t) {
+         b->transform()->SetPosition({0, 0, -10});
+         t.Step();
+         t.cam->transform()->SetEulerAngles({0, 180, 0});
+       }},
+      {"the camera narrows", true, true, [](GameObject*, Stage& t) { t.camera->fieldOfView = 1; }},
+      {"the mask leaves the layer", true, true, [](GameObject*, Stage& t) { t.camera->cullingMask = 1u << kLayerRadar; }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Stage t;
+    // Unseen boxes start well to the side.
+    GameObject* box = t.Box(k.seenBefore ? Vec3(2, 0, 10) : Vec3(40, 0, 10));
+    // Another one that nothing touches: its answer is kept too.
+    GameObject* still = t.Box({-1, 0, 12});
+    t.Step();
+    t.Step();
+    auto* probe = box->GetComponent<SeenProbe>();
+    ASSERT_EQ(probe->visible, k.seenBefore ? 1 : 0);
+    k.change(box, t);
+    const int visible = probe->visible, invisible = probe->invisible;
+    t.Step();
+    EXPECT_EQ(box->GetComponent<MeshRenderer>()->isVisible(), !k.seenBefore);
+    EXPECT_EQ(probe->visible - visible, k.seenBefore ? 0 : 1);
+    EXPECT_EQ(probe->invisible - invisible, k.seenBefore ? 1 : 0);
+    t.Step();
+    EXPECT_EQ(probe->visible - visible + probe->invisible - invisible, 1) << "told once";
+    auto* sp = still->GetComponent<SeenProbe>();
+    if (!k.camera) {
+      EXPECT_EQ(sp->visible, 1);
+      EXPECT_EQ(sp->invisible, 0);
+    }
+  }
 }
 
 TEST(CameraTest, ScreenPointsAndRaysAgree) {

@@ -97,6 +97,9 @@ class Component : public Object {
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
   bool noUpdate_ = false;
   bool noLateUpdate_ = false;
+  // The object's activeInHierarchy, kept here by the object: the frame loop tests it beside the
+  // other flags without a visit to the object.
+  bool treeActive_ = false;
 };
 
 }  // namespace fw

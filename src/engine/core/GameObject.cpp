@@ -19,6 +19,7 @@ void GameObject::SetLayerRecursively(int l) {
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
   c->go_ = this;
+  c->treeActive_ = activeInHierarchy_;
   Component* raw = c.get();
   components_.push_back(std::move(c));
   if (World* w = World::TryGet()) w->OnComponentAttached(raw);
@@ -28,6 +29,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
   bool now = !template_ && active_ && parentActive;
   bool was = activeInHierarchy_;
   activeInHierarchy_ = now;
+  for (auto& comp : components_) comp->treeActive_ = now;
   for (Transform* c : transform_.children()) c->gameObject()->UpdateActiveInHierarchy(now);
   (void)was;
 }

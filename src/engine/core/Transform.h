@@ -106,20 +106,21 @@ class Transform : public Object {
     rotDirty_ = true;
     for (Transform* c : children_) c->MarkDirty();
   }
+  // What is read most (is it dirty, which version, the local pose) comes first, together.
   GameObject* go_ = nullptr;
   Transform* parent_ = nullptr;
-  mutable Mat4 world_{1.0f};
   mutable bool dirty_ = true;
-  mutable uint64_t worldVersion_ = 0;
-  // The inverse of `world_` as of its version `inverseOf_`, and the world rotation.
-  mutable Mat4 inverse_{1.0f};
-  mutable uint64_t inverseOf_ = 0;
-  mutable Quat worldRot_{1, 0, 0, 0};
   mutable bool rotDirty_ = true;
-  std::vector<Transform*> children_;
+  mutable uint64_t worldVersion_ = 0;
   Vec3 pos_{0, 0, 0};
   Quat rot_{1, 0, 0, 0};
   Vec3 scale_{1, 1, 1};
+  mutable Mat4 world_{1.0f};
+  mutable Quat worldRot_{1, 0, 0, 0};
+  std::vector<Transform*> children_;
+  // The inverse of `world_` as of its version `inverseOf_` (the world rotation is `worldRot_`).
+  mutable Mat4 inverse_{1.0f};
+  mutable uint64_t inverseOf_ = 0;
 };
 
 }  // namespace fw

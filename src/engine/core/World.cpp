@@ -47,6 +47,7 @@ World::~World() {
   }
   components_.clear();
   ++componentsVersion_;
+  ++compactions_;
   toStart_.clear();
   // The objects go first, while their systems are still there to be left; then the systems,
   // last slot first.
@@ -399,6 +400,7 @@ void World::CompactComponents() {
   auto dead = [](Component* c) { return c->destroyed_; };
   components_.erase(std::remove_if(components_.begin(), components_.end(), dead), components_.end());
   ++componentsVersion_;
+  ++compactions_;
   toStart_.erase(std::remove_if(toStart_.begin(), toStart_.end(), dead), toStart_.end());
   for (Scene* s : {persistent_.get(), active_.get()}) {
     if (!s) continue;
@@ -628,21 +630,42 @@ void World::RunStarts() {
 
 void World::RunPerFrame(PerFrameList& list, void (Component::*call)(), bool Component::*none) {
   // Most components have no per-frame work: once a component showed it has none, the list of
-  // those to call leaves it out, in creation order like the components themselves.
-  if (list.builtFrom != componentsVersion_ || list.stale) {
+  // those to call leaves it out, in creation order like the components themselves. New
+  // components only ever join the end of `components_`, so only those are looked at; the list
+  // is made afresh only after destroyed ones were taken out.
+  if (list.compaction != compactions_) {
     list.calls.clear();
-    for (Component* c : components_)
-      if (!(c->*none)) list.calls.push_back(c);
-    list.builtFrom = componentsVersion_;
-    list.stale = false;
+    list.scanned = 0;
+    list.holes = 0;
+    list.compaction = compactions_;
   }
+  if (list.holes) {
+    list.calls.erase(std::remove(list.calls.begin(), list.calls.end(), nullptr), list.calls.end());
+    list.holes = 0;
+  }
+  for (size_t i = list.scanned; i < components_.size(); ++i)
+    if (!(components_[i]->*none)) list.calls.push_back(components_[i]);
+  list.scanned = components_.size();
   // Components made during the loop join at the next frame.
   const size_t n = list.calls.size();
+  // The components lie all over the heap: asking for the ones a few places ahead lets their
+  // loads overlap instead of waiting for each in turn.
+  constexpr size_t kAhead = 8;
   for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) {
+      const char* ahead = reinterpret_cast<const char*>(list.calls[i + kAhead]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
+    }
     Component* c = list.calls[i];
-    if (c->*none || !c->started_ || !c->enabled_ || c->destroyed_ || !c->go_->activeInHierarchy()) continue;
+    if (c->*none || !c->started_ || !c->enabled_ || c->destroyed_ || !c->treeActive_) continue;
     (c->*call)();
-    if (c->*none) list.stale = true;
+    if (c->*none) {
+      // It has nothing to do each frame: its place is given up now (a light switched on for
+      // the first time must not send the whole list to be made again).
+      list.calls[i] = nullptr;
+      ++list.holes;
+    }
   }
 }
 

@@ -205,11 +205,15 @@ class World {
   std::vector<Component*> toStart_;
   bool componentsDirty_ = false;
   uint64_t componentsVersion_ = 0;  // counts the changes of `components_`
-  // The components a per-frame call still reaches, rebuilt after `components_` changes.
+  uint64_t compactions_ = 0;      // counts the times destroyed components left `components_`
+  // The components a per-frame call still reaches: the first `scanned` of `components_` were
+  // looked at; made afresh after a compaction. A component found to have nothing to do leaves a
+  // hole (null), closed before the next loop.
   struct PerFrameList {
     std::vector<Component*> calls;
-    uint64_t builtFrom = ~uint64_t(0);
-    bool stale = false;
+    size_t scanned = 0;
+    uint64_t compaction = ~uint64_t(0);
+    size_t holes = 0;
   };
   PerFrameList updaters_, lateUpdaters_;
   void RunPerFrame(PerFrameList& list, void (Component::*call)(), bool Component::*none);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "engine/core/PointerList.h"
 #include "engine/platform/Screen.h"
@@ -100,6 +101,9 @@ void RenderSystem::UpdateVisibility() {
 
   std::vector<Camera*> cams = Camera::allCameras();
   std::vector<std::array<Vec4, 6>>& planes = passPlanes_;
+  // The last pass's frustums, to tell whether any camera moved or changed what it draws.
+  lastPlanes_.swap(planes);
+  lastMasks_.swap(passMasks_);
   planes.resize(cams.size());
   passMasks_.resize(cams.size());
   passed_ = true;
@@ -109,6 +113,10 @@ void RenderSystem::UpdateVisibility() {
     passMasks_[i] = cams[i]->cullingMask;
     anyMask |= cams[i]->cullingMask;
   }
+  const bool samePlanes = lastPlanes_.size() == planes.size() &&
+                          (planes.empty() || std::memcmp(lastPlanes_.data(), planes.data(), planes.size() * sizeof(planes[0])) == 0);
+  const bool sameMasks = lastMasks_ == passMasks_;
+  if (!samePlanes || !sameMasks) ++camerasVersion_;
 
   // The parts of a model (a wheel, a window) are renderers alone on their objects: no one hears
   // of them, and going through them all would cost a matrix each for every moving model. They are
@@ -119,23 +127,50 @@ void RenderSystem::UpdateVisibility() {
     for (Renderer* r : renderers_) {
       GameObject* go = r->gameObject();
       r->tracked_ = go && go->components().size() > 1;
-      if (r->tracked_) watched_.push_back(r);
+      if (r->tracked_) watched_.push_back(Watched{r, go});
     }
     watchedRenderers_ = renderersVersion_;
     watchedComponents_ = world_.componentsVersion();
   }
   // Decide every renderer first, then call out: handlers may change the registry.
   std::vector<std::pair<std::shared_ptr<ObjectHandle>, bool>> changes;
-  for (Renderer* r : watched_) {
-    GameObject* go = r->gameObject();
+  // Most renderers neither moved nor changed since the last pass, and no camera moved either:
+  // their answer is the last one. What is read to know that lies in a few places per renderer,
+  // all over the heap: those a few entries ahead are asked for early so that the loads overlap.
+  constexpr size_t kAhead = 8;
+  const size_t n = watched_.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) {
+      const Watched& a = watched_[i + kAhead];
+      const char* r = reinterpret_cast<const char*>(a.renderer);
+      const char* go = reinterpret_cast<const char*>(a.go);
+      __builtin_prefetch(r);
+      __builtin_prefetch(r + 64);
+      __builtin_prefetch(r + 128);
+      __builtin_prefetch(go + 64);
+      __builtin_prefetch(go + 128);
+      __builtin_prefetch(go + 192);
+    }
+    Watched& w = watched_[i];
+    Renderer* r = w.renderer;
+    GameObject* go = w.go;
     if (!go || !r->enabled() || !go->activeInHierarchy()) continue;
     bool seen = false;
     const unsigned bit = go->layer() >= 0 && go->layer() < 32 ? (1u << go->layer()) : 0u;
     // Bounds only for what some camera draws: they cost a matrix for every moving object.
     if (anyMask & bit) {
       const Bounds b = r->worldBounds();
-      for (size_t i = 0; i < cams.size() && !seen; ++i)
-        seen = (cams[i]->cullingMask & bit) && Camera::PlanesSee(planes[i].data(), b);
+      if (w.known && w.bit == bit && w.cameras == camerasVersion_ && std::memcmp(&w.bounds, &b, sizeof(b)) == 0) {
+        seen = w.seen;
+      } else {
+        for (size_t c = 0; c < cams.size() && !seen; ++c)
+          seen = (passMasks_[c] & bit) && Camera::PlanesSee(planes[c].data(), b);
+        w.known = true;
+        w.bit = bit;
+        w.cameras = camerasVersion_;
+        w.bounds = b;
+        w.seen = seen;
+      }
     }
     if (seen != r->visible_) {
       r->visible_ = seen;

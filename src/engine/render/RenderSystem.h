@@ -8,6 +8,7 @@
 
 #include "engine/core/PointerList.h"
 #include "engine/core/World.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/RenderBackend.h"
 
 namespace fw {
@@ -64,7 +65,21 @@ class RenderSystem : public System {
   mutable size_t rendererHoles_ = 0;
   uint64_t renderersVersion_ = 0;  // counts the changes of `renderers_`
   // The renderers whose objects hear of their visibility, and the versions they were sorted at.
-  std::vector<Renderer*> watched_;
+  // With each, what its last answer was worked out from: its bounds, its layer's bit and the
+  // cameras (by `camerasVersion_`).
+  struct Watched {
+    Renderer* renderer;
+    GameObject* go;
+    Bounds bounds{};
+    uint64_t cameras = 0;
+    unsigned bit = 0;
+    bool known = false;
+    bool seen = false;
+  };
+  std::vector<Watched> watched_;
+  uint64_t camerasVersion_ = 0;  // changes whenever a camera's frustum or mask did
+  std::vector<std::array<Vec4, 6>> lastPlanes_;
+  std::vector<unsigned> lastMasks_;
   uint64_t watchedRenderers_ = ~uint64_t(0), watchedComponents_ = ~uint64_t(0);
   mutable std::vector<Light*> lights_;
   mutable size_t lightHoles_ = 0;
