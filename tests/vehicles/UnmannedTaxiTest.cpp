@@ -397,6 +397,38 @@ TEST_F(TaxiTest, EachChangeOfLevelOrSightReachesTheIndicatorAndTheBeam) {
   }
 }
 
+// A low taxi asks for its out-of-service flag in every frame, and the faces already show it most
+// of the time: whatever changes after a quiet stretch (the language, someone else's flag, a
+// refill, a second low spell) still reaches the faces on the next frame.
+TEST_F(TaxiTest, AfterAQuietStretchEveryChangeOfFlagStillReachesTheFaces) {
+  fw::GameObject* loc = s.CreateObject("Localization");
+  auto* lm = loc->AddComponent<fw::game::LocalizationManager>();
+  lm->SetLanuageIndex(0);
+  UnmannedTaxi* t = Driving({0, 0, -100}, {0, 0, 100});
+  t->GetTaxiFlag()->SetFlag(TaxiFlag::FlagStatus::ForHire, 0);
+  Step();
+  Store(t)->energy = 60;
+  Step(30);
+  ASSERT_EQ(FlagShown(t), "outOfService0");
+  lm->SetLanuageIndex(2);
+  Step();
+  EXPECT_EQ(FlagShown(t), "outOfService2") << "the new language, at the next frame";
+  Step(20);
+  t->GetTaxiFlag()->SetFlag(TaxiFlag::FlagStatus::Hired, 2);  // someone else paints the sign
+  EXPECT_EQ(FlagShown(t), "hired2");
+  Step();
+  EXPECT_EQ(FlagShown(t), "outOfService2") << "the low taxi paints it back";
+  Store(t)->Inject(900);
+  Step(20);
+  EXPECT_EQ(t->GetStatus(), Status::Available);
+  EXPECT_EQ(FlagShown(t), "forHire2");
+  EXPECT_EQ(Indicator(t)->sharedMaterial()->name, "normal");
+  Store(t)->energy = 50;
+  Step();
+  EXPECT_EQ(FlagShown(t), "outOfService2") << "low again after a normal stretch";
+  EXPECT_EQ(Indicator(t)->sharedMaterial()->name, "low");
+}
+
 TEST_F(TaxiTest, AnEmptyTaxiThatRunsDryStopsAndIsGoneWithItsMarkerFiveSecondsLater) {
   UnmannedTaxi* t = Driving({0, 0, -100}, {0, 0, 100});
   fw::Ref<UnmannedTaxi> ref(t);
@@ -653,4 +685,38 @@ TEST_F(TaxiTest, AFarTaxiPausesItsEngineLoopAndResumesItWhenSeen) {
   Step(1);
   EXPECT_FALSE(withDetail->IsInFarDetail()) << "near again";
   EXPECT_TRUE(src->isPlaying());
+}
+
+// A far taxi leaves its paused source alone frame after frame; a sound the car starts while far
+// (a start-off restarts the engine loop) is paused again on the next frame, and after a long far
+// stretch the loop comes back as soon as the taxi is near.
+TEST_F(TaxiTest, AFarTaxiPausesEverySoundItStartsAndResumesAfterALongStretch) {
+  MakeCamera();
+  auto loop = fw::AudioClip::Create("engine", std::vector<float>(44100, 0.1f));
+  auto hoot = fw::AudioClip::Create("accelerate", std::vector<float>(4410, 0.1f));
+  UnmannedTaxi* t = MakeTaxi({10, 0, 20}, 0, Parts());
+  t->carRunningSound = loop;
+  t->carAccelerateSound = hoot;
+  Step(2);
+  auto* src = t->GetComponent<fw::AudioSource>();
+  ASSERT_TRUE(src->isPlaying());
+  fw::Camera::main()->transform()->SetPosition({0, 0, -400});
+  Step(30);
+  EXPECT_TRUE(src->paused());
+  const unsigned plays = src->playCount();
+  t->RunningSound();
+  EXPECT_TRUE(src->isPlaying()) << "started at once";
+  EXPECT_EQ(src->playCount(), plays + 1);
+  Step(1);
+  EXPECT_FALSE(src->isPlaying()) << "paused again: still far";
+  Step(10);
+  t->AcceleratingSound();
+  Step(1);
+  EXPECT_FALSE(src->isPlaying()) << "a one-shot while far is paused with the loop";
+  Step(30);
+  fw::Camera::main()->transform()->SetPosition({0, 0, 0});
+  Step(1);
+  EXPECT_FALSE(t->IsInFarDetail());
+  EXPECT_TRUE(src->isPlaying()) << "near: the loop goes on";
+  EXPECT_FALSE(src->paused());
 }

@@ -108,8 +108,13 @@ class Car : public ManagedActor {
   Ref<Energy> carEnergy;  // required
   Ref<NavMeshAgent> agent;
   Ref<Passenger> passenger;
+  // Set whenever the car starts a sound on its source (the clip or a one-shot): until then the
+  // source stays as the taxi's level of detail last left it.
+  bool soundStarted = false;
 
  private:
+  void OneShot(const AudioClipPtr& clip);
+
   // A lock of its own per car; a copied car gets a fresh one.
   struct Token {
     std::mutex m;

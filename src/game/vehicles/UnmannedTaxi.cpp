@@ -50,6 +50,8 @@ void UnmannedTaxi::Awake() {
   if (Transform* beam = beamlightXform.get()) beamlight = beam->gameObject()->GetComponent<Beamlight>();
   energyShown = nullptr;  // a copy of a live taxi finds its own parts' state
   beamModeKnown = false;
+  farDetail = pausedByDistance = false;
+  soundStarted = true;  // its source is looked at in its first frame
   jitterState = static_cast<uint64_t>(Random::Range(0, 0x7fffffff)) * 2654435761u + 1;
 }
 
@@ -81,7 +83,11 @@ void UnmannedTaxi::Update() {
 }
 
 void UnmannedTaxi::ApplyDetail(bool far) {
+  // Still as far or as near as in the last frame, and no sound started since: the source is as
+  // this left it, so it is not looked at (most taxis of a large city stay far for long).
+  if (far == farDetail && !soundStarted) return;
   farDetail = far;
+  soundStarted = false;
   AudioSource* src = audsrc.get();
   if (!src) return;
   if (far && src->isPlaying()) {
