@@ -720,3 +720,54 @@ TEST_F(TaxiTest, AFarTaxiPausesEverySoundItStartsAndResumesAfterALongStretch) {
   EXPECT_TRUE(src->isPlaying()) << "near: the loop goes on";
   EXPECT_FALSE(src->paused());
 }
+
+// Where the crowds move far agents only every few steps, a far taxi looks at the camera again
+// just as often: brought near by a jump of the camera it shows its beam within that many frames,
+// seen it does so at once; in a city too small for the crowds' detail it looks every frame.
+TEST_F(TaxiTest, AFarTaxiOfALargeCityLooksAtTheCameraAsOftenAsTheCrowdMovesIt) {
+  MakeCamera();
+  Transform* cam = fw::Camera::main()->transform();
+  struct Case {
+    const char* what;
+    bool largeCity;
+    bool seen;         // seen instead of the camera's jump
+    int longestWait;   // over jumps at four frames in a row, each place between two looks
+  } cases[] = {
+      {"small city, camera jumps near", false, false, 1},
+      {"large city, camera jumps near", true, false, 4},
+      {"large city, seen", true, true, 1},
+  };
+  for (const Case& c : cases) {
+    int longest = 0;
+    for (int phase = 0; phase < 4; ++phase) {
+      SCOPED_TRACE(std::string(c.what) + ", phase " + std::to_string(phase));
+      cam->SetPosition({0, 0, -400});
+      UnmannedTaxi* t = Driving({10, 0, 20}, {10, 0, 200});
+      fw::NavSystem* nav = fw::NavSystem::Current();
+      ASSERT_NE(nav, nullptr);
+      fw::NavDetailSettings detail;
+      detail.minAgents = c.largeCity ? 0 : 1000;
+      detail.interval = 4;
+      nav->SetLevelOfDetail(cam, detail);
+      Step(8 + phase);
+      ASSERT_TRUE(t->IsInFarDetail());
+      ASSERT_EQ(Bulb(t)->renderMode, fw::LightRenderMode::Auto);
+      if (c.seen) {
+        t->OnBecameVisible();
+      } else {
+        cam->SetPosition(t->GetPosition() + Vec3{0, 0, -5});
+      }
+      int frames = 0;
+      while (Bulb(t)->renderMode != fw::LightRenderMode::ForcePixel && frames < 10) {
+        Step();
+        ++frames;
+      }
+      EXPECT_FALSE(t->IsInFarDetail());
+      longest = std::max(longest, frames);
+      w.Destroy(t->gameObject());
+      nav->SetLevelOfDetail(nullptr);
+      Step();
+    }
+    EXPECT_EQ(longest, c.longestWait) << c.what;
+  }
+}

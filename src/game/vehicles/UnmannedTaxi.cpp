@@ -1,5 +1,6 @@
 #include "game/vehicles/UnmannedTaxi.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -10,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "game/lighting/Beamlight.h"
@@ -51,6 +53,7 @@ void UnmannedTaxi::Awake() {
   energyShown = nullptr;  // a copy of a live taxi finds its own parts' state
   beamModeKnown = false;
   farDetail = pausedByDistance = false;
+  farFramesLeft = 0;
   soundStarted = true;  // its source is looked at in its first frame
   jitterState = static_cast<uint64_t>(Random::Range(0, 0x7fffffff)) * 2654435761u + 1;
 }
@@ -64,12 +67,29 @@ void UnmannedTaxi::Start() {
 
 void UnmannedTaxi::Update() {
   Car::Update();
+  // A far taxi, still unseen and silent, between two looks: nothing of what follows would change.
+  if (farFramesLeft > 0) {
+    --farFramesLeft;
+    if (!IsVisibleByAnyCamera() && !soundStarted) return;
+    farFramesLeft = 0;
+  }
+  LookAtCamera();
+}
+
+void UnmannedTaxi::LookAtCamera() {
   const bool seen = IsVisibleByAnyCamera();
   Camera* cam = Camera::main();
   const float distance = cam ? math::Distance(GetPosition(), cam->transform()->position())
                              : std::numeric_limits<float>::infinity();
   ApplyDetail(levelOfDetail && FarFromCamera(seen, distance, farDetailDistance));
-  if (!seen && !(cam && distance < closenessSeparationThreshold)) {
+  const bool near = cam && distance < closenessSeparationThreshold;
+  if (farDetail && !near) {
+    // Only where the crowds themselves move far agents less often (a city of hundreds): the
+    // level with a few dozen taxis looks every frame.
+    NavSystem* nav = NavSystem::Current();
+    if (nav && nav->detailActive()) farFramesLeft = std::max(1, nav->detailSettings().interval) - 1;
+  }
+  if (!seen && !near) {
     SetBeamlightImportance(LightRenderMode::Auto);
     return;
   }
