@@ -771,3 +771,37 @@ TEST_F(TaxiTest, AFarTaxiOfALargeCityLooksAtTheCameraAsOftenAsTheCrowdMovesIt) {
     EXPECT_EQ(longest, c.longestWait) << c.what;
   }
 }
+
+// The far taxi's store follows its agent at the taxi's looks: a stop reaches the rate at the next
+// frame in a small city, within the crowd's interval in a large one, and never later.
+TEST_F(TaxiTest, AFarTaxiOfALargeCitySetsItsRateFromTheAgentAtItsLooks) {
+  MakeCamera();
+  Transform* cam = fw::Camera::main()->transform();
+  cam->SetPosition({0, 0, -400});
+  for (bool largeCity : {false, true}) {
+    int longest = 0;
+    for (int phase = 0; phase < 4; ++phase) {
+      SCOPED_TRACE(std::string(largeCity ? "large" : "small") + " city, phase " + std::to_string(phase));
+      UnmannedTaxi* t = Driving({10, 0, 20}, {10, 0, 200});
+      t->RandomizeEnergySettings(1000, 1000, 1, 1, 2);
+      fw::NavSystem* nav = fw::NavSystem::Current();
+      fw::NavDetailSettings detail;
+      detail.minAgents = largeCity ? 0 : 1000;
+      nav->SetLevelOfDetail(cam, detail);
+      Step(8 + phase);
+      ASSERT_TRUE(t->IsInFarDetail());
+      ASSERT_FLOAT_EQ(Store(t)->GetConsumptionRate(), 2);
+      Agent(t)->SetIsStopped(true);
+      int frames = 0;
+      while (Store(t)->GetConsumptionRate() != 0 && frames < 10) {
+        Step();
+        ++frames;
+      }
+      longest = std::max(longest, frames);
+      w.Destroy(t->gameObject());
+      nav->SetLevelOfDetail(nullptr);
+      Step();
+    }
+    EXPECT_EQ(longest, largeCity ? 4 : 1);
+  }
+}

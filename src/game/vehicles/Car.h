@@ -102,6 +102,8 @@ class Car : public ManagedActor {
   virtual void WriteCarEntry(StateWriter& state) const;
   void SetStatus(Status val);
   Routine WaitForCompleteStop();
+  // RandomizeEnergySettings was called and the draw waits for the next frame.
+  bool EnergyDrawPending() const { return randomizeEnergySettings; }
 
   // Shared by all cars; taken by the first car that starts.
   static Ref<Camera> mainCamera;

@@ -66,13 +66,15 @@ void UnmannedTaxi::Start() {
 }
 
 void UnmannedTaxi::Update() {
-  Car::Update();
-  // A far taxi, still unseen and silent, between two looks: nothing of what follows would change.
-  if (farFramesLeft > 0) {
+  // A far taxi of a large city, still unseen and silent, between two looks: its picture and sound
+  // would not change, and its store keeps the rate of the last look (the crowd moves it no more
+  // often either). A pending energy draw is never put off.
+  if (farFramesLeft > 0 && !IsVisibleByAnyCamera() && !soundStarted && !EnergyDrawPending()) {
     --farFramesLeft;
-    if (!IsVisibleByAnyCamera() && !soundStarted) return;
-    farFramesLeft = 0;
+    return;
   }
+  farFramesLeft = 0;
+  Car::Update();
   LookAtCamera();
 }
 

@@ -55,8 +55,8 @@ class UnmannedTaxi : public Car {
   // Level of detail: a taxi that no camera sees and that is farther than this from the main camera
   // pauses its engine loop (out of earshot: the source fades out at 120) and is not animated
   // (the band ends at 65). What it does in the city is the same either way. In a city large
-  // enough for the crowds' own detail, a far taxi looks at the camera again only as often as the
-  // crowd moves it (or at once when it is seen).
+  // enough for the crowds' own detail, a far taxi looks at the camera again, and sets its store's
+  // rate from its agent, only as often as the crowd moves it (or at once when it is seen).
   bool levelOfDetail = true;
   float farDetailDistance = 150;
   MaterialPtr normalEnergyColor;
