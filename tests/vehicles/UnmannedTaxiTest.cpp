@@ -397,6 +397,38 @@ TEST_F(TaxiTest, EachChangeOfLevelOrSightReachesTheIndicatorAndTheBeam) {
   }
 }
 
+// A low taxi asks for its out-of-service flag in every frame, and the faces already show it most
+// of the time: whatever changes after a quiet stretch (the language, someone else's flag, a
+// refill, a second low spell) still reaches the faces on the next frame.
+TEST_F(TaxiTest, AfterAQuietStretchEveryChangeOfFlagStillReachesTheFaces) {
+  fw::GameObject* loc = s.CreateObject("Localization");
+  auto* lm = loc->AddComponent<fw::game::LocalizationManager>();
+  lm->SetLanuageIndex(0);
+  UnmannedTaxi* t = Driving({0, 0, -100}, {0, 0, 100});
+  t->GetTaxiFlag()->SetFlag(TaxiFlag::FlagStatus::ForHire, 0);
+  Step();
+  Store(t)->energy = 60;
+  Step(30);
+  ASSERT_EQ(FlagShown(t), "outOfService0");
+  lm->SetLanuageIndex(2);
+  Step();
+  EXPECT_EQ(FlagShown(t), "outOfService2") << "the new language, at the next frame";
+  Step(20);
+  t->GetTaxiFlag()->SetFlag(TaxiFlag::FlagStatus::Hired, 2);  // someone else paints the sign
+  EXPECT_EQ(FlagShown(t), "hired2");
+  Step();
+  EXPECT_EQ(FlagShown(t), "outOfService2") << "the low taxi paints it back";
+  Store(t)->Inject(900);
+  Step(20);
+  EXPECT_EQ(t->GetStatus(), Status::Available);
+  EXPECT_EQ(FlagShown(t), "forHire2");
+  EXPECT_EQ(Indicator(t)->sharedMaterial()->name, "normal");
+  Store(t)->energy = 50;
+  Step();
+  EXPECT_EQ(FlagShown(t), "outOfService2") << "low again after a normal stretch";
+  EXPECT_EQ(Indicator(t)->sharedMaterial()->name, "low");
+}
+
 TEST_F(TaxiTest, AnEmptyTaxiThatRunsDryStopsAndIsGoneWithItsMarkerFiveSecondsLater) {
   UnmannedTaxi* t = Driving({0, 0, -100}, {0, 0, 100});
   fw::Ref<UnmannedTaxi> ref(t);
@@ -653,4 +685,123 @@ TEST_F(TaxiTest, AFarTaxiPausesItsEngineLoopAndResumesItWhenSeen) {
   Step(1);
   EXPECT_FALSE(withDetail->IsInFarDetail()) << "near again";
   EXPECT_TRUE(src->isPlaying());
+}
+
+// A far taxi leaves its paused source alone frame after frame; a sound the car starts while far
+// (a start-off restarts the engine loop) is paused again on the next frame, and after a long far
+// stretch the loop comes back as soon as the taxi is near.
+TEST_F(TaxiTest, AFarTaxiPausesEverySoundItStartsAndResumesAfterALongStretch) {
+  MakeCamera();
+  auto loop = fw::AudioClip::Create("engine", std::vector<float>(44100, 0.1f));
+  auto hoot = fw::AudioClip::Create("accelerate", std::vector<float>(4410, 0.1f));
+  UnmannedTaxi* t = MakeTaxi({10, 0, 20}, 0, Parts());
+  t->carRunningSound = loop;
+  t->carAccelerateSound = hoot;
+  Step(2);
+  auto* src = t->GetComponent<fw::AudioSource>();
+  ASSERT_TRUE(src->isPlaying());
+  fw::Camera::main()->transform()->SetPosition({0, 0, -400});
+  Step(30);
+  EXPECT_TRUE(src->paused());
+  const unsigned plays = src->playCount();
+  t->RunningSound();
+  EXPECT_TRUE(src->isPlaying()) << "started at once";
+  EXPECT_EQ(src->playCount(), plays + 1);
+  Step(1);
+  EXPECT_FALSE(src->isPlaying()) << "paused again: still far";
+  Step(10);
+  t->AcceleratingSound();
+  Step(1);
+  EXPECT_FALSE(src->isPlaying()) << "a one-shot while far is paused with the loop";
+  Step(30);
+  fw::Camera::main()->transform()->SetPosition({0, 0, 0});
+  Step(1);
+  EXPECT_FALSE(t->IsInFarDetail());
+  EXPECT_TRUE(src->isPlaying()) << "near: the loop goes on";
+  EXPECT_FALSE(src->paused());
+}
+
+// Where the crowds move far agents only every few steps, a far taxi looks at the camera again
+// just as often: brought near by a jump of the camera it shows its beam within that many frames,
+// seen it does so at once; in a city too small for the crowds' detail it looks every frame.
+TEST_F(TaxiTest, AFarTaxiOfALargeCityLooksAtTheCameraAsOftenAsTheCrowdMovesIt) {
+  MakeCamera();
+  Transform* cam = fw::Camera::main()->transform();
+  struct Case {
+    const char* what;
+    bool largeCity;
+    bool seen;         // seen instead of the camera's jump
+    int longestWait;   // over jumps at four frames in a row, each place between two looks
+  } cases[] = {
+      {"small city, camera jumps near", false, false, 1},
+      {"large city, camera jumps near", true, false, 4},
+      {"large city, seen", true, true, 1},
+  };
+  for (const Case& c : cases) {
+    int longest = 0;
+    for (int phase = 0; phase < 4; ++phase) {
+      SCOPED_TRACE(std::string(c.what) + ", phase " + std::to_string(phase));
+      cam->SetPosition({0, 0, -400});
+      UnmannedTaxi* t = Driving({10, 0, 20}, {10, 0, 200});
+      fw::NavSystem* nav = fw::NavSystem::Current();
+      ASSERT_NE(nav, nullptr);
+      fw::NavDetailSettings detail;
+      detail.minAgents = c.largeCity ? 0 : 1000;
+      detail.interval = 4;
+      nav->SetLevelOfDetail(cam, detail);
+      Step(8 + phase);
+      ASSERT_TRUE(t->IsInFarDetail());
+      ASSERT_EQ(Bulb(t)->renderMode, fw::LightRenderMode::Auto);
+      if (c.seen) {
+        t->OnBecameVisible();
+      } else {
+        cam->SetPosition(t->GetPosition() + Vec3{0, 0, -5});
+      }
+      int frames = 0;
+      while (Bulb(t)->renderMode != fw::LightRenderMode::ForcePixel && frames < 10) {
+        Step();
+        ++frames;
+      }
+      EXPECT_FALSE(t->IsInFarDetail());
+      longest = std::max(longest, frames);
+      w.Destroy(t->gameObject());
+      nav->SetLevelOfDetail(nullptr);
+      Step();
+    }
+    EXPECT_EQ(longest, c.longestWait) << c.what;
+  }
+}
+
+// The far taxi's store follows its agent at the taxi's looks: a stop reaches the rate at the next
+// frame in a small city, within the crowd's interval in a large one, and never later.
+TEST_F(TaxiTest, AFarTaxiOfALargeCitySetsItsRateFromTheAgentAtItsLooks) {
+  MakeCamera();
+  Transform* cam = fw::Camera::main()->transform();
+  cam->SetPosition({0, 0, -400});
+  for (bool largeCity : {false, true}) {
+    int longest = 0;
+    for (int phase = 0; phase < 4; ++phase) {
+      SCOPED_TRACE(std::string(largeCity ? "large" : "small") + " city, phase " + std::to_string(phase));
+      UnmannedTaxi* t = Driving({10, 0, 20}, {10, 0, 200});
+      t->RandomizeEnergySettings(1000, 1000, 1, 1, 2);
+      fw::NavSystem* nav = fw::NavSystem::Current();
+      fw::NavDetailSettings detail;
+      detail.minAgents = largeCity ? 0 : 1000;
+      nav->SetLevelOfDetail(cam, detail);
+      Step(8 + phase);
+      ASSERT_TRUE(t->IsInFarDetail());
+      ASSERT_FLOAT_EQ(Store(t)->GetConsumptionRate(), 2);
+      Agent(t)->SetIsStopped(true);
+      int frames = 0;
+      while (Store(t)->GetConsumptionRate() != 0 && frames < 10) {
+        Step();
+        ++frames;
+      }
+      longest = std::max(longest, frames);
+      w.Destroy(t->gameObject());
+      nav->SetLevelOfDetail(nullptr);
+      Step();
+    }
+    EXPECT_EQ(longest, largeCity ? 4 : 1);
+  }
 }

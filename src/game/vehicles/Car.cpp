@@ -215,25 +215,27 @@ void Car::RunningSound() {
   src->clip = carRunningSound;
   src->loop = true;
   src->Play();
+  soundStarted = true;
 }
 
-namespace {
-void OneShot(AudioSource* src, const AudioClipPtr& clip) {
-  if (src && clip) src->PlayOneShot(clip);
+void Car::OneShot(const AudioClipPtr& clip) {
+  AudioSource* src = audsrc.get();
+  if (!src || !clip) return;
+  src->PlayOneShot(clip);
+  soundStarted = true;
 }
-}  // namespace
 
-void Car::AcceleratingSound() { OneShot(audsrc.get(), carAccelerateSound); }
-void Car::BrakingSound() { OneShot(audsrc.get(), carBrakingSound); }
-void Car::AlertingSound() { OneShot(audsrc.get(), carAlertingSound); }
+void Car::AcceleratingSound() { OneShot(carAccelerateSound); }
+void Car::BrakingSound() { OneShot(carBrakingSound); }
+void Car::AlertingSound() { OneShot(carAlertingSound); }
 void Car::AvailableCarHornSound() {
-  if (soundOn) OneShot(audsrc.get(), availableCarHornSound);
+  if (soundOn) OneShot(availableCarHornSound);
 }
 void Car::OccupiedCarHornSound() {
-  if (soundOn) OneShot(audsrc.get(), occupiedCarHornSound);
+  if (soundOn) OneShot(occupiedCarHornSound);
 }
 void Car::OutOfServiceCarHornSound() {
-  if (soundOn) OneShot(audsrc.get(), outOfServiceCarHornSound);
+  if (soundOn) OneShot(outOfServiceCarHornSound);
 }
 
 void Car::WriteState(StateWriter& state) const {

@@ -102,14 +102,21 @@ class Car : public ManagedActor {
   virtual void WriteCarEntry(StateWriter& state) const;
   void SetStatus(Status val);
   Routine WaitForCompleteStop();
+  // RandomizeEnergySettings was called and the draw waits for the next frame.
+  bool EnergyDrawPending() const { return randomizeEnergySettings; }
 
   // Shared by all cars; taken by the first car that starts.
   static Ref<Camera> mainCamera;
   Ref<Energy> carEnergy;  // required
   Ref<NavMeshAgent> agent;
   Ref<Passenger> passenger;
+  // Set whenever the car starts a sound on its source (the clip or a one-shot): until then the
+  // source stays as the taxi's level of detail last left it.
+  bool soundStarted = false;
 
  private:
+  void OneShot(const AudioClipPtr& clip);
+
   // A lock of its own per car; a copied car gets a fresh one.
   struct Token {
     std::mutex m;

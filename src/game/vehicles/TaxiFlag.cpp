@@ -7,6 +7,7 @@ namespace fw::game {
 
 void TaxiFlag::Awake() {
   renderers.clear();
+  shown.reset();  // a copy's faces are its own
   for (const Ref<Transform>& face : textObjects) {
     if (!face) continue;
     if (Renderer* r = face->gameObject()->GetComponent<Renderer>()) renderers.push_back(r);
@@ -25,9 +26,10 @@ void TaxiFlag::AssignTextureToAllObjects(const std::vector<TexturePtr>& textures
   // A language without lettering leaves the sign as it was.
   if (idx < 0 || static_cast<size_t>(idx) >= textures.size()) return;
   const TexturePtr& poster = textures[static_cast<size_t>(idx)];
-  if (!poster) return;
+  if (!poster || poster == shown) return;
   for (const Ref<Renderer>& r : renderers)
     if (r) SetRendererTexture(r.get(), poster);
+  shown = poster;
 }
 
 void TaxiFlag::SetRendererTexture(Renderer* rndr, const TexturePtr& poster) {

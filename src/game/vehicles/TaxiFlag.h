@@ -30,6 +30,9 @@ class TaxiFlag : public Component {
   void SetRendererTexture(Renderer* rndr, const TexturePtr& poster);
 
   std::vector<Ref<Renderer>> renderers;
+  // The lettering last put on the faces: the taxi sets its flag again in every frame while it is
+  // low on energy, and the faces already show it. Held, so that its address is never reused.
+  TexturePtr shown;
 };
 
 }  // namespace fw::game

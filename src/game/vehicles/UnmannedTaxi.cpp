@@ -1,5 +1,6 @@
 #include "game/vehicles/UnmannedTaxi.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -10,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "game/lighting/Beamlight.h"
@@ -50,6 +52,9 @@ void UnmannedTaxi::Awake() {
   if (Transform* beam = beamlightXform.get()) beamlight = beam->gameObject()->GetComponent<Beamlight>();
   energyShown = nullptr;  // a copy of a live taxi finds its own parts' state
   beamModeKnown = false;
+  farDetail = pausedByDistance = false;
+  farFramesLeft = 0;
+  soundStarted = true;  // its source is looked at in its first frame
   jitterState = static_cast<uint64_t>(Random::Range(0, 0x7fffffff)) * 2654435761u + 1;
 }
 
@@ -61,13 +66,32 @@ void UnmannedTaxi::Start() {
 }
 
 void UnmannedTaxi::Update() {
+  // A far taxi of a large city, still unseen and silent, between two looks: its picture and sound
+  // would not change, and its store keeps the rate of the last look (the crowd moves it no more
+  // often either). A pending energy draw is never put off.
+  if (farFramesLeft > 0 && !IsVisibleByAnyCamera() && !soundStarted && !EnergyDrawPending()) {
+    --farFramesLeft;
+    return;
+  }
+  farFramesLeft = 0;
   Car::Update();
+  LookAtCamera();
+}
+
+void UnmannedTaxi::LookAtCamera() {
   const bool seen = IsVisibleByAnyCamera();
   Camera* cam = Camera::main();
   const float distance = cam ? math::Distance(GetPosition(), cam->transform()->position())
                              : std::numeric_limits<float>::infinity();
   ApplyDetail(levelOfDetail && FarFromCamera(seen, distance, farDetailDistance));
-  if (!seen && !(cam && distance < closenessSeparationThreshold)) {
+  const bool near = cam && distance < closenessSeparationThreshold;
+  if (farDetail && !near) {
+    // Only where the crowds themselves move far agents less often (a city of hundreds): the
+    // level with a few dozen taxis looks every frame.
+    NavSystem* nav = NavSystem::Current();
+    if (nav && nav->detailActive()) farFramesLeft = std::max(1, nav->detailSettings().interval) - 1;
+  }
+  if (!seen && !near) {
     SetBeamlightImportance(LightRenderMode::Auto);
     return;
   }
@@ -81,7 +105,11 @@ void UnmannedTaxi::Update() {
 }
 
 void UnmannedTaxi::ApplyDetail(bool far) {
+  // Still as far or as near as in the last frame, and no sound started since: the source is as
+  // this left it, so it is not looked at (most taxis of a large city stay far for long).
+  if (far == farDetail && !soundStarted) return;
   farDetail = far;
+  soundStarted = false;
   AudioSource* src = audsrc.get();
   if (!src) return;
   if (far && src->isPlaying()) {

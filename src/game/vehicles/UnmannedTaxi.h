@@ -16,6 +16,18 @@ class TaxiFlag;
 
 class UnmannedTaxi : public Car {
   FW_COMPONENT(UnmannedTaxi)
+  // What the taxi last gave its parts, read every frame: first, next to the car's own per-frame
+  // fields, so that a frame of a far taxi reads few memory lines.
+  // The taxi alone sets its bonnet lamp's material and its beam's render mode: what it gave them
+  // last is remembered, so that the per-frame responses touch neither while it stays the same.
+  const Material* energyShown = nullptr;
+  bool beamModeKnown = false;
+  LightRenderMode beamModeSet = LightRenderMode::Auto;
+  bool farDetail = false;         // the taxi is far this frame
+  bool pausedByDistance = false;  // its engine loop was paused for being far
+  // Frames left in which a far taxi of a large city does not look at the camera again.
+  int farFramesLeft = 0;
+
  public:
   // The named parts, below the taxi's own object.
   static constexpr const char* SITTINGPOSPATH = "Physical Structure/Grounded/SittingPos";
@@ -42,7 +54,9 @@ class UnmannedTaxi : public Car {
   float deadBodyRemovalDelay = 5;  // seconds from running dry, empty, to removal
   // Level of detail: a taxi that no camera sees and that is farther than this from the main camera
   // pauses its engine loop (out of earshot: the source fades out at 120) and is not animated
-  // (the band ends at 65). What it does in the city is the same either way.
+  // (the band ends at 65). What it does in the city is the same either way. In a city large
+  // enough for the crowds' own detail, a far taxi looks at the camera again, and sets its store's
+  // rate from its agent, only as often as the crowd moves it (or at once when it is seen).
   bool levelOfDetail = true;
   float farDetailDistance = 150;
   MaterialPtr normalEnergyColor;
@@ -116,14 +130,8 @@ class UnmannedTaxi : public Car {
   Ref<Renderer> energyIndicatorRenderer;
   bool removalScheduled = false;
   uint64_t jitterState = 0;
-  // The taxi alone sets its bonnet lamp's material and its beam's render mode: what it gave them
-  // last is remembered, so that the per-frame responses touch neither while it stays the same.
-  const Material* energyShown = nullptr;
-  bool beamModeKnown = false;
-  LightRenderMode beamModeSet = LightRenderMode::Auto;
-  bool farDetail = false;        // the taxi is far this frame
-  bool pausedByDistance = false;  // its engine loop was paused for being far
   void ApplyDetail(bool far);
+  void LookAtCamera();
 };
 
 }  // namespace fw::game
