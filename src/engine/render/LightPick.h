@@ -9,12 +9,17 @@
 
 namespace fw {
 
-// What one object is lit by: the per-pixel and the per-vertex slots (at most 4 each).
+// What one object is lit by: the per-pixel and the per-vertex slots (at most 4 each), and the
+// forced per-pixel lights that reach it but found no slot (best first): parts of a large object
+// that fewer lights reach can still take them (see LightTiles.h).
 struct LightPick {
   int pixel[4];
   int pixelCount = 0;
   int vertex[4];
   int vertexCount = 0;
+  static constexpr int kMaxSpare = 12;
+  int spare[kMaxSpare];
+  int spareCount = 0;
 };
 
 // A light as the frame sees it, with what the choice of lights per object needs.
