@@ -70,6 +70,8 @@ float Importance(const FrameLight& l, const Bounds& b) {
 
 }  // namespace
 
+bool LightReaches(const FrameLight& l, const Bounds& b) { return Importance(l, b) > 0; }
+
 LightPick PickLights(const std::vector<FrameLight>& lights, const Bounds& b, int maxPixel, int maxVertex) {
   LightPick pick;
   maxPixel = std::clamp(maxPixel, 0, 4);

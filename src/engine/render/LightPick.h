@@ -36,6 +36,8 @@ struct FrameLight {
 const Light* FindSun(const std::vector<Light*>& lights);
 // Lights other than `sun` that can light something this frame.
 std::vector<FrameLight> GatherLights(const std::vector<Light*>& lights, const Light* sun);
+// Whether light `l` can reach anything within the bounds (its range, and a spot's cone).
+bool LightReaches(const FrameLight& l, const Bounds& b);
 // Chooses the lights of an object with these world bounds: those whose reach misses the bounds
 // are skipped; forced per-pixel first, then automatic by importance (intensity times the fall-off
 // at the bounds) take the per-pixel slots; forced per-vertex and the automatic ones left over

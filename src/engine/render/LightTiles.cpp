@@ -7,22 +7,36 @@
 namespace fw {
 
 ScreenRect ProjectBounds(const Mat4& viewProj, const Bounds& b, const ScreenRect& viewport) {
-  float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+  // The corners in clip space; the part of the box behind the near limit is cut away along the
+  // edges that cross it, so that a box the camera stands in still projects to what lies ahead.
+  constexpr float kNear = 1e-3f;
+  Vec4 c[8];
   const Vec3 mn = b.min(), mx = b.max();
-  for (int c = 0; c < 8; ++c) {
-    Vec4 p = viewProj * Vec4(c & 1 ? mx.x : mn.x, c & 2 ? mx.y : mn.y, c & 4 ? mx.z : mn.z, 1);
-    // A corner at or behind the eye: its projection says nothing, take the whole view.
-    if (!(p.w > 1e-4f)) return viewport;
+  for (int i = 0; i < 8; ++i) c[i] = viewProj * Vec4(i & 1 ? mx.x : mn.x, i & 2 ? mx.y : mn.y, i & 4 ? mx.z : mn.z, 1);
+  float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+  bool any = false;
+  auto take = [&](const Vec4& p) {
     for (int k = 0; k < 2; ++k) {
-      float v = (k == 0 ? p.x : p.y) / p.w;
+      float v = std::clamp((k == 0 ? p.x : p.y) / p.w, -1e4f, 1e4f);
       lo[k] = std::min(lo[k], v);
       hi[k] = std::max(hi[k], v);
     }
+    any = true;
+  };
+  for (int i = 0; i < 8; ++i) {
+    if (!(c[i].w > kNear)) continue;
+    take(c[i]);
+    for (int bit = 1; bit < 8; bit <<= 1) {
+      const Vec4& o = c[i ^ bit];
+      if (o.w > kNear) continue;
+      float t = (c[i].w - kNear) / (c[i].w - o.w);  // along the edge to where it crosses
+      take(c[i] + (o - c[i]) * t);
+    }
   }
+  if (!any) return ScreenRect{};
   const float w = float(viewport.x1 - viewport.x0), h = float(viewport.y1 - viewport.y0);
   auto px = [&](float ndc, float size, int origin, bool up) {
     float v = origin + (ndc * 0.5f + 0.5f) * size;
-    v = std::clamp(v, -1e6f, 1e6f);
     return up ? int(std::ceil(v)) + 1 : int(std::floor(v)) - 1;
   };
   ScreenRect r{px(lo[0], w, viewport.x0, false), px(lo[1], h, viewport.y0, false), px(hi[0], w, viewport.x0, true),
@@ -35,21 +49,36 @@ ScreenRect ProjectBounds(const Mat4& viewProj, const Bounds& b, const ScreenRect
 
 namespace {
 
-// The part of `b` that light `l` can reach: the box of its range about it, within the bounds.
-bool ReachBox(const FrameLight& l, const Bounds& b, Bounds& out) {
-  if (l.type == LightType::Directional) {
-    out = b;
-    return true;
-  }
-  Vec3 lo = glm::max(b.min(), l.position - Vec3(l.range)), hi = glm::min(b.max(), l.position + Vec3(l.range));
-  if (lo.x > hi.x || lo.y > hi.y || lo.z > hi.z) return false;
-  out.center = (lo + hi) * 0.5f;
-  out.extents = (hi - lo) * 0.5f;
-  return true;
-}
-
 bool Overlaps(const ScreenRect& a, const ScreenRect& b) {
   return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+// The object's bounds cut into boxes of about kPartSize a side (at most kMaxParts of them): a
+// light's reach on screen is that of the parts it reaches, which follows a lamp's round pool
+// across a lawn or along a hedge much closer than one box about the whole would.
+constexpr float kPartSize = 8;
+constexpr int kMaxParts = 64;
+
+std::vector<Bounds> Parts(const Bounds& b) {
+  int n[3];
+  for (int k = 0; k < 3; ++k) n[k] = std::clamp(int(std::ceil(2 * b.extents[k] / kPartSize)), 1, kMaxParts);
+  while (n[0] * n[1] * n[2] > kMaxParts) {
+    int k = n[0] >= n[1] && n[0] >= n[2] ? 0 : n[1] >= n[2] ? 1 : 2;
+    n[k] = (n[k] + 1) / 2;
+  }
+  std::vector<Bounds> out;
+  out.reserve(size_t(n[0] * n[1] * n[2]));
+  const Vec3 mn = b.min();
+  const Vec3 step(2 * b.extents.x / n[0], 2 * b.extents.y / n[1], 2 * b.extents.z / n[2]);
+  for (int i = 0; i < n[0]; ++i)
+    for (int j = 0; j < n[1]; ++j)
+      for (int k = 0; k < n[2]; ++k) {
+        Bounds p;
+        p.extents = step * 0.5f;
+        p.center = mn + Vec3(float(i) + 0.5f, float(j) + 0.5f, float(k) + 0.5f) * step;
+        out.push_back(p);
+      }
+  return out;
 }
 
 }  // namespace
@@ -69,22 +98,42 @@ std::vector<LitPiece> SplitByLightReach(const std::vector<FrameLight>& lights, c
   for (int i = 0; i < pick.spareCount; ++i) cand[n++] = pick.spare[i];
   for (int i = 0; i < pick.pixelCount; ++i)
     if (lights[pick.pixel[i]].mode != LightRenderMode::ForcePixel) cand[n++] = pick.pixel[i];
-  ScreenRect reach[4 + LightPick::kMaxSpare];
-  bool partial = false;
-  for (int i = 0; i < n; ++i) {
-    Bounds rb;
-    reach[i] = ReachBox(lights[cand[i]], b, rb) ? ProjectBounds(viewProj, rb, viewport) : ScreenRect{};
-    if (!(reach[i].x0 <= objectRect.x0 && reach[i].y0 <= objectRect.y0 && reach[i].x1 >= objectRect.x1 &&
-          reach[i].y1 >= objectRect.y1))
-      partial = true;
-  }
-  if (objectRect.empty() || n == 0 || (!partial && pick.spareCount == 0)) {
+  if (objectRect.empty() || n == 0) {
     out.push_back({objectRect, pick});
     return out;
   }
-  // Cells on a grid fixed to the viewport, so that neighbouring objects cut alike.
+  // Cells on a grid fixed to the viewport, so that neighbouring objects cut alike; each holds the
+  // set of candidates whose reach shows on it.
   const int cx0 = (objectRect.x0 - viewport.x0) / cell, cx1 = (objectRect.x1 - 1 - viewport.x0) / cell + 1;
   const int cy0 = (objectRect.y0 - viewport.y0) / cell, cy1 = (objectRect.y1 - 1 - viewport.y0) / cell + 1;
+  const int cw = cx1 - cx0, ch = cy1 - cy0;
+  std::vector<uint32_t> reached(size_t(cw * ch), 0);
+  const std::vector<Bounds> parts = Parts(b);
+  std::vector<ScreenRect> partRects(parts.size());
+  for (size_t p = 0; p < parts.size(); ++p) {
+    ScreenRect& r = partRects[p];
+    r = ProjectBounds(viewProj, parts[p], viewport);
+    r.x0 = std::max(r.x0, objectRect.x0), r.y0 = std::max(r.y0, objectRect.y0);
+    r.x1 = std::min(r.x1, objectRect.x1), r.y1 = std::min(r.y1, objectRect.y1);
+  }
+  bool everywhere = true;  // every candidate reaches every part
+  for (int i = 0; i < n; ++i)
+    for (size_t p = 0; p < parts.size(); ++p) {
+      const ScreenRect& r = partRects[p];
+      if (r.empty()) continue;
+      if (!LightReaches(lights[cand[i]], parts[p])) {
+        everywhere = false;
+        continue;
+      }
+      const int ax0 = (r.x0 - viewport.x0) / cell - cx0, ax1 = (r.x1 - 1 - viewport.x0) / cell - cx0;
+      const int ay0 = (r.y0 - viewport.y0) / cell - cy0, ay1 = (r.y1 - 1 - viewport.y0) / cell - cy0;
+      for (int y = std::max(ay0, 0); y <= std::min(ay1, ch - 1); ++y)
+        for (int x = std::max(ax0, 0); x <= std::min(ax1, cw - 1); ++x) reached[size_t(y * cw + x)] |= 1u << i;
+    }
+  if (everywhere && pick.spareCount == 0) {
+    out.push_back({objectRect, pick});
+    return out;
+  }
   auto cellRect = [&](int cx, int cy) {
     ScreenRect r{viewport.x0 + cx * cell, viewport.y0 + cy * cell, viewport.x0 + (cx + 1) * cell,
                  viewport.y0 + (cy + 1) * cell};
@@ -92,8 +141,8 @@ std::vector<LitPiece> SplitByLightReach(const std::vector<FrameLight>& lights, c
     r.x1 = std::min(r.x1, objectRect.x1), r.y1 = std::min(r.y1, objectRect.y1);
     return r;
   };
-  // Which candidates each cell takes, as a bit set; then runs of one set along each row, and runs
-  // of rows with the same span and set stacked into one piece.
+  // Runs of one set along each row, then runs of rows with the same span and set stacked into
+  // one piece.
   struct Run {
     int x0, x1, y0, y1;
     uint32_t set;
@@ -103,10 +152,11 @@ std::vector<LitPiece> SplitByLightReach(const std::vector<FrameLight>& lights, c
     std::vector<Run> row;
     for (int cx = cx0; cx < cx1; ++cx) {
       const ScreenRect r = cellRect(cx, cy);
+      const uint32_t all = reached[size_t((cy - cy0) * cw + (cx - cx0))];
       uint32_t set = 0;
       int taken = 0;
       for (int i = 0; i < n && taken < maxPixel; ++i)
-        if (Overlaps(reach[i], r)) {
+        if (all & (1u << i)) {
           set |= 1u << i;
           ++taken;
         }

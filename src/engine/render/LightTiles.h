@@ -27,10 +27,11 @@ struct LitPiece {
 };
 
 // Cuts `objectRect` into pieces along a grid of `cell` pixels. A piece takes, of the object's
-// per-pixel lights and then of its spare forced ones, those whose reach (its box of range about
-// the light, within the bounds) shows on that piece, at most `maxPixel`. Forced lights come before
-// automatic ones as they did for the whole. Neighbouring cells with the same lights are joined.
-// One piece, the pick unchanged, when splitting would change nothing.
+// per-pixel lights and then of its spare forced ones, those whose reach shows on that piece, at
+// most `maxPixel`; a light's reach is where the parts of the bounds it reaches (boxes of a few
+// units) project. Forced lights come before automatic ones as they did for the whole; the vertex
+// lights stay the object's. Neighbouring cells with the same lights are joined. One piece, the
+// pick unchanged, when splitting would change nothing.
 std::vector<LitPiece> SplitByLightReach(const std::vector<FrameLight>& lights, const LightPick& pick, const Bounds& b,
                                         const Mat4& viewProj, const ScreenRect& viewport, const ScreenRect& objectRect,
                                         int maxPixel, int cell = 32);

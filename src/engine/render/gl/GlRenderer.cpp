@@ -165,7 +165,8 @@ constexpr float kFineVertexSpacing = 8.0f;  // world units between vertices, abo
 
 // Lit objects covering more pixels than this are cut into pieces of the screen by which of their
 // per-pixel lights reach there (a lawn lit by a lamp at each corner is mostly lit by none), on a
-// grid of kPieceCell pixels. Smaller ones are not worth the extra draws.
+// grid of kPieceCell pixels. Smaller ones are not worth the extra draws, unless more forced lamps
+// reach them than they have slots: the pieces then light what each lamp reaches.
 constexpr int kPieceMinPixels = 128 * 128;
 constexpr int kPieceCell = 32;
 
@@ -683,7 +684,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       ScreenRect objRect;
       if (pick.pixelCount + pick.spareCount > 0) objRect = ProjectBounds(viewProj, b, camRect);
       const int objPixels = (objRect.x1 - objRect.x0) * (objRect.y1 - objRect.y0);
-      if (objRect.empty() || objPixels < kPieceMinPixels) {
+      if (objRect.empty() || (objPixels < kPieceMinPixels && pick.spareCount == 0)) {
         addLit(pick, camRect);
         continue;
       }
