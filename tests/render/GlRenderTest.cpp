@@ -159,6 +159,38 @@ TEST_F(GlFrame, SpotLightPointingDownBrightensTheGroundUnderIt) {
   EXPECT_NEAR(At(Frame(), ux, uy).sum(), At(dark, ux, uy).sum(), 6);
 }
 
+// One long floor under six forced lamps: each lamp lights its own pool, the two past the four
+// slots of one object included, as the floor is drawn in pieces of the screen by which lamps
+// reach there; between the pools the floor stays dark.
+TEST_F(GlFrame, EveryForcedLampOverALongFloorLightsItsPool) {
+  RenderSettings::SetAmbientSkyColor({0.05f, 0.05f, 0.05f, 1});
+  camObj->transform()->SetPosition({0, 40, 0});
+  camObj->transform()->SetEulerAngles({90, 0, 0});
+  Object("Floor", Mesh::Box({52, 0.2f, 8}), Material::Create("Grey", {0.8f, 0.8f, 0.8f, 1}), {0, -0.1f, 0});
+  FrameImage dark = Frame();
+  const float xs[] = {-20, -12, -4, 4, 12, 20};
+  for (float x : xs) {
+    GameObject* g = s.CreateObject("Lamp");
+    g->transform()->SetPosition({x, 1, 0});
+    Light* l = g->AddComponent<Light>();
+    l->type = LightType::Point;
+    l->range = 3.5f;
+    l->intensity = 2;
+    l->renderMode = LightRenderMode::ForcePixel;
+  }
+  FrameImage lit = Frame();
+  auto pixel = [&](float x, const FrameImage& img) {
+    Vec3 p = cam->WorldToScreenPoint({x, 0, 0}, W, H);
+    EXPECT_TRUE(p.x >= 0 && p.x < W && p.y >= 0 && p.y < H) << x;
+    return At(img, std::clamp(int(p.x), 0, W - 1), std::clamp(H - 1 - int(p.y), 0, H - 1)).sum();
+  };
+  for (float x : xs) EXPECT_GT(pixel(x, lit), pixel(x, dark) + 150) << "the lamp at x = " << x;
+  for (float x : {-16.0f, -8.0f, 0.0f, 8.0f, 16.0f}) EXPECT_NEAR(pixel(x, lit), pixel(x, dark), 6) << "between at " << x;
+  const auto& st = gl->lastFrameStats();
+  EXPECT_GT(st.litPieces, 1);
+  EXPECT_EQ(st.objectsDrawn, 1);
+}
+
 // The frame's census: draws by pass, lit objects by their number of per-pixel lights, and the
 // shader variants used.
 TEST_F(GlFrame, FrameStatsCountDrawsByPassLightsPerObjectAndVariants) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/World.h"
 #include "engine/render/GraphicsOptions.h"
 #include "engine/render/Light.h"
@@ -147,6 +149,32 @@ TEST_F(LightPickTest, PresetsGiveFewerLightsFromHighToLow) {
   EXPECT_LT(low.pixelLights, medium.pixelLights);
   EXPECT_LT(low.smallPropDistance, medium.smallPropDistance);
   EXPECT_LT(medium.smallPropDistance, high.smallPropDistance);
+}
+
+}  // namespace
+}  // namespace fw
+
+namespace fw {
+namespace {
+
+// A hedge reached by six forced lamps: four take the slots, nearest first, and the other two are
+// kept as spares (best first) for the pieces they reach; automatic lights never become spares.
+TEST_F(LightPickTest, ForcedLampsPastTheSlotsAreKeptAsSpares) {
+  Bounds hedge{{0, 0.5f, 0}, {30, 0.5f, 1}};
+  std::vector<Light*> lamps;
+  for (float x : {-25.0f, -15.0f, -5.0f, 5.0f, 15.0f, 25.0f})
+    lamps.push_back(Add(LightType::Point, {x, 3, 2 + std::abs(x) * 0.05f}, 2, 8, LightRenderMode::ForcePixel));
+  Add(LightType::Point, {0, 1, 0}, 1, 5);  // automatic: no slot left, so per vertex
+  auto fl = GatherLights(Light::all(), nullptr);
+  LightPick p = PickLights(fl, hedge);
+  EXPECT_EQ(Pixel(p, fl), (std::vector<const Light*>{lamps[2], lamps[3], lamps[1], lamps[4]}));
+  ASSERT_EQ(p.spareCount, 2);
+  EXPECT_EQ(fl[p.spare[0]].light, lamps[0]);
+  EXPECT_EQ(fl[p.spare[1]].light, lamps[5]);
+  EXPECT_EQ(p.vertexCount, 1);
+  // Worked out per vertex, an object has no spares either.
+  DemotePixelLights(p);
+  EXPECT_EQ(p.spareCount, 0);
 }
 
 }  // namespace

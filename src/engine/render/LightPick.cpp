@@ -70,6 +70,8 @@ float Importance(const FrameLight& l, const Bounds& b) {
 
 }  // namespace
 
+bool LightReaches(const FrameLight& l, const Bounds& b) { return Importance(l, b) > 0; }
+
 LightPick PickLights(const std::vector<FrameLight>& lights, const Bounds& b, int maxPixel, int maxVertex) {
   LightPick pick;
   maxPixel = std::clamp(maxPixel, 0, 4);
@@ -109,6 +111,8 @@ LightPick PickLights(const std::vector<FrameLight>& lights, const Bounds& b, int
   for (Cand* c = first; c != last; ++c) {
     if (c->rank < 2 && pick.pixelCount < maxPixel) {
       pick.pixel[pick.pixelCount++] = c->index;
+    } else if (c->rank == 0) {
+      if (pick.spareCount < LightPick::kMaxSpare) pick.spare[pick.spareCount++] = c->index;
     } else if (c->rank > 0 && nv < maxVertex) {
       // Forced per-vertex lights rank after the automatic ones; inside the vertex slots the
       // brightest goes first.
@@ -130,6 +134,7 @@ void DemotePixelLights(LightPick& pick) {
   for (int i = 0; i < pick.pixelCount; ++i) merged[n++] = pick.pixel[i];
   for (int i = 0; i < pick.vertexCount; ++i) merged[n++] = pick.vertex[i];
   pick.pixelCount = 0;
+  pick.spareCount = 0;
   pick.vertexCount = std::min(n, 4);
   for (int i = 0; i < pick.vertexCount; ++i) pick.vertex[i] = merged[i];
 }

@@ -9,12 +9,17 @@
 
 namespace fw {
 
-// What one object is lit by: the per-pixel and the per-vertex slots (at most 4 each).
+// What one object is lit by: the per-pixel and the per-vertex slots (at most 4 each), and the
+// forced per-pixel lights that reach it but found no slot (best first): parts of a large object
+// that fewer lights reach can still take them (see LightTiles.h).
 struct LightPick {
   int pixel[4];
   int pixelCount = 0;
   int vertex[4];
   int vertexCount = 0;
+  static constexpr int kMaxSpare = 12;
+  int spare[kMaxSpare];
+  int spareCount = 0;
 };
 
 // A light as the frame sees it, with what the choice of lights per object needs.
@@ -31,6 +36,8 @@ struct FrameLight {
 const Light* FindSun(const std::vector<Light*>& lights);
 // Lights other than `sun` that can light something this frame.
 std::vector<FrameLight> GatherLights(const std::vector<Light*>& lights, const Light* sun);
+// Whether light `l` can reach anything within the bounds (its range, and a spot's cone).
+bool LightReaches(const FrameLight& l, const Bounds& b);
 // Chooses the lights of an object with these world bounds: those whose reach misses the bounds
 // are skipped; forced per-pixel first, then automatic by importance (intensity times the fall-off
 // at the bounds) take the per-pixel slots; forced per-vertex and the automatic ones left over

@@ -50,10 +50,12 @@ class GlRenderBackend : public RenderBackend {
   // Counters of the last frame (benchmarks, tests).
   struct FrameStats {
     int cameras = 0, drawCalls = 0, objectsDrawn = 0, meshUploads = 0, textureUploads = 0;
-    // Where the draws went (the sky's are in drawCalls only), lit objects by their number of
-    // per-pixel lights, and how many shader variants the frame used: what a frame's cost follows.
+    // Where the draws went (the sky's are in drawCalls only), lit draws by their number of
+    // per-pixel lights (a large lit object cut into pieces of the screen counts each piece), how
+    // many such pieces, and how many shader variants the frame used: what a frame's cost follows.
     int depthDraws = 0, opaqueDraws = 0, blendedDraws = 0;
     int litByPixelLights[5] = {};
+    int litPieces = 0;
     int variantsUsed = 0;
   };
   const FrameStats& lastFrameStats() const;

@@ -16,6 +16,7 @@
 #include "engine/render/DrawDistance.h"
 #include "engine/render/GraphicsOptions.h"
 #include "engine/render/LightPick.h"
+#include "engine/render/LightTiles.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/gl/GlSceneTarget.h"
@@ -144,6 +145,7 @@ struct Item {
   LightPick lights;
   int pass;  // kOccluder, kLate or kBlended
   bool flipped;  // negative scale turns the winding round
+  ScreenRect clip;  // the pixels it may touch: the camera's, or one piece of a large lit object
 };
 
 // Opaque objects that can hide much lay their depth first so that each pixel is shaded once.
@@ -160,6 +162,13 @@ constexpr float kSmallOnScreen = 0.1f;
 // light costs at every pixel. Coarse meshes (a box's face is two triangles) keep them.
 constexpr float kPixelLightReach = 80.0f;
 constexpr float kFineVertexSpacing = 8.0f;  // world units between vertices, about
+
+// Lit objects covering more pixels than this are cut into pieces of the screen by which of their
+// per-pixel lights reach there (a lawn lit by a lamp at each corner is mostly lit by none), on a
+// grid of kPieceCell pixels. Smaller ones are not worth the extra draws, unless more forced lamps
+// reach them than they have slots: the pieces then light what each lamp reaches.
+constexpr int kPieceMinPixels = 128 * 128;
+constexpr int kPieceCell = 32;
 
 // Whether the vertices lie about kFineVertexSpacing apart or closer over the surface of the
 // world bounds.
@@ -213,7 +222,14 @@ bool LightsBefore(const LightPick& a, const LightPick& b) {
 // Items that one instanced draw covers: one mesh, texture, shader, winding and choice of lights.
 bool SameRun(const Item& a, const Item& b) {
   return a.mesh == b.mesh && a.texture == b.texture && a.program == b.program && a.flipped == b.flipped &&
-         SameLights(a.lights, b.lights);
+         SameLights(a.lights, b.lights) && a.clip == b.clip;
+}
+
+bool ClipBefore(const ScreenRect& a, const ScreenRect& b) {
+  if (a.y0 != b.y0) return a.y0 < b.y0;
+  if (a.x0 != b.x0) return a.x0 < b.x0;
+  if (a.y1 != b.y1) return a.y1 < b.y1;
+  return a.x1 < b.x1;
 }
 
 }  // namespace
@@ -618,6 +634,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
     Camera::FrustumPlanes(viewProj, planes);
     const float tanHalf = std::tan(cam->fieldOfView * 0.5f * kDeg2Rad);
     const Vec3 camPos = cam->transform()->position();
+    const ScreenRect camRect{x0, y0, x1, y1};
 
     // What this camera sees.
     auto& items = I.items;
@@ -641,26 +658,44 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       float depth = (view * Vec4(b.center, 1)).z;
       bool blended = mat->color.a < 0.999f || gt->hasAlpha;
       bool flipped = glm::determinant(glm::mat3(model)) < 0;
-      int program = mat->mainTexture ? kHasTex : 0;
-      LightPick pick;
-      if (mat->shader == ShaderKind::Standard) {
-        const LightSlots slots = LightSlotsFor(*cam, b, limits);
-        pick = PickLights(I.lights, b, slots.pixel, slots.vertex);
-        if (!cam->orthographic && DistanceTo(b, camPos) > kPixelLightReach && FinelyDivided(b, gm->vertices))
-          DemotePixelLights(pick);
-        program += kLit + (pick.pixelCount ? kPixelLights : 0) + (pick.vertexCount ? kVertexLights : 0);
-        Vec3 texMax = mat->mainTexture ? gt->maxRgb : Vec3(1);
-        if (MayPassKnee(mat->color, texMax, ambient, sunCol, I.lights, pick)) program += kRollOff;
-      } else {
-        program += kUnlit;
-      }
-      if (!I.LinkVariant(program, nullptr)) continue;
+      const int texBits = mat->mainTexture ? kHasTex : 0;
       float radius = glm::length(b.extents);
       float screenSize = cam->orthographic ? radius / std::max(cam->orthographicSize, 1e-3f)
                                            : radius / (std::max(depth, 1e-3f) * tanHalf);
       bool small = screenSize < kSmallOnScreen && depth > radius;
       int pass = blended ? kBlended : (gm->flat || small) ? kLate : kOccluder;
-      items.push_back({mr, mat, gm, gt, model, b, depth, program, pick, pass, flipped});
+      ++stats.objectsDrawn;
+      if (mat->shader != ShaderKind::Standard) {
+        if (I.LinkVariant(kUnlit + texBits, nullptr))
+          items.push_back({mr, mat, gm, gt, model, b, depth, kUnlit + texBits, LightPick{}, pass, flipped, camRect});
+        continue;
+      }
+      const LightSlots slots = LightSlotsFor(*cam, b, limits);
+      LightPick pick = PickLights(I.lights, b, slots.pixel, slots.vertex);
+      if (!cam->orthographic && DistanceTo(b, camPos) > kPixelLightReach && FinelyDivided(b, gm->vertices))
+        DemotePixelLights(pick);
+      const Vec3 texMax = mat->mainTexture ? gt->maxRgb : Vec3(1);
+      auto addLit = [&](const LightPick& lp, const ScreenRect& clip) {
+        int program = kLit + texBits + (lp.pixelCount ? kPixelLights : 0) + (lp.vertexCount ? kVertexLights : 0);
+        if (MayPassKnee(mat->color, texMax, ambient, sunCol, I.lights, lp)) program += kRollOff;
+        if (I.LinkVariant(program, nullptr))
+          items.push_back({mr, mat, gm, gt, model, b, depth, program, lp, pass, flipped, clip});
+      };
+      ScreenRect objRect;
+      if (pick.pixelCount + pick.spareCount > 0) objRect = ProjectBounds(viewProj, b, camRect);
+      const int objPixels = (objRect.x1 - objRect.x0) * (objRect.y1 - objRect.y0);
+      if (objRect.empty() || (objPixels < kPieceMinPixels && pick.spareCount == 0)) {
+        addLit(pick, camRect);
+        continue;
+      }
+      const std::vector<LitPiece> pieces =
+          SplitByLightReach(I.lights, pick, b, viewProj, camRect, objRect, slots.pixel, kPieceCell);
+      if (pieces.size() == 1 && pieces[0].rect == objRect && SameLights(pieces[0].lights, pick)) {
+        addLit(pick, camRect);
+        continue;
+      }
+      stats.litPieces += int(pieces.size());
+      for (const LitPiece& piece : pieces) addLit(piece.lights, piece.rect);
     }
     // Opaque ones grouped into runs of one mesh and texture, each run front to back; blended ones
     // back to front.
@@ -672,13 +707,13 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       if (a.mesh != b.mesh) return a.mesh < b.mesh;
       if (a.texture != b.texture) return a.texture < b.texture;
       if (!SameLights(a.lights, b.lights)) return LightsBefore(a.lights, b.lights);
+      if (!(a.clip == b.clip)) return ClipBefore(a.clip, b.clip);
       return a.viewDepth < b.viewDepth;
     });
     size_t occludersEnd = 0, opaqueEnd = 0;
     while (occludersEnd < items.size() && items[occludersEnd].pass == kOccluder) ++occludersEnd;
     opaqueEnd = occludersEnd;
     while (opaqueEnd < items.size() && items[opaqueEnd].pass == kLate) ++opaqueEnd;
-    stats.objectsDrawn += int(items.size());
     for (const Item& it : items)
       if (it.program < kUnlit) ++stats.litByPixelLights[it.lights.pixelCount];
 
@@ -716,9 +751,16 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
         first = last;
       }
     };
+    ScreenRect clipNow = camRect;
+    auto setClip = [&](const ScreenRect& r) {
+      if (r == clipNow) return;
+      glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+      clipNow = r;
+    };
     auto drawRun = [&](size_t first, size_t last, bool all) {
       const Item& it = items[first];
       setFront(it.flipped);
+      setClip(it.clip);
       glBindVertexArray(it.mesh->vao);
       PointInstances(first, all);
       glDrawElementsInstanced(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr, GLsizei(last - first));
@@ -735,7 +777,8 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
     // Runs by mesh only here: the texture and shader do not matter for depth.
     for (size_t first = 0; first < occludersEnd;) {
       size_t last = first + 1;
-      while (last < occludersEnd && items[last].mesh == items[first].mesh && items[last].flipped == items[first].flipped)
+      while (last < occludersEnd && items[last].mesh == items[first].mesh &&
+             items[last].flipped == items[first].flipped && items[last].clip == items[first].clip)
         ++last;
       drawRun(first, last, false);
       ++stats.depthDraws;
@@ -790,6 +833,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
     forRuns(occludersEnd, opaqueEnd, colourRun);
     glDepthMask(GL_FALSE);
 
+    setClip(camRect);
     if (cam->clearFlags == CameraClear::Skybox && skyMat) {
       const Material& m = *skyMat;
       const Program& s = I.sky;
@@ -823,6 +867,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       glDisable(GL_BLEND);
     }
     setFront(false);
+    setClip(camRect);
     glDepthMask(GL_TRUE);
     HandOver();
   }
