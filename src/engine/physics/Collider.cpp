@@ -20,9 +20,10 @@ Collider::~Collider() {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
+  // Walked without a list of the object's bodies: contact reports ask this for every call.
   for (const Transform* t = transform(); t; t = t->parent())
-    for (Rigidbody* rb : t->gameObject()->GetComponents<Rigidbody>())
-      if (rb->live()) return rb;
+    for (const auto& c : t->gameObject()->components())
+      if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->live()) return rb;
   return nullptr;
 }
 

@@ -644,6 +644,39 @@ struct PhysicsWorld::Impl {
       if (kind == kNone || !a.fat.Intersects(b.fat)) return;
       Consider(ia, ib, kind, true);
     };
+    if (touched.size() * 2 > movers.size() + statics.size()) {
+      // Most proxies changed (every car drives): going through the cells once is cheaper than
+      // searching around each; every proxy counts as touched.
+      for (int sl : movers) Touch(sl);
+      for (int sl : statics) Touch(sl);
+      for (int sl : touched) touchedFlag[sl] = 2;
+      for (int ci : occupied) {
+        const Cell& cell = cells[ci];
+        if (cell.statics.empty() && cell.soleBody) continue;
+        const int n = int(cell.movers.size());
+        for (int i = 0; i < n; ++i) {
+          const int ia = cell.movers[i];
+          for (int j = i + 1; j < n; ++j) pair(ia, cell.movers[j], cell);
+          for (int ib : cell.statics) pair(ia, ib, cell);
+        }
+      }
+      for (int li = 0; li < int(large.size()); ++li) {
+        const int ia = large[li];
+        auto test = [&](int ib) {
+          if (ib == ia) return;
+          const PairData& b = pairData[ib];
+          if (proxies[ib].largeIndex >= 0 && proxies[ib].largeIndex <= li) return;
+          const PairData& a = pairData[ia];
+          Kind kind = Classify(a, b);
+          if (kind == kNone || !a.fat.Intersects(b.fat)) return;
+          Consider(ia, ib, kind, true);
+        };
+        for (int ib : movers) test(ib);
+        if (proxies[ia].body)
+          for (int ib : statics) test(ib);
+      }
+      return;
+    }
     for (size_t k = 0; k < touched.size(); ++k) {
       if (k + kAhead < touched.size()) {
         const Proxy& ahead = proxies[touched[k + kAhead]];
@@ -662,6 +695,8 @@ struct PhysicsWorld::Impl {
         continue;
       }
       auto search = [&](const Cell& cell) {
+        // Only this body's colliders there (a taxi's box and sensor): nothing to meet.
+        if (p.body && cell.soleBody == p.body && cell.statics.empty()) return;
         for (int ib : cell.movers)
           if (ib != s && !searched(ib)) pair(s, ib, cell);
         if (p.body)
