@@ -32,8 +32,11 @@ void RadarItem::SetMaterial(const MaterialPtr& val) {
 void RadarItem::Update() {
   Transform* owner = transform()->parent();
   if (!owner) return;
-  gameObject()->SetActive(enabledStatus);
-  if (!enabledStatus) return;
+  // A marker that gets its frame is active already: only hiding it changes anything.
+  if (!enabledStatus) {
+    gameObject()->SetActive(false);
+    return;
+  }
   // Nothing moved since the last placement (owner, marker, height): placing again would give
   // what is already there, so the marker keeps its pose and its world version.
   Transform* self = transform();
