@@ -2,6 +2,7 @@
 // above or at it they read, bit for bit, what working them out afresh gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -91,6 +92,73 @@ TEST(TransformCache, EveryChangeAboveOrAtATransformIsSeen) {
   copy->transform()->SetEulerAngles({0, -40, 0});
   ExpectKeptValuesAreFresh({copy->transform(), copyChild}, "the copy turned");
   EXPECT_TRUE(Bits(ch.child->rotation(), before));
+}
+
+// The world matrix worked out from the local poses, as nothing kept.
+Mat4 MatrixAfresh(const Transform* t) {
+  Mat4 local = glm::mat4_cast(t->localRotation());
+  local[0] *= t->localScale().x;
+  local[1] *= t->localScale().y;
+  local[2] *= t->localScale().z;
+  local[3] = Vec4(t->localPosition(), 1.0f);
+  return t->parent() ? MatrixAfresh(t->parent()) * local : local;
+}
+
+// Marking a change reaches only the transform itself; those below find out when they are read.
+// Whatever was read or left unread in between, each reads what working it out afresh gives, and
+// its version moves exactly when something at or above it changed.
+TEST(TransformCache, PartsReadLateOrOutOfOrderStillSeeEveryChangeAbove) {
+  World w;
+  Scene& s = w.CreateEmptyScene();
+  GameObject* root = s.CreateObject("root");
+  GameObject* mid = s.CreateObject("mid", root->transform());
+  GameObject* leaf = s.CreateObject("leaf", mid->transform());
+  GameObject* side = s.CreateObject("side", root->transform());
+  Transform *r = root->transform(), *m = mid->transform(), *l = leaf->transform(), *sd = side->transform();
+  m->SetLocalPosition({0, 1, 2});
+  l->SetLocalPosition({1, 0, 0});
+  sd->SetLocalEulerAngles({0, 45, 0});
+  const std::vector<Transform*> all = {r, m, l, sd};
+
+  struct Row {
+    const char* what;
+    std::function<void()> change;
+    std::vector<Transform*> readBetween;  // read after the change, before the check
+    std::vector<Transform*> moved;        // whose world matrix the change moves
+  };
+  const std::vector<Row> rows = {
+      {"the root moves, nothing read", [&] { r->SetPosition({5, 0, 0}); }, {}, {r, m, l, sd}},
+      {"the root turns, the leaf read first", [&] { r->SetEulerAngles({0, 30, 0}); }, {l}, {r, m, l, sd}},
+      {"the mid moves, the root read first", [&] { m->SetLocalPosition({0, 2, 2}); }, {r}, {m, l}},
+      {"the root moves twice, the mid read between",
+       [&] {
+         r->SetPosition({6, 0, 0});
+         (void)m->localToWorldMatrix();
+         r->SetPosition({7, 0, 1});
+       },
+       {}, {r, m, l, sd}},
+      {"the leaf turns, the side read", [&] { l->SetLocalEulerAngles({0, 0, 20}); }, {sd}, {l}},
+      {"the mid is set to what it has", [&] { m->SetLocalPosition(m->localPosition()); }, {}, {}},
+      {"the root grows", [&] { r->SetLocalScale({2, 2, 2}); }, {}, {r, m, l, sd}},
+      {"the leaf goes under the side", [&] { l->SetParent(sd, false); }, {}, {l}},
+      {"the side turns with the leaf below it", [&] { sd->SetLocalEulerAngles({0, -60, 0}); }, {r}, {sd, l}},
+      {"the mid turns: the leaf is no longer below it", [&] { m->SetLocalEulerAngles({0, 90, 0}); }, {l}, {m}},
+  };
+  std::vector<uint64_t> versions;
+  for (Transform* t : all) versions.push_back(t->worldVersion());
+  for (const Row& row : rows) {
+    row.change();
+    for (Transform* t : row.readBetween) (void)t->rotation(), (void)t->localToWorldMatrix();
+    for (size_t i = 0; i < all.size(); ++i) {
+      Transform* t = all[i];
+      const std::string who = std::string(row.what) + ", " + t->gameObject()->name();
+      EXPECT_TRUE(Bits(t->localToWorldMatrix(), MatrixAfresh(t))) << who;
+      EXPECT_TRUE(Bits(t->rotation(), Afresh(t))) << who;
+      const bool moved = std::find(row.moved.begin(), row.moved.end(), t) != row.moved.end();
+      EXPECT_EQ(t->worldVersion() != versions[i], moved) << who;
+      versions[i] = t->worldVersion();
+    }
+  }
 }
 
 }  // namespace

@@ -245,6 +245,55 @@ TEST(VisibilityChanges, EveryChangeThatTurnsTheAnswerIsHeardAtTheNextPass) {
   }
 }
 
+// Renderers that leave and join again (switched off and on, or made later) are still told in
+// the order they were made when several turn in one pass.
+class OrderProbe : public Component {
+  FW_COMPONENT(OrderProbe)
+ public:
+  std::vector<std::string>* log = nullptr;
+  void OnBecameVisible() override { log->push_back("+" + gameObject()->name()); }
+  void OnBecameInvisible() override { log->push_back("-" + gameObject()->name()); }
+};
+
+TEST(VisibilityChanges, TurnsAreToldInCreationOrderAfterRenderersComeAndGo) {
+  Stage t;
+  std::vector<std::string> log;
+  std::vector<GameObject*> boxes;
+  Transform* holder = t.s.CreateObject("Holder")->transform();
+  for (const char* name : {"a", "b", "c", "d"}) {
+    GameObject* go = t.s.CreateObject(name, holder);
+    go->transform()->SetLocalPosition({0, 0, 10});
+    go->AddComponent<MeshRenderer>()->mesh = Mesh::Box();
+    go->AddComponent<OrderProbe>()->log = &log;
+    boxes.push_back(go);
+  }
+  t.Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"+a", "+b", "+c", "+d"}));
+  log.clear();
+  boxes[1]->GetComponent<MeshRenderer>()->SetEnabled(false);
+  boxes[2]->SetActive(false);
+  t.Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"-b", "-c"}));
+  log.clear();
+  boxes[2]->SetActive(true);
+  boxes[1]->GetComponent<MeshRenderer>()->SetEnabled(true);
+  boxes[0]->GetComponent<MeshRenderer>()->SetEnabled(false);
+  boxes[0]->GetComponent<MeshRenderer>()->SetEnabled(true);
+  t.Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"-a", "+a", "+b", "+c"}));
+  log.clear();
+  // All leave the view at once: told in creation order.
+  holder->SetPosition({0, 0, -40});
+  t.Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"-a", "-b", "-c", "-d"}));
+  log.clear();
+  boxes[3]->GetComponent<MeshRenderer>()->SetEnabled(false);
+  holder->SetPosition({0, 0, 0});
+  boxes[3]->GetComponent<MeshRenderer>()->SetEnabled(true);
+  t.Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"+a", "+b", "+c", "+d"}));
+}
+
 TEST(CameraTest, ScreenPointsAndRaysAgree) {
   World w;
   Scene& s = w.CreateEmptyScene();

@@ -57,6 +57,11 @@ void Event::Invoke() {
   if (!lists_) return;
   // Listeners may add or remove listeners while we run: those we started with run (see Edit).
   const std::shared_ptr<const Lists> held = lists_;
+  // Each listener's handle lies elsewhere on the heap: ask for them all first, so that their
+  // loads overlap instead of coming one by one.
+  for (const std::vector<Listener>* part : {&held->scene, &held->runtime})
+    for (const Listener& l : *part)
+      if (const void* h = l.target.handleAddress()) __builtin_prefetch(h);
   for (const std::vector<Listener>* part : {&held->scene, &held->runtime})
     for (const Listener& l : *part) {
       Object* o = l.target.raw();

@@ -44,6 +44,8 @@ class RefBase {
   ~RefBase();
 
   Object* raw() const { return h_ ? h_->ptr : nullptr; }
+  // Where raw() will look (to ask for it ahead of time); null for an empty ref.
+  const void* handleAddress() const { return h_.get(); }
   void Remap(const RemapTable& table);
 
   // While a clone is being made, every Ref copied is recorded so that it can be pointed at the clone.

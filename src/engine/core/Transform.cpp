@@ -13,18 +13,31 @@ namespace fw {
 
 std::string Transform::TraceName() const { return go_ ? go_->name() : std::string(); }
 
-const Mat4& Transform::Recompute() const {
-  {
-    Mat4 local = glm::mat4_cast(rot_);
-    local[0] *= scale_.x;
-    local[1] *= scale_.y;
-    local[2] *= scale_.z;
-    local[3] = Vec4(pos_, 1.0f);
-    world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
-    dirty_ = false;
-    // Global counter: a transform destroyed and another made at its address never share a version.
-    static uint64_t counter = 0;
-    worldVersion_ = ++counter;
+namespace {
+// Global: a transform destroyed and another made at its address never share a version.
+uint64_t g_versions = 0;
+}  // namespace
+
+uint64_t Transform::NextVersion() { return ++g_versions; }
+
+const Mat4& Transform::Recompute(const Mat4* parentWorld) const {
+  Mat4 local = glm::mat4_cast(rot_);
+  local[0] *= scale_.x;
+  local[1] *= scale_.y;
+  local[2] *= scale_.z;
+  local[3] = Vec4(pos_, 1.0f);
+  world_ = parentWorld ? *parentWorld * local : local;
+  dirty_ = false;
+  worldVersion_ = NextVersion();
+  return world_;
+}
+
+const Mat4& Transform::FromParent() const {
+  // The parent is brought up to date first: its version then says whether ours still holds.
+  const Mat4& pm = parent_->localToWorldMatrix();
+  if (dirty_ || worldOf_ != parent_->worldVersion_) {
+    Recompute(&pm);
+    worldOf_ = parent_->worldVersion_;
   }
   return world_;
 }
@@ -49,9 +62,12 @@ void Transform::SetPosition(const Vec3& p) {
 
 Quat Transform::rotation() const {
   if (!parent_) return rot_;
-  if (rotDirty_) {
-    worldRot_ = glm::normalize(parent_->rotation() * rot_);
+  const Quat above = parent_->rotation();
+  if (rotDirty_ || rotOf_ != parent_->rotVersion_) {
+    worldRot_ = glm::normalize(above * rot_);
     rotDirty_ = false;
+    rotOf_ = parent_->rotVersion_;
+    rotVersion_ = NextVersion();
   }
   return worldRot_;
 }
@@ -111,8 +127,6 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
   }
   parent_ = p;
   if (p) p->children_.push_back(this);
-  dirty_ = false;  // force the marking down the whole tree
-  rotDirty_ = false;
   MarkDirty();
   if (worldPositionStays) {
     SetPosition(wp);

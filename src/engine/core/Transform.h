@@ -63,7 +63,10 @@ class Transform : public Object {
   void LookAt(const Vec3& target, const Vec3& up = math::kUp);
 
   // Cached until this transform or one above it changes.
-  const Mat4& localToWorldMatrix() const { return dirty_ ? Recompute() : world_; }
+  const Mat4& localToWorldMatrix() const {
+    if (!parent_) return dirty_ ? Recompute(nullptr) : world_;
+    return FromParent();
+  }
   // Changes whenever the world matrix is recomputed: lets others cache what they derive from it.
   uint64_t worldVersion() const {
     localToWorldMatrix();
@@ -91,27 +94,33 @@ class Transform : public Object {
   friend class GameObject;
   friend class World;
   friend class Scene;
-  const Mat4& Recompute() const;
+  const Mat4& Recompute(const Mat4* parentWorld) const;
+  const Mat4& FromParent() const;
   // Setting what is already there keeps the cached matrix and its version (bit for bit, so -0 and
   // NaN still count as changes).
   template <class T>
   static bool Same(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
   }
-  // Invariant: when a transform is dirty, so is everything below it (each flag on its own: the
-  // world matrix and the world rotation are each worked out from the top down).
+  // Only this transform is marked: those below find out when read, as each keeps the version of
+  // its parent's matrix (and rotation) it was worked out from. A taxi moving does not visit its
+  // forty parts.
   void MarkDirty() {
-    if (dirty_ && rotDirty_) return;
     dirty_ = true;
     rotDirty_ = true;
-    for (Transform* c : children_) c->MarkDirty();
+    rotVersion_ = NextVersion();
   }
+  static uint64_t NextVersion();
   // What is read most (is it dirty, which version, the local pose) comes first, together.
   GameObject* go_ = nullptr;
   Transform* parent_ = nullptr;
   mutable bool dirty_ = true;
   mutable bool rotDirty_ = true;
   mutable uint64_t worldVersion_ = 0;
+  mutable uint64_t worldOf_ = 0;  // the parent's worldVersion that `world_` was worked out from
+  // Changes whenever the world rotation may have: a root's with each change of its own, another's
+  // when its `worldRot_` is worked out again (from the parent's `rotVersion_`, kept in `rotOf_`).
+  mutable uint64_t rotVersion_ = 0, rotOf_ = 0;
   Vec3 pos_{0, 0, 0};
   Quat rot_{1, 0, 0, 0};
   Vec3 scale_{1, 1, 1};

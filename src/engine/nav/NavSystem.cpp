@@ -237,10 +237,37 @@ void NavSystem::Step(Phase phase) {
   if (phase != Phase::Simulation || agents_.empty()) return;
   const auto t0 = std::chrono::steady_clock::now();
   const float dt = Time::deltaTime();
-  for (NavMeshAgent* a : agents_) a->SyncBeforeStep(*this);
+  // The agents and their objects lie all over the heap: those a few places ahead are asked for
+  // early (the agent first, then, once it has come, its object), so that the loads overlap.
+  const size_t n = agents_.size();
+  auto ahead = [&](size_t i) {
+    if (i + 16 < n) {
+      const char* a = reinterpret_cast<const char*>(agents_[i + 16]);
+      __builtin_prefetch(a);
+      __builtin_prefetch(a + 64);
+      __builtin_prefetch(a + 128);
+      __builtin_prefetch(a + 192);
+    }
+    if (i + 8 < n) {
+      const char* xf = reinterpret_cast<const char*>(agents_[i + 8]->binding_.xf);
+      __builtin_prefetch(xf);
+      __builtin_prefetch(xf + 64);
+    }
+  };
+  for (size_t i = 0; i < n; ++i) {
+    ahead(i);
+    agents_[i]->SyncBeforeStep(*this);
+  }
   PassDetail();
   UpdateCrowds(dt);
-  for (NavMeshAgent* a : agents_) a->ApplyAfterStep();
+  for (size_t i = 0; i < agents_.size(); ++i) {
+    if (i + 16 < agents_.size()) {
+      const char* a = reinterpret_cast<const char*>(agents_[i + 16]);
+      __builtin_prefetch(a + 128);
+      __builtin_prefetch(a + 192);
+    }
+    agents_[i]->ApplyAfterStep();
+  }
   stepSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 

@@ -62,10 +62,13 @@ void RenderSystem::Add(Renderer* r) {
     for (size_t i = from; i < renderers_.size(); ++i) renderers_[i]->slot_.index = static_cast<int>(i);
   }
   ++renderersVersion_;
+  joined_.push_back(r);
 }
 void RenderSystem::Remove(Renderer* r) {
   LeaveSlot(renderers_, r->slot_, r, rendererHoles_);
   ++renderersVersion_;
+  joined_.erase(std::remove(joined_.begin(), joined_.end(), r), joined_.end());
+  left_.push_back(r);
 }
 void RenderSystem::Add(Light* l) {
   CloseHolesNow();
@@ -120,17 +123,39 @@ void RenderSystem::UpdateVisibility() {
 
   // The parts of a model (a wheel, a window) are renderers alone on their objects: no one hears
   // of them, and going through them all would cost a matrix each for every moving model. They are
-  // sorted out again whenever renderers or components come or go.
-  if (watchedRenderers_ != renderersVersion_ || watchedComponents_ != world_.componentsVersion()) {
+  // sorted out again whenever components come or go; renderers that come or go (a lamp switched
+  // on) only join or leave the list, in creation order.
+  if (watchedComponents_ != world_.componentsVersion()) {
     CloseHolesNow();
     watched_.clear();
     for (Renderer* r : renderers_) {
       GameObject* go = r->gameObject();
       r->tracked_ = go && go->components().size() > 1;
-      if (r->tracked_) watched_.push_back(Watched{r, go});
+      if (r->tracked_) watched_.push_back(Watched{r, go, r->serial_});
     }
+    joined_.clear();
+    left_.clear();
     watchedRenderers_ = renderersVersion_;
     watchedComponents_ = world_.componentsVersion();
+  } else if (watchedRenderers_ != renderersVersion_) {
+    if (!left_.empty()) {
+      // By address alone: a renderer that left may be gone already.
+      std::sort(left_.begin(), left_.end());
+      auto gone = [&](const Watched& w) { return std::binary_search(left_.begin(), left_.end(), w.renderer); };
+      watched_.erase(std::remove_if(watched_.begin(), watched_.end(), gone), watched_.end());
+      left_.clear();
+    }
+    const size_t kept = watched_.size();
+    for (Renderer* r : joined_) {
+      GameObject* go = r->gameObject();
+      r->tracked_ = go && go->components().size() > 1;
+      if (r->tracked_) watched_.push_back(Watched{r, go, r->serial_});
+    }
+    joined_.clear();
+    auto bySerial = [](const Watched& a, const Watched& b) { return a.serial < b.serial; };
+    std::sort(watched_.begin() + static_cast<std::ptrdiff_t>(kept), watched_.end(), bySerial);
+    std::inplace_merge(watched_.begin(), watched_.begin() + static_cast<std::ptrdiff_t>(kept), watched_.end(), bySerial);
+    watchedRenderers_ = renderersVersion_;
   }
   // Decide every renderer first, then call out: handlers may change the registry.
   std::vector<std::pair<std::shared_ptr<ObjectHandle>, bool>> changes;

@@ -70,6 +70,7 @@ class RenderSystem : public System {
   struct Watched {
     Renderer* renderer;
     GameObject* go;
+    uint64_t serial;  // the renderer's creation order
     Bounds bounds{};
     uint64_t cameras = 0;
     unsigned bit = 0;
@@ -77,6 +78,8 @@ class RenderSystem : public System {
     bool seen = false;
   };
   std::vector<Watched> watched_;
+  // Renderers that joined or left the registry since the last pass.
+  std::vector<Renderer*> joined_, left_;
   uint64_t camerasVersion_ = 0;  // changes whenever a camera's frustum or mask did
   std::vector<std::array<Vec4, 6>> lastPlanes_;
   std::vector<unsigned> lastMasks_;
