@@ -146,6 +146,7 @@ struct Item {
   int pass;  // kOccluder, kLate or kBlended
   bool flipped;  // negative scale turns the winding round
   ScreenRect clip;  // the pixels it may touch: the camera's, or one piece of a large lit object
+  bool laysDepth;  // the object's first piece (or the object whole): the one the pre-pass draws whole
 };
 
 // Opaque objects that can hide much lay their depth first so that each pixel is shaded once.
@@ -247,6 +248,7 @@ struct GlRenderer::Impl {
   uint64_t frame = 0;
   std::vector<Item> items;  // reused between cameras and frames
   std::vector<Instance> instances;
+  std::vector<size_t> depthOrder;  // the occluders the pre-pass draws, by mesh
   std::vector<FrameLight> lights;
   GLuint instanceVbo = 0;
   GlSceneTarget scene;  // the 3D scene below full size
@@ -638,6 +640,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
 
     // What this camera sees.
     auto& items = I.items;
+    auto& depthOrder = I.depthOrder;
     items.clear();
     for (Renderer* r : Renderer::all()) {
       auto* mr = dynamic_cast<MeshRenderer*>(r);
@@ -667,7 +670,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       ++stats.objectsDrawn;
       if (mat->shader != ShaderKind::Standard) {
         if (I.LinkVariant(kUnlit + texBits, nullptr))
-          items.push_back({mr, mat, gm, gt, model, b, depth, kUnlit + texBits, LightPick{}, pass, flipped, camRect});
+          items.push_back({mr, mat, gm, gt, model, b, depth, kUnlit + texBits, LightPick{}, pass, flipped, camRect, true});
         continue;
       }
       const LightSlots slots = LightSlotsFor(*cam, b, limits);
@@ -675,11 +678,14 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       if (!cam->orthographic && DistanceTo(b, camPos) > kPixelLightReach && FinelyDivided(b, gm->vertices))
         DemotePixelLights(pick);
       const Vec3 texMax = mat->mainTexture ? gt->maxRgb : Vec3(1);
+      bool first = true;
       auto addLit = [&](const LightPick& lp, const ScreenRect& clip) {
         int program = kLit + texBits + (lp.pixelCount ? kPixelLights : 0) + (lp.vertexCount ? kVertexLights : 0);
         if (MayPassKnee(mat->color, texMax, ambient, sunCol, I.lights, lp)) program += kRollOff;
-        if (I.LinkVariant(program, nullptr))
-          items.push_back({mr, mat, gm, gt, model, b, depth, program, lp, pass, flipped, clip});
+        if (I.LinkVariant(program, nullptr)) {
+          items.push_back({mr, mat, gm, gt, model, b, depth, program, lp, pass, flipped, clip, first});
+          first = false;
+        }
       };
       ScreenRect objRect;
       if (pick.pixelCount + pick.spareCount > 0) objRect = ProjectBounds(viewProj, b, camRect);
@@ -717,9 +723,18 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
     for (const Item& it : items)
       if (it.program < kUnlit) ++stats.litByPixelLights[it.lights.pixelCount];
 
+    // The pre-pass lays each occluder's depth once, whole, by mesh: its pieces come after the
+    // items' instances.
+    depthOrder.clear();
+    for (size_t i = 0; i < occludersEnd; ++i)
+      if (items[i].laysDepth) depthOrder.push_back(i);
+    std::stable_sort(depthOrder.begin(), depthOrder.end(), [&](size_t a, size_t b) {
+      if (items[a].flipped != items[b].flipped) return !items[a].flipped;
+      return items[a].mesh < items[b].mesh;
+    });
     // Instance data for every item.
     auto& inst = I.instances;
-    inst.resize(items.size());
+    inst.resize(items.size() + depthOrder.size());
     for (size_t i = 0; i < items.size(); ++i) {
       const Item& it = items[i];
       const Material& m = *it.material;
@@ -733,6 +748,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       std::memcpy(d.emission, emission, sizeof emission);
       std::memcpy(d.mainST, st, sizeof st);
     }
+    for (size_t k = 0; k < depthOrder.size(); ++k) inst[items.size() + k] = inst[depthOrder[k]];
     glBindBuffer(GL_ARRAY_BUFFER, I.instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(inst.size() * sizeof(Instance)), inst.data(), GL_STREAM_DRAW);
 
@@ -775,12 +791,19 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
     glUseProgram(I.depth.id);
     glUniformMatrix4fv(I.depth.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     // Runs by mesh only here: the texture and shader do not matter for depth.
-    for (size_t first = 0; first < occludersEnd;) {
+    setClip(camRect);
+    for (size_t first = 0; first < depthOrder.size();) {
+      const Item& it = items[depthOrder[first]];
       size_t last = first + 1;
-      while (last < occludersEnd && items[last].mesh == items[first].mesh &&
-             items[last].flipped == items[first].flipped && items[last].clip == items[first].clip)
+      while (last < depthOrder.size() && items[depthOrder[last]].mesh == it.mesh &&
+             items[depthOrder[last]].flipped == it.flipped)
         ++last;
-      drawRun(first, last, false);
+      setFront(it.flipped);
+      glBindVertexArray(it.mesh->vao);
+      PointInstances(items.size() + first, false);
+      glDrawElementsInstanced(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr, GLsizei(last - first));
+      ++stats.drawCalls;
+      if (stats.drawCalls % kDrawsPerHandOver == 0) HandOver();
       ++stats.depthDraws;
       first = last;
     }
