@@ -146,6 +146,7 @@ struct Item {
   int pass;  // kOccluder, kLate or kBlended
   bool flipped;  // negative scale turns the winding round
   ScreenRect clip;  // the pixels it may touch: the camera's, or one piece of a large lit object
+  bool laysDepth;  // the object's first piece (or the object whole): the one the pre-pass draws whole
 };
 
 // Opaque objects that can hide much lay their depth first so that each pixel is shaded once.
@@ -169,6 +170,9 @@ constexpr float kFineVertexSpacing = 8.0f;  // world units between vertices, abo
 // reach them than they have slots: the pieces then light what each lamp reaches.
 constexpr int kPieceMinPixels = 128 * 128;
 constexpr int kPieceCell = 32;
+// Each draw costs the driver about as much as this many pixels shading one light fewer: pieces
+// that spare less than that per extra draw are drawn whole.
+constexpr int kPixelLightsPerDraw = 8000;
 
 // Whether the vertices lie about kFineVertexSpacing apart or closer over the surface of the
 // world bounds.
@@ -247,6 +251,7 @@ struct GlRenderer::Impl {
   uint64_t frame = 0;
   std::vector<Item> items;  // reused between cameras and frames
   std::vector<Instance> instances;
+  std::vector<size_t> depthOrder;  // the occluders the pre-pass draws, by mesh
   std::vector<FrameLight> lights;
   GLuint instanceVbo = 0;
   GlSceneTarget scene;  // the 3D scene below full size
@@ -517,14 +522,56 @@ SkyLook WorkOutSky(const Material& m, const Light* sun) {
   return k;
 }
 
+// One light's term at a point with a normal, as the shaders work it out (see kLightTerm).
+Vec3 LightAt(const FrameLight& l, const Vec3& p, const Vec3& n) {
+  if (l.type == LightType::Directional) return l.color * std::max(glm::dot(n, -l.direction), 0.0f);
+  const Vec3 d = l.position - p;
+  const float dist2 = glm::dot(d, d);
+  const float x = std::clamp(1.0f - dist2 / std::max(l.range * l.range, 1e-6f), 0.0f, 1.0f);
+  const float rs = 1.0f / std::sqrt(std::max(dist2, 1e-8f));
+  float att = x * x;
+  if (l.type == LightType::Spot) {
+    const float e0 = l.cosHalf, e1 = e0 + 0.3f * (1.0f - e0);
+    const float t = std::clamp((-glm::dot(d, l.direction) * rs - e0) / std::max(e1 - e0, 1e-6f), 0.0f, 1.0f);
+    att *= t * t * (3.0f - 2.0f * t);
+  }
+  return l.color * (att * std::max(glm::dot(n, d) * rs, 0.0f));
+}
+
+// The most an object's per-vertex lights add anywhere on it: their sum at each vertex, as the
+// vertex shader works it out, bounds what it blends between them. Ground-level beams add next
+// to nothing to a lawn's corners, which keeps such a lawn clear of the roll-off below. Meshes
+// with many vertices take the lights' whole colours instead.
+constexpr size_t kVertexBoundMaxVertices = 128;
+Vec3 VertexLightTop(const std::vector<FrameLight>& lights, const LightPick& pick, const Mesh& mesh, const Mat4& model) {
+  Vec3 whole(0);
+  for (int i = 0; i < pick.vertexCount; ++i) whole += glm::max(lights[pick.vertex[i]].color, Vec3(0));
+  if (pick.vertexCount == 0 || mesh.positions.size() > kVertexBoundMaxVertices ||
+      mesh.normals.size() != mesh.positions.size())
+    return whole;
+  const glm::mat3 toNormal = glm::transpose(glm::inverse(glm::mat3(model)));
+  Vec3 top(0);
+  for (size_t v = 0; v < mesh.positions.size(); ++v) {
+    const Vec3 p = Vec3(model * Vec4(mesh.positions[v], 1));
+    const Vec3 n = glm::normalize(toNormal * mesh.normals[v]);
+    Vec3 sum(0);
+    for (int i = 0; i < pick.vertexCount; ++i) sum += LightAt(lights[pick.vertex[i]], p, n);
+    top = glm::max(top, sum);
+  }
+  // A little over, for the rounding of the GPU's own sums.
+  top = top * 1.01f + Vec3(1e-4f);
+  if (!(std::isfinite(top.x) && std::isfinite(top.y) && std::isfinite(top.z))) return whole;
+  return glm::min(top, whole + Vec3(1e-4f));
+}
+
 // Whether a lit object can get bright enough for the highlight roll-off to change anything:
-// no light term exceeds its light's colour, so the material colour times the texture's brightest
-// texel times ambient, sun and every chosen light together bound what the shader exposes.
+// no per-pixel light term exceeds its light's colour, so the material colour times the texture's
+// brightest texel times ambient, sun, the per-vertex lights' most (`vertexTop`) and every chosen
+// per-pixel light together bound what the shader exposes.
 bool MayPassKnee(const Color& color, const Vec3& texMax, const Vec3& ambient, const Vec3& sunCol,
-                 const std::vector<FrameLight>& lights, const LightPick& pick) {
-  Vec3 light = glm::max(ambient, Vec3(0)) + glm::max(sunCol, Vec3(0));
+                 const std::vector<FrameLight>& lights, const LightPick& pick, const Vec3& vertexTop) {
+  Vec3 light = glm::max(ambient, Vec3(0)) + glm::max(sunCol, Vec3(0)) + vertexTop;
   for (int i = 0; i < pick.pixelCount; ++i) light += glm::max(lights[pick.pixel[i]].color, Vec3(0));
-  for (int i = 0; i < pick.vertexCount; ++i) light += glm::max(lights[pick.vertex[i]].color, Vec3(0));
   Vec3 top = glm::max(Rgb(color), Vec3(0)) * texMax * light * kExposure;
   // Not finite: keep the full shader.
   return !(top.x <= kKnee && top.y <= kKnee && top.z <= kKnee);
@@ -638,6 +685,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
 
     // What this camera sees.
     auto& items = I.items;
+    auto& depthOrder = I.depthOrder;
     items.clear();
     for (Renderer* r : Renderer::all()) {
       auto* mr = dynamic_cast<MeshRenderer*>(r);
@@ -667,7 +715,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       ++stats.objectsDrawn;
       if (mat->shader != ShaderKind::Standard) {
         if (I.LinkVariant(kUnlit + texBits, nullptr))
-          items.push_back({mr, mat, gm, gt, model, b, depth, kUnlit + texBits, LightPick{}, pass, flipped, camRect});
+          items.push_back({mr, mat, gm, gt, model, b, depth, kUnlit + texBits, LightPick{}, pass, flipped, camRect, true});
         continue;
       }
       const LightSlots slots = LightSlotsFor(*cam, b, limits);
@@ -675,11 +723,15 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       if (!cam->orthographic && DistanceTo(b, camPos) > kPixelLightReach && FinelyDivided(b, gm->vertices))
         DemotePixelLights(pick);
       const Vec3 texMax = mat->mainTexture ? gt->maxRgb : Vec3(1);
+      const Vec3 vertexTop = VertexLightTop(I.lights, pick, *mr->mesh, model);
+      bool first = true;
       auto addLit = [&](const LightPick& lp, const ScreenRect& clip) {
         int program = kLit + texBits + (lp.pixelCount ? kPixelLights : 0) + (lp.vertexCount ? kVertexLights : 0);
-        if (MayPassKnee(mat->color, texMax, ambient, sunCol, I.lights, lp)) program += kRollOff;
-        if (I.LinkVariant(program, nullptr))
-          items.push_back({mr, mat, gm, gt, model, b, depth, program, lp, pass, flipped, clip});
+        if (MayPassKnee(mat->color, texMax, ambient, sunCol, I.lights, lp, vertexTop)) program += kRollOff;
+        if (I.LinkVariant(program, nullptr)) {
+          items.push_back({mr, mat, gm, gt, model, b, depth, program, lp, pass, flipped, clip, first});
+          first = false;
+        }
       };
       ScreenRect objRect;
       if (pick.pixelCount + pick.spareCount > 0) objRect = ProjectBounds(viewProj, b, camRect);
@@ -690,7 +742,12 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       }
       const std::vector<LitPiece> pieces =
           SplitByLightReach(I.lights, pick, b, viewProj, camRect, objRect, slots.pixel, kPieceCell);
-      if (pieces.size() == 1 && pieces[0].rect == objRect && SameLights(pieces[0].lights, pick)) {
+      long spared = 0;
+      for (const LitPiece& piece : pieces)
+        spared += long(piece.rect.x1 - piece.rect.x0) * (piece.rect.y1 - piece.rect.y0) *
+                  (pick.pixelCount - piece.lights.pixelCount);
+      const bool worth = pick.spareCount > 0 || spared >= long(kPixelLightsPerDraw) * long(pieces.size() - 1);
+      if (!worth || (pieces.size() == 1 && pieces[0].rect == objRect && SameLights(pieces[0].lights, pick))) {
         addLit(pick, camRect);
         continue;
       }
@@ -717,9 +774,18 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
     for (const Item& it : items)
       if (it.program < kUnlit) ++stats.litByPixelLights[it.lights.pixelCount];
 
+    // The pre-pass lays each occluder's depth once, whole, by mesh: its pieces come after the
+    // items' instances.
+    depthOrder.clear();
+    for (size_t i = 0; i < occludersEnd; ++i)
+      if (items[i].laysDepth) depthOrder.push_back(i);
+    std::stable_sort(depthOrder.begin(), depthOrder.end(), [&](size_t a, size_t b) {
+      if (items[a].flipped != items[b].flipped) return !items[a].flipped;
+      return items[a].mesh < items[b].mesh;
+    });
     // Instance data for every item.
     auto& inst = I.instances;
-    inst.resize(items.size());
+    inst.resize(items.size() + depthOrder.size());
     for (size_t i = 0; i < items.size(); ++i) {
       const Item& it = items[i];
       const Material& m = *it.material;
@@ -733,6 +799,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       std::memcpy(d.emission, emission, sizeof emission);
       std::memcpy(d.mainST, st, sizeof st);
     }
+    for (size_t k = 0; k < depthOrder.size(); ++k) inst[items.size() + k] = inst[depthOrder[k]];
     glBindBuffer(GL_ARRAY_BUFFER, I.instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(inst.size() * sizeof(Instance)), inst.data(), GL_STREAM_DRAW);
 
@@ -775,12 +842,19 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
     glUseProgram(I.depth.id);
     glUniformMatrix4fv(I.depth.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     // Runs by mesh only here: the texture and shader do not matter for depth.
-    for (size_t first = 0; first < occludersEnd;) {
+    setClip(camRect);
+    for (size_t first = 0; first < depthOrder.size();) {
+      const Item& it = items[depthOrder[first]];
       size_t last = first + 1;
-      while (last < occludersEnd && items[last].mesh == items[first].mesh &&
-             items[last].flipped == items[first].flipped && items[last].clip == items[first].clip)
+      while (last < depthOrder.size() && items[depthOrder[last]].mesh == it.mesh &&
+             items[depthOrder[last]].flipped == it.flipped)
         ++last;
-      drawRun(first, last, false);
+      setFront(it.flipped);
+      glBindVertexArray(it.mesh->vao);
+      PointInstances(items.size() + first, false);
+      glDrawElementsInstanced(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr, GLsizei(last - first));
+      ++stats.drawCalls;
+      if (stats.drawCalls % kDrawsPerHandOver == 0) HandOver();
       ++stats.depthDraws;
       first = last;
     }
