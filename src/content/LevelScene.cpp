@@ -63,8 +63,13 @@ void BuildVevudoduRure(Scene& s, const SceneOptions& options) {
   if (auto* views = city.mainCamera->gameObject()->GetComponent<FPCameraController>())
     views->tpTouristPhotoView = CameraViewSettings(Vec3(0, 1.1f, 6), Vec3(-10, 180, 0), 55);
   manager->navMeshSurfaceObject = city.navSurface;
-  // With thousands of taxis (scale runs), those far from the main camera move less often.
-  if (NavSystem* nav = NavSystem::Ensure()) nav->SetLevelOfDetail(city.mainCamera->transform());
+  // With thousands of taxis (scale runs), those far from the main camera move less often: every
+  // 8th frame, still 7 steps a second, and out of sight at that distance.
+  if (NavSystem* nav = NavSystem::Ensure()) {
+    NavDetailSettings detail;
+    detail.interval = 8;
+    nav->SetLevelOfDetail(city.mainCamera->transform(), detail);
+  }
   manager->environmentHolder = city.environment;
   manager->vehicleHolder = city.vehicles;
   manager->passengerHolder = city.passengers;

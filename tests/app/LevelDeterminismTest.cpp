@@ -34,6 +34,7 @@ struct RunSetup {
   int crowdDetailFrom = -1;  // the crowds' level of detail acts above this many agents; -1: the level's own
   int crowds = 1;
   int workers = 1;
+  double seconds = 330;
 };
 
 struct Played {
@@ -49,7 +50,7 @@ Played Play(const fwtest::TestHome& home, const std::string& name, const RunSetu
   o.mode = fw::app::RunMode::Headless;
   o.scene = kLevel;
   o.seed = 4;
-  o.seconds = 330;
+  o.seconds = setup.seconds;
   o.scriptFile = home.Path("s.txt");
   o.traceFile = home.Path(name + ".jsonl");
   if (const char* assets = std::getenv("FAREWAY_ASSETS")) o.dataDir = assets;
@@ -152,6 +153,7 @@ TEST_F(LevelDeterminism, TheCrowdsDetailActingStillPlaysOneRunForAnyThreads) {
   RunSetup one;
   one.crowds = 4;
   one.crowdDetailFrom = 0;
+  one.seconds = 420;  // this other run's ride ends at about 382 s
   RunSetup two = one;
   two.workers = 2;
   const Played a = Play(home_, "detail-one-thread", one);
@@ -159,7 +161,7 @@ TEST_F(LevelDeterminism, TheCrowdsDetailActingStillPlaysOneRunForAnyThreads) {
   double at = 0;
   EXPECT_TRUE(Arrived(a, &at)) << "the taxi near the camera still brings the passenger there";
   ExpectSameRun(a, Play(home_, "detail-two-threads", two), "two worker threads, detail acting");
-  const Played plain = Play(home_, "plain", RunSetup{true, -1, 4, 1});
+  const Played plain = Play(home_, "plain", RunSetup{true, -1, 4, 1, one.seconds});
   bool differs = a.states.size() != plain.states.size();
   for (size_t i = 0; !differs && i < a.states.size(); ++i) differs = a.states[i]["cars"] != plain.states[i]["cars"];
   EXPECT_TRUE(differs) << "the far taxis were really left out of some steps";

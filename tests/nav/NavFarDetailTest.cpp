@@ -235,4 +235,44 @@ TEST(NavFarDetail, AgentsComeNearWhenTheFocusDoes) {
   EXPECT_FALSE(nav.detailActive());
 }
 
+// Between its turns a far agent is not looked at: a move of its object or a new speed reaches it
+// at its turn, and it goes on from there, never back to where it stood.
+TEST(NavFarDetail, WhatAFarAgentIsToldBetweenItsTurnsReachesItAtItsTurn) {
+  for (int interval : {4, 8}) {
+    for (int offset = 0; offset < interval; ++offset) {
+      SCOPED_TRACE("interval " + std::to_string(interval) + ", told " + std::to_string(offset) + " frames in");
+      World w;
+      NavSystem& nav = w.Ensure<NavSystem>();
+      Scene& s = w.CreateEmptyScene();
+      BuildSurface(s, PlaneWithBox());
+      GameObject* focus = s.CreateObject("Focus");
+      focus->transform()->SetPosition({5, 0, 5});
+      nav.SetLevelOfDetail(focus->transform(), {0, 10, interval});
+      NavMeshAgent* a = MakeAgent(s, {10, 0, 90}, 6);
+      ASSERT_TRUE(a->SetDestination({90, 0, 90}));
+      ASSERT_TRUE(StepUntil(w, 1, [&] { return a->isFarDetail(); }));
+      Steps(w, interval + offset);
+      // Pushed sideways by someone else, and told to go slower.
+      const Vec3 pushed = a->transform()->position() + Vec3(0, 0, -6);
+      a->transform()->SetPosition(pushed);
+      a->speed = 3;
+      std::vector<float> xs;
+      bool left = false;
+      for (int f = 0; f < 3 * interval; ++f) {
+        w.Step(kDt);
+        const Vec3 at = a->transform()->position();
+        left = left || at != pushed;
+        if (at != pushed) EXPECT_NEAR(at.z, pushed.z, 1.0f) << "it goes on from where it was pushed to, frame " << f;
+        if (at != pushed && (xs.empty() || xs.back() != at.x)) xs.push_back(at.x);
+      }
+      ASSERT_TRUE(left) << "it moved again within its turns";
+      ASSERT_GE(xs.size(), 2u);
+      // After the first turn it has heard the new speed: at most 3 units a second, by turns.
+      const float perTurn = xs.back() - xs[xs.size() - 2];
+      EXPECT_GT(perTurn, 0);
+      EXPECT_LE(perTurn, 3.0f * kDt * static_cast<float>(interval) + 0.05f);
+    }
+  }
+}
+
 }  // namespace

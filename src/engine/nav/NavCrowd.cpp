@@ -514,6 +514,13 @@ bool NavCrowd::IsFar(AgentId id) const {
   return s && s->far;
 }
 
+bool NavCrowd::SitsOutNextUpdate(AgentId id, int interval) const {
+  const Slot* s = Get(id);
+  if (!s || !s->far || s->idx < 0) return false;
+  const uint64_t n = static_cast<uint64_t>(std::max(1, interval));
+  return static_cast<uint64_t>(id) % n != (updates_ + 1) % n;
+}
+
 bool NavCrowd::IsOnMesh(AgentId id) const {
   const Slot* s = Get(id);
   return s && s->idx >= 0 && impl_->crowd && impl_->crowd->getAgent(s->idx)->state != DT_CROWDAGENT_STATE_INVALID;

@@ -100,6 +100,9 @@ class NavCrowd {
   void Update(float dt);
   NavAgentStep LastStep(AgentId id) const;
   bool IsFar(AgentId id) const;
+  // A far agent whose turn the next update is not (with that update's interval): it neither moves
+  // nor is looked at then, so what it is told can wait for its turn.
+  bool SitsOutNextUpdate(AgentId id, int interval) const;
 
   bool IsOnMesh(AgentId id) const;
   bool IsStopped(AgentId id) const;
