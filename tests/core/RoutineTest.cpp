@@ -114,6 +114,41 @@ TEST(Invokes, RepeatingFollowsScaledTimeFirstAtOnce) {
   EXPECT_FALSE(r->IsCallPending("Tick"));
 }
 
+// Calls ended in every way while others are not due yet: none of them runs again, the others
+// keep their times and their order, and a call made from inside another runs from the next pass.
+TEST(Invokes, CallsEndedWhileOthersWaitNeverRunAndTheRestKeepTheirOrder) {
+  World w;
+  Scene& s = w.CreateEmptyScene();
+  Runner* keep = s.CreateObject("keep")->AddComponent<Runner>();
+  Runner* cancelled = s.CreateObject("cancelled")->AddComponent<Runner>();
+  GameObject* doomed = s.CreateObject("doomed");
+  Runner* gone = doomed->AddComponent<Runner>();
+  std::vector<std::string> calls;
+  keep->RepeatEvery([&] { calls.push_back("a"); }, 1, 1);
+  gone->RepeatEvery([&] { calls.push_back("gone"); }, 5, 1);  // not due when its owner goes
+  keep->CallAfter([&] {
+    calls.push_back("b");
+    cancelled->CancelCalls("Tick");  // due in this same pass, after this one
+    keep->CallAfter([&] { calls.push_back("made inside"); }, 0);
+  }, 1);
+  cancelled->RepeatEvery([&] { calls.push_back("cancelled"); }, 1, 1, "Tick");
+  keep->RepeatEvery([&] { calls.push_back("c"); }, 1, 1);
+  fwtest::Steps(w, 30);
+  w.Destroy(doomed);
+  int frames = 0;
+  while (calls.empty() && frames++ < 120) fwtest::Steps(w, 1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a", "b", "c"}));
+  fwtest::Steps(w, 1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a", "b", "c", "made inside"}));
+  calls.clear();
+  fwtest::Steps(w, 6 * 60);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "gone"), 0);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "cancelled"), 0);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "a"), 6);
+  for (size_t i = 0; i + 1 < calls.size(); i += 2) EXPECT_EQ(calls[i] + calls[i + 1], "ac");
+  EXPECT_FALSE(cancelled->IsCallPending("Tick"));
+}
+
 TEST(Invokes, AnInactiveOwnerGetsAtMostOneCallWhenItComesBack) {
   World w;
   Scene& s = w.CreateEmptyScene();

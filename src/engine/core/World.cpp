@@ -557,7 +557,7 @@ CallId World::AddTimedCall(const Object* owner, std::function<void()> fn, double
 
 void World::CancelTimedCalls(const Object* owner, const std::string* name) {
   for (auto& i : timedCalls_)
-    if (i.owner.raw() == owner && (!name || i.name == *name)) i.cancelled = true;
+    if (i.owner.raw() == owner && (!name || i.name == *name)) i.cancelled = timedCallsCancelled_ = true;
 }
 
 bool World::IsCallPending(const Object* owner, const std::string& name) const {
@@ -569,15 +569,19 @@ bool World::IsCallPending(const Object* owner, const std::string& name) const {
 void World::RunTimedCalls() {
   const double now = Time::time();
   const size_t n = timedCalls_.size();
+  bool anyEnded = timedCallsCancelled_;
+  timedCallsCancelled_ = false;
   for (size_t i = 0; i < n; ++i) {
     TimedCall& e = timedCalls_[i];
+    // The time first: most calls are not due, and their owners lie all over the heap. A call
+    // whose owner is gone is dropped when it falls due.
     if (e.cancelled) continue;
+    if (now + 1e-9 < e.next) continue;
     Object* o = e.owner.raw();
     if (!o) {
-      e.cancelled = true;
+      e.cancelled = anyEnded = true;
       continue;
     }
-    if (now + 1e-9 < e.next) continue;
     auto* c = dynamic_cast<Component*>(o);
     if (c && (!c->gameObject() || !c->gameObject()->activeInHierarchy())) {
       // Held while the owner is inactive: at most one call is due when it comes back, and a
@@ -586,12 +590,19 @@ void World::RunTimedCalls() {
         e.next += e.period * std::floor((now + 1e-9 - e.next) / e.period);
       continue;
     }
-    if (e.period > 0) timedCalls_[i].next += e.period;
-    else timedCalls_[i].cancelled = true;
+    if (e.period > 0) {
+      timedCalls_[i].next += e.period;
+    } else {
+      timedCalls_[i].cancelled = true;
+      anyEnded = true;
+    }
     std::function<void()> fn = timedCalls_[i].fn;  // the call may add invokes
     fn();
   }
-  timedCalls_.erase(std::remove_if(timedCalls_.begin(), timedCalls_.end(), [](auto& e) { return e.cancelled; }), timedCalls_.end());
+  anyEnded = anyEnded || timedCallsCancelled_;
+  timedCallsCancelled_ = false;
+  if (anyEnded)
+    timedCalls_.erase(std::remove_if(timedCalls_.begin(), timedCalls_.end(), [](auto& e) { return e.cancelled; }), timedCalls_.end());
 }
 
 // ---------------------------------------------------------------- the frame

@@ -225,6 +225,7 @@ class World {
   std::vector<SystemEntry> systems_;  // by slot
   std::vector<RoutineEntry> routines_;
   std::vector<TimedCall> timedCalls_;
+  bool timedCallsCancelled_ = false;  // some call was cancelled since the list was last swept
   std::vector<PendingDestroy> pendingDestroy_;
   uint64_t nextId_ = 1;
 };
