@@ -722,8 +722,8 @@ TEST_F(TaxiTest, AFarTaxiPausesEverySoundItStartsAndResumesAfterALongStretch) {
 }
 
 // Where the crowds move far agents only every few steps, a far taxi looks at the camera again
-// just as often: brought near by a jump of the camera it shows its beam within that many frames,
-// seen it does so at once; in a city too small for the crowds' detail it looks every frame.
+// just as often; brought near by a jump of the camera or seen it looks at once, whatever the
+// place between two looks; in a city too small for the crowds' detail it looks every frame.
 TEST_F(TaxiTest, AFarTaxiOfALargeCityLooksAtTheCameraAsOftenAsTheCrowdMovesIt) {
   MakeCamera();
   Transform* cam = fw::Camera::main()->transform();
@@ -734,7 +734,7 @@ TEST_F(TaxiTest, AFarTaxiOfALargeCityLooksAtTheCameraAsOftenAsTheCrowdMovesIt) {
     int longestWait;   // over jumps at four frames in a row, each place between two looks
   } cases[] = {
       {"small city, camera jumps near", false, false, 1},
-      {"large city, camera jumps near", true, false, 4},
+      {"large city, camera jumps near", true, false, 1},
       {"large city, seen", true, true, 1},
   };
   for (const Case& c : cases) {
