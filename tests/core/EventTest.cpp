@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "CoreTestUtil.h"
 
@@ -61,6 +62,31 @@ TEST_F(Events, DestroyedListenerIsSkipped) {
   e.Invoke();
   EXPECT_EQ(Log(), (std::vector<std::string>{"ping b"}));
   EXPECT_EQ(fnCalls, 0);
+}
+
+// Targets found alive at one raise are not looked up again while nothing was freed: one freed
+// since, or freed by a listener before it in the same raise, is still skipped.
+TEST_F(Events, ATargetFreedAfterARaiseOrDuringOneIsSkipped) {
+  auto loose = std::make_unique<Probe>();  // outside any scene: freed when the test says
+  bool freeIt = false;
+  e.AddListener(a, &Probe::OnPing);
+  e.AddListener(nullptr, [&] {
+    if (freeIt) loose.reset();
+  });
+  e.AddListener(loose.get(), &Probe::OnPing2);
+  e.AddListener(b, &Probe::OnPing);
+  e.Invoke();
+  e.Invoke();
+  EXPECT_EQ(Log(), (std::vector<std::string>{"ping a", "ping2 ?", "ping b", "ping a", "ping2 ?", "ping b"}));
+  Component::Destroy(a->gameObject());
+  fwtest::Steps(w, 1);
+  Log().clear();
+  e.Invoke();
+  EXPECT_EQ(Log(), (std::vector<std::string>{"ping2 ?", "ping b"}));
+  Log().clear();
+  freeIt = true;
+  e.Invoke();
+  EXPECT_EQ(Log(), (std::vector<std::string>{"ping b"}));
 }
 
 TEST_F(Events, ListenerMayUnsubscribeItselfWhileRaised) {

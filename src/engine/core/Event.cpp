@@ -57,14 +57,20 @@ void Event::Invoke() {
   if (!lists_) return;
   // Listeners may add or remove listeners while we run: those we started with run (see Edit).
   const std::shared_ptr<const Lists> held = lists_;
-  // Each listener's handle lies elsewhere on the heap: ask for them all first, so that their
-  // loads overlap instead of coming one by one.
-  for (const std::vector<Listener>* part : {&held->scene, &held->runtime})
-    for (const Listener& l : *part)
-      if (const void* h = l.target.handleAddress()) __builtin_prefetch(h);
+  // While no object was freed, a target found alive before still is: no look through its handle
+  // (each one elsewhere on the heap) for the events raised every frame.
   for (const std::vector<Listener>* part : {&held->scene, &held->runtime})
     for (const Listener& l : *part) {
-      Object* o = l.target.raw();
+      // Read for each: a listener before may have freed something.
+      const uint64_t freed = Object::FreedCount();
+      Object* o;
+      if (l.seen.at == freed) {
+        o = l.seen.target;
+      } else {
+        o = l.target.raw();
+        l.seen.target = o;
+        l.seen.at = freed;
+      }
       if (l.hasOwner && !o) continue;  // owner destroyed
       if (l.fn) l.fn();
       else l.thunk(o, l.key);

@@ -59,8 +59,22 @@ class Event {
 
  private:
   using Key = std::array<unsigned char, 2 * sizeof(void*)>;
+  // The target as last found alive, and the freed-objects count then; a copy finds it afresh
+  // (a clone's listeners are pointed at the clone after copying).
+  struct Seen {
+    Object* target = nullptr;
+    uint64_t at = ~uint64_t(0);
+    Seen() = default;
+    Seen(const Seen&) {}
+    Seen& operator=(const Seen&) {
+      target = nullptr;
+      at = ~uint64_t(0);
+      return *this;
+    }
+  };
   struct Listener {
     RefBase target;
+    mutable Seen seen;
     bool hasOwner = false;
     Key key{};
     void (*thunk)(Object*, const Key&) = nullptr;

@@ -1,6 +1,19 @@
 #include "engine/core/Object.h"
 
+#include <atomic>
+
 namespace fw {
+
+namespace {
+std::atomic<uint64_t> g_freed{0};
+}  // namespace
+
+Object::~Object() {
+  handle_->ptr = nullptr;
+  g_freed.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint64_t Object::FreedCount() { return g_freed.load(std::memory_order_relaxed); }
 
 namespace {
 thread_local RefBase::CloneScope* g_scope = nullptr;

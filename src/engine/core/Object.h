@@ -1,6 +1,7 @@
 // Base of everything in a scene (objects, transforms, components), and Ref<T>: a reference
 // that reads empty once its target is destroyed, and that Instantiate remaps into the clone.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -20,9 +21,12 @@ class Object {
   // A copy is a new object with a handle of its own.
   Object(const Object&) : Object() {}
   Object& operator=(const Object&) { return *this; }
-  virtual ~Object() { handle_->ptr = nullptr; }
+  virtual ~Object();
 
   const std::shared_ptr<ObjectHandle>& handle() const { return handle_; }
+  // How many objects were freed so far: a pointer found alive at one count is still alive while
+  // the count stays (lets a frequent caller skip looking through the handle).
+  static uint64_t FreedCount();
   // Name used in traces: the scene object's name for objects and their parts.
   virtual std::string TraceName() const { return {}; }
 

@@ -296,6 +296,7 @@ void World::OnComponentAttached(Component* c) {
   components_.push_back(c);
   toStart_.push_back(c);
   ++componentsVersion_;
+  ++componentsAddedVersion_;
   if (building_) return;  // the scene load calls Awake once the builder is done
   if (c->go_->activeInHierarchy()) {
     c->awoken_ = true;

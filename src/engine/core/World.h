@@ -85,6 +85,10 @@ class World {
   // Changes whenever a component joins or leaves the World (systems that sort objects by their
   // components know when to look again).
   uint64_t componentsVersion() const { return componentsVersion_; }
+  // Changes only when a component is added to an object one by one (not when a whole tree is
+  // copied or a scene swapped in): what a system must look at again when objects may have gained
+  // components since it sorted them.
+  uint64_t componentsAddedVersion() const { return componentsAddedVersion_; }
   // Loads at the end of the current frame.
   bool LoadScene(const std::string& name);
   bool LoadScene(int buildIndex);
@@ -205,6 +209,7 @@ class World {
   std::vector<Component*> toStart_;
   bool componentsDirty_ = false;
   uint64_t componentsVersion_ = 0;  // counts the changes of `components_`
+  uint64_t componentsAddedVersion_ = 0;
   uint64_t compactions_ = 0;      // counts the times destroyed components left `components_`
   // The components a per-frame call still reaches: the first `scanned` of `components_` were
   // looked at; made afresh after a compaction. A component found to have nothing to do leaves a

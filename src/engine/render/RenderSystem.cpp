@@ -125,7 +125,7 @@ void RenderSystem::UpdateVisibility() {
   // of them, and going through them all would cost a matrix each for every moving model. They are
   // sorted out again whenever components come or go; renderers that come or go (a lamp switched
   // on) only join or leave the list, in creation order.
-  if (watchedComponents_ != world_.componentsVersion()) {
+  if (watchedComponents_ != world_.componentsAddedVersion()) {
     CloseHolesNow();
     watched_.clear();
     for (Renderer* r : renderers_) {
@@ -136,7 +136,7 @@ void RenderSystem::UpdateVisibility() {
     joined_.clear();
     left_.clear();
     watchedRenderers_ = renderersVersion_;
-    watchedComponents_ = world_.componentsVersion();
+    watchedComponents_ = world_.componentsAddedVersion();
   } else if (watchedRenderers_ != renderersVersion_) {
     if (!left_.empty()) {
       // By address alone: a renderer that left may be gone already.
@@ -164,6 +164,7 @@ void RenderSystem::UpdateVisibility() {
   // all over the heap: those a few entries ahead are asked for early so that the loads overlap.
   constexpr size_t kAhead = 8;
   const size_t n = watched_.size();
+  size_t untracked = 0;
   for (size_t i = 0; i < n; ++i) {
     if (i + kAhead < n) {
       const Watched& a = watched_[i + kAhead];
@@ -175,10 +176,18 @@ void RenderSystem::UpdateVisibility() {
       __builtin_prefetch(go + 64);
       __builtin_prefetch(go + 128);
       __builtin_prefetch(go + 192);
+      if (a.go) __builtin_prefetch(&a.go->components());
     }
     Watched& w = watched_[i];
     Renderer* r = w.renderer;
     GameObject* go = w.go;
+    if (go && go->components().size() <= 1) {
+      // Its object lost its other components (destroyed): nobody is left to hear of it.
+      r->tracked_ = false;
+      w.renderer = nullptr;
+      ++untracked;
+      continue;
+    }
     if (!go || !r->enabled() || !go->activeInHierarchy()) continue;
     bool seen = false;
     const unsigned bit = go->layer() >= 0 && go->layer() < 32 ? (1u << go->layer()) : 0u;
@@ -202,6 +211,9 @@ void RenderSystem::UpdateVisibility() {
       changes.emplace_back(go->handle(), seen);
     }
   }
+  if (untracked)
+    watched_.erase(std::remove_if(watched_.begin(), watched_.end(), [](const Watched& w) { return !w.renderer; }),
+                   watched_.end());
   for (auto& [h, seen] : changes)
     if (auto* go = static_cast<GameObject*>(h->ptr)) TellObject(go, seen);
 }
