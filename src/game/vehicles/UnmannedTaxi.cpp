@@ -54,6 +54,7 @@ void UnmannedTaxi::Awake() {
   beamModeKnown = false;
   farDetail = pausedByDistance = false;
   farFramesLeft = 0;
+  othersWait = false;
   soundStarted = true;  // its source is looked at in its first frame
   jitterState = static_cast<uint64_t>(Random::Range(0, 0x7fffffff)) * 2654435761u + 1;
 }
@@ -74,7 +75,7 @@ void UnmannedTaxi::Update() {
     return;
   }
   farFramesLeft = 0;
-  EndWaits();
+  if (othersWait) EndWaits();
   Car::Update();
   LookAtCamera();
 }
@@ -109,6 +110,7 @@ bool UnmannedTaxi::MayWait() const {
 }
 
 void UnmannedTaxi::EndWaits() {
+  othersWait = false;
   if (Energy* e = carEnergy.get()) e->Settle();
   if (RadarItem* m = GetRadarItemObject()) m->Release();
 }
@@ -134,6 +136,7 @@ void UnmannedTaxi::LookAtCamera() {
       if (farSlack > 0) farFramesLeft = wait;
     }
     if (farFramesLeft > 0) {
+      othersWait = true;
       if (Energy* e = carEnergy.get()) e->HoldFrames(farFramesLeft);
       if (RadarItem* m = GetRadarItemObject()) m->HoldFrames(farFramesLeft);
     }

@@ -29,6 +29,7 @@ class UnmannedTaxi : public Car {
   // store and radar marker wait with it. How far the camera may move meanwhile before the taxi
   // could be near, and where the camera was at the look.
   int farFramesLeft = 0;
+  bool othersWait = false;  // its store and marker were told to wait at the last look
   float farSlack = 0;
   Vec3 lookedFrom{0, 0, 0};
 
