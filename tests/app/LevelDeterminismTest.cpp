@@ -161,6 +161,11 @@ TEST_F(LevelDeterminism, TheCrowdsDetailActingStillPlaysOneRunForAnyThreads) {
   double at = 0;
   EXPECT_TRUE(Arrived(a, &at)) << "the taxi near the camera still brings the passenger there";
   ExpectSameRun(a, Play(home_, "detail-two-threads", two), "two worker threads, detail acting");
+  // Far taxis drain their stores and place their markers only at their looks: still one run.
+  RunSetup three = one;
+  three.workers = 3;
+  ExpectSameRun(a, Play(home_, "detail-three-threads", three), "three worker threads, detail acting");
+  ExpectSameRun(a, Play(home_, "detail-again", one), "a re-run, detail acting");
   const Played plain = Play(home_, "plain", RunSetup{true, -1, 4, 1, one.seconds});
   bool differs = a.states.size() != plain.states.size();
   for (size_t i = 0; !differs && i < a.states.size(); ++i) differs = a.states[i]["cars"] != plain.states[i]["cars"];

@@ -722,8 +722,8 @@ TEST_F(TaxiTest, AFarTaxiPausesEverySoundItStartsAndResumesAfterALongStretch) {
 }
 
 // Where the crowds move far agents only every few steps, a far taxi looks at the camera again
-// just as often: brought near by a jump of the camera it shows its beam within that many frames,
-// seen it does so at once; in a city too small for the crowds' detail it looks every frame.
+// just as often; brought near by a jump of the camera or seen it looks at once, whatever the
+// place between two looks; in a city too small for the crowds' detail it looks every frame.
 TEST_F(TaxiTest, AFarTaxiOfALargeCityLooksAtTheCameraAsOftenAsTheCrowdMovesIt) {
   MakeCamera();
   Transform* cam = fw::Camera::main()->transform();
@@ -734,7 +734,7 @@ TEST_F(TaxiTest, AFarTaxiOfALargeCityLooksAtTheCameraAsOftenAsTheCrowdMovesIt) {
     int longestWait;   // over jumps at four frames in a row, each place between two looks
   } cases[] = {
       {"small city, camera jumps near", false, false, 1},
-      {"large city, camera jumps near", true, false, 4},
+      {"large city, camera jumps near", true, false, 1},
       {"large city, seen", true, true, 1},
   };
   for (const Case& c : cases) {
@@ -803,5 +803,119 @@ TEST_F(TaxiTest, AFarTaxiOfALargeCitySetsItsRateFromTheAgentAtItsLooks) {
       Step();
     }
     EXPECT_EQ(longest, largeCity ? 4 : 1);
+  }
+}
+
+namespace {
+
+// A far taxi of a large city and its twin without the level of detail, both driving far from the
+// camera, with 1000 units each and the city's rate of 2 per second.
+struct FarPair {
+  UnmannedTaxi* lod;
+  UnmannedTaxi* every;
+};
+
+}  // namespace
+
+// Its store waits with the taxi between looks, yet over a stretch it loses what the twin that
+// drains every frame loses (frame by frame, within rounding), raising its level event only at
+// its looks; its radar marker, left alone meanwhile, is over it again the frame it is seen.
+TEST_F(TaxiTest, AFarTaxiOfALargeCityDrainsAtItsLooksWhatItWouldEveryFrame) {
+  MakeCamera();
+  Transform* cam = fw::Camera::main()->transform();
+  cam->SetPosition({0, 0, -400});
+  FarPair p{Driving({10, 0, 20}, {10, 0, 400}), Driving({-10, 0, 20}, {-10, 0, 400})};
+  p.every->levelOfDetail = false;
+  int lodEvents = 0, everyEvents = 0;
+  for (UnmannedTaxi* t : {p.lod, p.every}) t->RandomizeEnergySettings(1000, 1000, 1, 1, 2);
+  Store(p.lod)->EnergyNormal.AddListener(p.lod, [&] { ++lodEvents; });
+  Store(p.every)->EnergyNormal.AddListener(p.every, [&] { ++everyEvents; });
+  fw::NavDetailSettings detail;
+  detail.minAgents = 0;
+  fw::NavSystem::Current()->SetLevelOfDetail(cam, detail);
+  Step(8);
+  ASSERT_TRUE(p.lod->IsInFarDetail());
+  lodEvents = everyEvents = 0;
+  constexpr int kFrames = 240;
+  // Each drain rounds to half a step of the floats near 1000, the same way every frame, so the
+  // two may part by up to one such step per frame.
+  const float ulp = 1000 - std::nextafter(1000.0f, 0.0f);
+  int held = 0;
+  for (int i = 0; i < kFrames; ++i) {
+    Step();
+    held += Store(p.lod)->IsHolding();
+    ASSERT_NEAR(Store(p.lod)->GetEnergy(), Store(p.every)->GetEnergy(), (i + 9) * ulp) << "frame " << i;
+  }
+  EXPECT_NEAR(Store(p.lod)->GetEnergy(), 1000 - 2 * (kFrames + 8) * kDt, 0.05) << "it really drove and drained";
+  EXPECT_EQ(everyEvents, kFrames);
+  EXPECT_EQ(lodEvents, kFrames / 4) << "one level event a look";
+  EXPECT_EQ(held, kFrames * 3 / 4) << "three frames of four only gathered";
+  // Its marker waited with it; seen, both are brought up to date in that frame.
+  p.lod->OnBecameVisible();
+  Step();
+  const Vec3 marker = p.lod->GetRadarItemObject()->transform()->position();
+  EXPECT_FLOAT_EQ(marker.x, p.lod->GetPosition().x);
+  EXPECT_FLOAT_EQ(marker.z, p.lod->GetPosition().z);
+  EXPECT_FALSE(Store(p.lod)->IsHolding());
+  EXPECT_NEAR(Store(p.lod)->GetEnergy(), Store(p.every)->GetEnergy(), (kFrames + 9) * ulp);
+}
+
+// Low or empty energy still reaches a far taxi's status: at its next look while it stays far,
+// and in the very frame it is seen or the camera comes near, wherever it was between two looks;
+// an empty one still stops and is removed.
+TEST_F(TaxiTest, AFarTaxiOfALargeCityGoesOutOfServiceAtItsLookOrAtOnceWhenNear) {
+  MakeCamera();
+  Transform* cam = fw::Camera::main()->transform();
+  enum class Then { StaysFar, Seen, CameraComesNear };
+  const struct {
+    const char* what;
+    Then then;
+    float energy;     // set while the store gathers: low below 100, empty at 0
+    int longestWait;  // frames until out of service, over every place between two looks
+  } cases[] = {
+      {"low, stays far", Then::StaysFar, 50, 3},
+      {"empty, stays far", Then::StaysFar, 0, 3},
+      {"low, seen", Then::Seen, 50, 1},
+      {"low, camera comes near", Then::CameraComesNear, 50, 1},
+      {"empty, camera comes near", Then::CameraComesNear, 0, 1},
+  };
+  for (const auto& c : cases) {
+    int longest = 0;
+    for (int phase = 0; phase < 4; ++phase) {
+      SCOPED_TRACE(std::string(c.what) + ", phase " + std::to_string(phase));
+      cam->SetPosition({0, 0, -400});
+      UnmannedTaxi* t = Driving({10, 0, 20}, {10, 0, 400});
+      t->RandomizeEnergySettings(1000, 1000, 0.5f, 0.5f, 2);
+      fw::NavSystem* nav = fw::NavSystem::Current();
+      fw::NavDetailSettings detail;
+      detail.minAgents = 0;
+      nav->SetLevelOfDetail(cam, detail);
+      Step(8);
+      for (int i = 0; i < phase; ++i) Step();
+      ASSERT_TRUE(t->IsInFarDetail());
+      int guard = 0;
+      while (!Store(t)->IsHolding() && guard++ < 8) Step();
+      ASSERT_TRUE(Store(t)->IsHolding()) << "between two looks";
+      Store(t)->energy = c.energy;
+      ASSERT_EQ(t->GetStatus(), Status::Available);
+      if (c.then == Then::Seen) t->OnBecameVisible();
+      if (c.then == Then::CameraComesNear) cam->SetPosition(t->GetPosition() + Vec3{0, 0, -30});
+      int frames = 0;
+      while (t->GetStatus() != Status::OutOfService && frames < 10) {
+        Step();
+        ++frames;
+      }
+      EXPECT_EQ(t->GetStatus(), Status::OutOfService);
+      EXPECT_EQ(FlagShown(t), "outOfService0");
+      if (c.energy <= 0) {
+        EXPECT_TRUE(Agent(t)->isStopped());
+        EXPECT_TRUE(t->IsRemovalScheduled());
+      }
+      longest = std::max(longest, frames);
+      w.Destroy(t->gameObject());
+      nav->SetLevelOfDetail(nullptr);
+      Step();
+    }
+    EXPECT_EQ(longest, c.longestWait) << c.what;
   }
 }

@@ -1,6 +1,9 @@
 #include "game/cameras/RadarItem.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
@@ -29,7 +32,24 @@ void RadarItem::SetMaterial(const MaterialPtr& val) {
   RenderMaterial();
 }
 
+void RadarItem::HoldFrames(int frames) {
+  // From the next frame on, whichever comes first in a frame, the owner or its marker.
+  holdFrom_ = Time::frameCount() + 1;
+  holdUntil_ = holdFrom_ + std::max(frames, 0);
+}
+
+void RadarItem::Release() {
+  const bool leftOutNow = leftOutIn_ == Time::frameCount();
+  holdFrom_ = holdUntil_ = 0;
+  leftOutIn_ = -1;
+  if (leftOutNow && live()) Update();
+}
+
 void RadarItem::Update() {
+  if (const long long frame = Time::frameCount(); frame >= holdFrom_ && frame < holdUntil_) {
+    leftOutIn_ = frame;
+    return;
+  }
   Transform* owner = transform()->parent();
   if (!owner) return;
   // A marker that gets its frame is active already: only hiding it changes anything.

@@ -28,6 +28,12 @@ class RadarItem : public Component {
   void SetEnableStatus(bool val) { enabledStatus = val; }
   bool IsEnabled() const { return enabledStatus; }
 
+  // Level of detail for a far owner of a large city: the marker is not placed in the `frames`
+  // frames after this one (its owner is not looked at then either). Release ends it now and
+  // places the marker if it was left out in this frame.
+  void HoldFrames(int frames);
+  void Release();
+
   void Start() override;
   void Update() override;
 
@@ -41,6 +47,8 @@ class RadarItem : public Component {
   uint64_t ownerVersion_ = 0;
   uint64_t ownVersion_ = 0;
   float placedHeight_ = 0;
+  long long holdFrom_ = 0, holdUntil_ = 0;  // frames [from, until) are left out
+  long long leftOutIn_ = -1;                 // the last frame left out
 };
 
 }  // namespace fw::game

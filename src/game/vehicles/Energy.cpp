@@ -11,11 +11,41 @@ namespace fw::game {
 void Energy::Start() { energy = std::clamp(energy, 0.0f, std::max(maxEnergy, 0.0f)); }
 
 void Energy::Update() {
-  switch (status) {
-    case Status::Injecting: Inject(Time::deltaTime() * injectionRate); break;
-    case Status::Consuming: Consume(Time::deltaTime() * consumptionRate); break;
-    case Status::Idling: break;
+  if (status == Status::Consuming) {
+    const long long frame = Time::frameCount();
+    if (frame >= holdFrom_ && frame < holdUntil_) {
+      heldDrain_ += Time::deltaTime() * consumptionRate;
+      held_ = true;
+      return;
+    }
+    const float held = heldDrain_;
+    heldDrain_ = 0;
+    held_ = false;
+    Consume(held + Time::deltaTime() * consumptionRate);
+    return;
   }
+  Settle();
+  if (status == Status::Injecting) Inject(Time::deltaTime() * injectionRate);
+}
+
+void Energy::HoldFrames(int frames) {
+  // From the next frame on, whichever comes first in a frame, the owner or its store.
+  holdFrom_ = Time::frameCount() + 1;
+  holdUntil_ = holdFrom_ + std::max(frames, 0);
+}
+
+void Energy::Settle() {
+  holdFrom_ = holdUntil_ = 0;
+  if (!held_) return;
+  const float held = heldDrain_;
+  heldDrain_ = 0;
+  held_ = false;
+  Consume(held);
+}
+
+void Energy::SetStatus(Status newStatus) {
+  if (newStatus != status) Settle();
+  status = newStatus;
 }
 
 void Energy::Consume(float amount) {

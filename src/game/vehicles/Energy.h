@@ -30,7 +30,8 @@ class Energy : public Component {
   void RandomizeMaxEnergy(float minVal, float maxVal);
   void RandomizeEnergy(float minPercent, float maxPercent);
 
-  float GetEnergy() const { return energy; }
+  // With what a held store has gathered already taken off.
+  float GetEnergy() const { return energy - heldDrain_; }
   float GetMaxEnergy() const { return maxEnergy; }
   void SetMaxEnergy(float amount);
   float GetConsumptionRate() const { return consumptionRate; }
@@ -40,13 +41,27 @@ class Energy : public Component {
   float GetLowEnergyRatio() const { return lowEnergyRatio; }
   void SetLowEnergyRatio(float amount);
   Status GetStatus() const { return status; }
-  void SetStatus(Status newStatus) { status = newStatus; }
+  // A change of status first takes what a held store gathered.
+  void SetStatus(Status newStatus);
+
+  // Level of detail for a far car of a large city: the per-frame drain of the `frames` frames
+  // after this one is only gathered (no level event); the first frame after them takes it all
+  // at once with its own and classifies once, so the amount over time stays the same.
+  void HoldFrames(int frames);
+  // Ends a hold now: what was gathered is taken and classified at once (the car became near or
+  // seen between two looks). Nothing happens without a gathered frame.
+  void Settle();
+  bool IsHolding() const { return held_; }
 
   void Start() override;
   void Update() override;
 
  private:
   void Classify(bool fullTest);
+
+  long long holdFrom_ = 0, holdUntil_ = 0;  // frames [from, until) only gather
+  float heldDrain_ = 0;
+  bool held_ = false;  // some frame was gathered and not yet taken
 };
 
 }  // namespace fw::game

@@ -54,6 +54,7 @@ void UnmannedTaxi::Awake() {
   beamModeKnown = false;
   farDetail = pausedByDistance = false;
   farFramesLeft = 0;
+  othersWait = false;
   soundStarted = true;  // its source is looked at in its first frame
   jitterState = static_cast<uint64_t>(Random::Range(0, 0x7fffffff)) * 2654435761u + 1;
 }
@@ -67,29 +68,78 @@ void UnmannedTaxi::Start() {
 
 void UnmannedTaxi::Update() {
   // A far taxi of a large city, still unseen and silent, between two looks: its picture and sound
-  // would not change, and its store keeps the rate of the last look (the crowd moves it no more
-  // often either). A pending energy draw is never put off.
-  if (farFramesLeft > 0 && !IsVisibleByAnyCamera() && !soundStarted && !EnergyDrawPending()) {
+  // would not change, its store gathers its drain at the rate of the last look (the crowd moves
+  // it no more often either) and its marker stays put. A pending energy draw is never put off.
+  if (farFramesLeft > 0 && MayWait()) {
     --farFramesLeft;
     return;
   }
   farFramesLeft = 0;
+  if (othersWait) EndWaits();
   Car::Update();
   LookAtCamera();
+}
+
+namespace {
+
+// The main camera's place, read once a frame for all the waiting taxis.
+struct CameraPlace {
+  long long frame = -1;
+  bool present = false;
+  Vec3 at{0, 0, 0};
+};
+CameraPlace cameraPlace;
+
+const CameraPlace& CameraNow() {
+  if (cameraPlace.frame != Time::frameCount()) {
+    Camera* cam = Camera::main();
+    cameraPlace.frame = Time::frameCount();
+    cameraPlace.present = cam != nullptr;
+    if (cam) cameraPlace.at = cam->transform()->position();
+  }
+  return cameraPlace;
+}
+
+}  // namespace
+
+bool UnmannedTaxi::MayWait() const {
+  if (IsVisibleByAnyCamera() || soundStarted || EnergyDrawPending()) return false;
+  // A camera that jumped (or a new one) may have come near: the taxi looks at once.
+  const CameraPlace& cam = CameraNow();
+  return cam.present && math::Distance(cam.at, lookedFrom) < farSlack;
+}
+
+void UnmannedTaxi::EndWaits() {
+  othersWait = false;
+  if (Energy* e = carEnergy.get()) e->Settle();
+  if (RadarItem* m = GetRadarItemObject()) m->Release();
 }
 
 void UnmannedTaxi::LookAtCamera() {
   const bool seen = IsVisibleByAnyCamera();
   Camera* cam = Camera::main();
-  const float distance = cam ? math::Distance(GetPosition(), cam->transform()->position())
-                             : std::numeric_limits<float>::infinity();
+  const Vec3 camAt = cam ? cam->transform()->position() : Vec3(0);
+  const float distance = cam ? math::Distance(GetPosition(), camAt) : std::numeric_limits<float>::infinity();
   ApplyDetail(levelOfDetail && FarFromCamera(seen, distance, farDetailDistance));
   const bool near = cam && distance < closenessSeparationThreshold;
-  if (farDetail && !near) {
+  if (farDetail && !near && cam) {
     // Only where the crowds themselves move far agents less often (a city of hundreds): the
     // level with a few dozen taxis looks every frame.
     NavSystem* nav = NavSystem::Current();
-    if (nav && nav->detailActive()) farFramesLeft = std::max(1, nav->detailSettings().interval) - 1;
+    if (nav && nav->detailActive()) {
+      const int wait = std::max(1, nav->detailSettings().interval) - 1;
+      // The taxi itself may drive meanwhile: what it can cover in the wait is kept back.
+      NavMeshAgent* a = agent.get();
+      const float own = a ? a->speed * Time::deltaTime() * (wait + 1) + 1 : 1;
+      farSlack = distance - farDetailDistance - own;
+      lookedFrom = camAt;
+      if (farSlack > 0) farFramesLeft = wait;
+    }
+    if (farFramesLeft > 0) {
+      othersWait = true;
+      if (Energy* e = carEnergy.get()) e->HoldFrames(farFramesLeft);
+      if (RadarItem* m = GetRadarItemObject()) m->HoldFrames(farFramesLeft);
+    }
   }
   if (!seen && !near) {
     SetBeamlightImportance(LightRenderMode::Auto);

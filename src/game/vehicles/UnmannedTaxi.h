@@ -25,8 +25,13 @@ class UnmannedTaxi : public Car {
   LightRenderMode beamModeSet = LightRenderMode::Auto;
   bool farDetail = false;         // the taxi is far this frame
   bool pausedByDistance = false;  // its engine loop was paused for being far
-  // Frames left in which a far taxi of a large city does not look at the camera again.
+  // Frames left in which a far taxi of a large city does not look at the camera again; its
+  // store and radar marker wait with it. How far the camera may move meanwhile before the taxi
+  // could be near, and where the camera was at the look.
   int farFramesLeft = 0;
+  bool othersWait = false;  // its store and marker were told to wait at the last look
+  float farSlack = 0;
+  Vec3 lookedFrom{0, 0, 0};
 
  public:
   // The named parts, below the taxi's own object.
@@ -56,7 +61,8 @@ class UnmannedTaxi : public Car {
   // pauses its engine loop (out of earshot: the source fades out at 120) and is not animated
   // (the band ends at 65). What it does in the city is the same either way. In a city large
   // enough for the crowds' own detail, a far taxi looks at the camera again, and sets its store's
-  // rate from its agent, only as often as the crowd moves it (or at once when it is seen).
+  // rate from its agent, drains its store and places its radar marker only as often as the
+  // crowd moves it (or at once when it is seen, or the camera comes near enough).
   bool levelOfDetail = true;
   float farDetailDistance = 150;
   MaterialPtr normalEnergyColor;
@@ -132,6 +138,10 @@ class UnmannedTaxi : public Car {
   uint64_t jitterState = 0;
   void ApplyDetail(bool far);
   void LookAtCamera();
+  // Whether a far taxi between two looks may wait for this frame too.
+  bool MayWait() const;
+  // The waits of the store and the marker end now (the taxi looks in this frame).
+  void EndWaits();
 };
 
 }  // namespace fw::game
