@@ -262,7 +262,9 @@ TEST(NavFarDetail, WhatAFarAgentIsToldBetweenItsTurnsReachesItAtItsTurn) {
         w.Step(kDt);
         const Vec3 at = a->transform()->position();
         left = left || at != pushed;
-        if (at != pushed) EXPECT_NEAR(at.z, pushed.z, 1.0f) << "it goes on from where it was pushed to, frame " << f;
+        if (at != pushed) {
+          EXPECT_NEAR(at.z, pushed.z, 1.0f) << "it goes on from where it was pushed to, frame " << f;
+        }
         if (at != pushed && (xs.empty() || xs.back() != at.x)) xs.push_back(at.x);
       }
       ASSERT_TRUE(left) << "it moved again within its turns";

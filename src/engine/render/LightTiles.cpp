@@ -49,10 +49,6 @@ ScreenRect ProjectBounds(const Mat4& viewProj, const Bounds& b, const ScreenRect
 
 namespace {
 
-bool Overlaps(const ScreenRect& a, const ScreenRect& b) {
-  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
-}
-
 // The object's bounds cut into boxes of about kPartSize a side (at most kMaxParts of them): a
 // light's reach on screen is that of the parts it reaches, which follows a lamp's round pool
 // across a lawn or along a hedge much closer than one box about the whole would.

@@ -1,7 +1,5 @@
 #include "game/cameras/RadarItem.h"
 
-#include <algorithm>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -33,20 +31,18 @@ void RadarItem::SetMaterial(const MaterialPtr& val) {
 }
 
 void RadarItem::HoldFrames(int frames) {
-  // From the next frame on, whichever comes first in a frame, the owner or its marker.
-  holdFrom_ = Time::frameCount() + 1;
-  holdUntil_ = holdFrom_ + std::max(frames, 0);
+  hold_.Set(frames);
 }
 
 void RadarItem::Release() {
   const bool leftOutNow = leftOutIn_ == Time::frameCount();
-  holdFrom_ = holdUntil_ = 0;
+  hold_.Clear();
   leftOutIn_ = -1;
   if (leftOutNow && live()) Update();
 }
 
 void RadarItem::Update() {
-  if (const long long frame = Time::frameCount(); frame >= holdFrom_ && frame < holdUntil_) {
+  if (const long long frame = Time::frameCount(); hold_.Holds(frame)) {
     leftOutIn_ = frame;
     return;
   }

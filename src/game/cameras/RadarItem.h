@@ -3,6 +3,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/render/Material.h"
+#include "game/core/FrameHold.h"
 
 namespace fw::game {
 
@@ -47,7 +48,7 @@ class RadarItem : public Component {
   uint64_t ownerVersion_ = 0;
   uint64_t ownVersion_ = 0;
   float placedHeight_ = 0;
-  long long holdFrom_ = 0, holdUntil_ = 0;  // frames [from, until) are left out
+  FrameHold hold_;  // frames in which the marker is left out
   long long leftOutIn_ = -1;                 // the last frame left out
 };
 

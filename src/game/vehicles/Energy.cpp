@@ -13,7 +13,7 @@ void Energy::Start() { energy = std::clamp(energy, 0.0f, std::max(maxEnergy, 0.0
 void Energy::Update() {
   if (status == Status::Consuming) {
     const long long frame = Time::frameCount();
-    if (frame >= holdFrom_ && frame < holdUntil_) {
+    if (hold_.Holds(frame)) {
       heldDrain_ += Time::deltaTime() * consumptionRate;
       held_ = true;
       return;
@@ -29,13 +29,11 @@ void Energy::Update() {
 }
 
 void Energy::HoldFrames(int frames) {
-  // From the next frame on, whichever comes first in a frame, the owner or its store.
-  holdFrom_ = Time::frameCount() + 1;
-  holdUntil_ = holdFrom_ + std::max(frames, 0);
+  hold_.Set(frames);
 }
 
 void Energy::Settle() {
-  holdFrom_ = holdUntil_ = 0;
+  hold_.Clear();
   if (!held_) return;
   const float held = heldDrain_;
   heldDrain_ = 0;

@@ -3,6 +3,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "game/core/FrameHold.h"
 
 namespace fw::game {
 
@@ -59,7 +60,7 @@ class Energy : public Component {
  private:
   void Classify(bool fullTest);
 
-  long long holdFrom_ = 0, holdUntil_ = 0;  // frames [from, until) only gather
+  FrameHold hold_;  // frames that only gather
   float heldDrain_ = 0;
   bool held_ = false;  // some frame was gathered and not yet taken
 };
