@@ -161,5 +161,85 @@ TEST(TransformCache, PartsReadLateOrOutOfOrderStillSeeEveryChangeAbove) {
   }
 }
 
+// A watcher keeps, for each transform, the stamp of its root as it last looked. Whenever that stamp
+// held, the transform's world matrix must be what it was; and a change that moves it, or takes it
+// to another tree, must change the stamp kept for it.
+TEST(TransformCache, ATreeStampHoldsOnlyWhileNothingInTheTreeMoved) {
+  World w;
+  Scene& s = w.CreateEmptyScene();
+  GameObject* a = s.CreateObject("a");
+  GameObject* a1 = s.CreateObject("a1", a->transform());
+  GameObject* a2 = s.CreateObject("a2", a1->transform());
+  GameObject* b = s.CreateObject("b");
+  GameObject* b1 = s.CreateObject("b1", b->transform());
+  Transform *ta = a->transform(), *ta1 = a1->transform(), *ta2 = a2->transform(), *tb = b->transform(),
+            *tb1 = b1->transform();
+  const std::vector<Transform*> all = {ta, ta1, ta2, tb, tb1};
+  struct Look {
+    uint32_t slot;
+    uint64_t stamp;
+    Mat4 matrix;
+  };
+  std::vector<Look> looks;
+  auto lookAll = [&] {
+    looks.clear();
+    for (Transform* t : all) {
+      const Transform* r = t->root();
+      looks.push_back({r->treeSlot(), Transform::TreeStamp(r->treeSlot()), t->localToWorldMatrix()});
+    }
+  };
+  struct Row {
+    const char* what;
+    std::function<void()> change;
+    std::vector<Transform*> moved;  // whose world matrix the change moves
+    std::vector<Transform*> left = {};  // taken to another tree, their pose kept (near enough)
+  };
+  const std::vector<Row> rows = {
+      {"nothing", [] {}, {}},
+      {"a leaf far down turns", [&] { ta2->SetLocalEulerAngles({0, 20, 0}); }, {ta2}},
+      {"the root of a moves", [&] { ta->SetPosition({3, 0, 1}); }, {ta, ta1, ta2}},
+      {"b's part is set to what it has", [&] { tb1->SetLocalPosition(tb1->localPosition()); }, {}},
+      {"the middle of a grows", [&] { ta1->SetLocalScale({1, 2, 1}); }, {ta1, ta2}},
+      {"a's leaf goes to b, keeping its world pose", [&] { ta2->SetParent(tb1, true); }, {}, {ta2}},
+      {"b turns with the leaf", [&] { tb->SetEulerAngles({0, 45, 0}); }, {tb, tb1, ta2}},
+      {"a turns without the leaf", [&] { ta->SetEulerAngles({0, -30, 0}); }, {ta, ta1}},
+      {"b's part becomes a root of its own", [&] { tb1->SetParent(nullptr, false); }, {tb1, ta2}},
+      {"the old root b moves: nothing of it is below now", [&] { tb->SetPosition({0, 5, 0}); }, {tb}},
+      {"the new root moves its leaf along", [&] { tb1->SetPosition({9, 9, 9}); }, {tb1, ta2}},
+  };
+  lookAll();
+  for (const Row& row : rows) {
+    row.change();
+    for (size_t i = 0; i < all.size(); ++i) {
+      const std::string who = std::string(row.what) + ", " + all[i]->gameObject()->name();
+      const bool held = Transform::TreeStamp(looks[i].slot) == looks[i].stamp;
+      const bool same = Bits(all[i]->localToWorldMatrix(), looks[i].matrix);
+      const bool moved = std::find(row.moved.begin(), row.moved.end(), all[i]) != row.moved.end();
+      const bool left = std::find(row.left.begin(), row.left.end(), all[i]) != row.left.end();
+      if (left) {
+        EXPECT_FALSE(held) << who;
+        continue;
+      }
+      EXPECT_EQ(same, !moved) << who;
+      if (held) {
+        EXPECT_TRUE(same) << who << ": the stamp held but the matrix changed";
+      }
+      if (moved) {
+        EXPECT_FALSE(held) << who;
+      }
+    }
+    lookAll();
+  }
+  // A slot freed and taken by a new transform never brings back a stamp someone kept.
+  GameObject* gone = s.CreateObject("gone");
+  const uint32_t slot = gone->transform()->treeSlot();
+  const uint64_t kept = Transform::TreeStamp(slot);
+  w.Destroy(gone);
+  w.Step(1.0f / 60.0f);
+  GameObject* next = s.CreateObject("next");
+  EXPECT_EQ(next->transform()->treeSlot(), slot);  // the freed slot is the first taken again
+  EXPECT_NE(Transform::TreeStamp(slot), kept);
+}
+
 }  // namespace
 }  // namespace fw

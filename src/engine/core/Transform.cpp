@@ -20,6 +20,24 @@ uint64_t g_versions = 0;
 
 uint64_t Transform::NextVersion() { return ++g_versions; }
 
+Transform::Transform() {
+  if (!trees_.free.empty()) {
+    treeSlot_ = trees_.free.back();
+    trees_.free.pop_back();
+  } else {
+    treeSlot_ = static_cast<uint32_t>(trees_.stamps.size());
+    trees_.stamps.push_back(0);
+  }
+  // A fresh stamp: whoever kept the stamp of a transform that had this slot before sees a change.
+  trees_.stamps[treeSlot_] = NextVersion();
+}
+
+Transform::~Transform() {
+  // The slot's next owner gets a fresh stamp; until then the old tree's watchers see one too.
+  trees_.stamps[treeSlot_] = NextVersion();
+  trees_.free.push_back(treeSlot_);
+}
+
 const Mat4& Transform::Recompute(const Mat4* parentWorld) const {
   Mat4 local = glm::mat4_cast(rot_);
   local[0] *= scale_.x;
@@ -122,6 +140,8 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
   const bool willBeActive = go_ && !go_->isTemplate() && go_->activeSelf() && (!p || p->gameObject()->activeInHierarchy());
   if (w && wasActive && !willBeActive) w->Deactivate(go_);  // while the tree still reads as active
   if (parent_) {
+    // The tree it leaves changed too: those watching its old root must look again.
+    parent_->StampUp(NextVersion());
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   }

@@ -16,6 +16,11 @@ enum class Space { Self, World };
 
 class Transform : public Object {
  public:
+  Transform();
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+  ~Transform() override;
+
   GameObject* gameObject() const { return go_; }
   std::string TraceName() const override;
 
@@ -89,6 +94,16 @@ class Transform : public Object {
   Transform* Find(const std::string& path) const;
   bool IsChildOf(const Transform* t) const;
   Transform* root();
+  const Transform* root() const { return const_cast<Transform*>(this)->root(); }
+
+  // A stamp that changes whenever this transform or one anywhere below it changes its pose, its
+  // parent, or loses a part to another tree. A system watching thousands of transforms keeps the
+  // stamp of each one's root: while that holds, nothing in the tree moved, and the check reads one
+  // number from a dense array instead of the transforms themselves. Slots are reused, stamps never.
+  uint32_t treeSlot() const { return treeSlot_; }
+  static uint64_t TreeStamp(uint32_t slot) { return trees_.stamps[slot]; }
+  // For looking ahead in a loop over many slots.
+  static const uint64_t* TreeStampAt(uint32_t slot) { return trees_.stamps.data() + slot; }
 
  private:
   friend class GameObject;
@@ -109,7 +124,17 @@ class Transform : public Object {
     dirty_ = true;
     rotDirty_ = true;
     rotVersion_ = NextVersion();
+    StampUp(rotVersion_);
   }
+  void StampUp(uint64_t stamp) {
+    for (Transform* t = this; t; t = t->parent_) trees_.stamps[t->treeSlot_] = stamp;
+  }
+  struct TreeStamps {
+    std::vector<uint64_t> stamps;
+    std::vector<uint32_t> free;
+  };
+  // Never destroyed: a transform may outlive the other statics at exit.
+  static inline TreeStamps& trees_ = *new TreeStamps;
   static uint64_t NextVersion();
   // What is read most (is it dirty, which version, the local pose) comes first, together.
   GameObject* go_ = nullptr;
@@ -130,6 +155,7 @@ class Transform : public Object {
   // The inverse of `world_` as of its version `inverseOf_` (the world rotation is `worldRot_`).
   mutable Mat4 inverse_{1.0f};
   mutable uint64_t inverseOf_ = 0;
+  uint32_t treeSlot_ = 0;
 };
 
 }  // namespace fw
