@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "AudioTestUtil.h"
 
@@ -195,6 +198,83 @@ TEST_F(Timeline, AnotherClipOnAPlayingSourceStopsIt) {
   a->clip = Tone(2.0f);
   a->Play();
   EXPECT_TRUE(a->clipPlaying());
+}
+
+// Only sources that can move are stepped: one left idle for long (paused, ended, never played)
+// must take up its timeline in every way it can be woken, as if it had been looked at all along.
+TEST_F(Timeline, ASourceLeftIdleRunsOnHoweverItIsWoken) {
+  struct Row {
+    const char* what;
+    std::function<void(AudioSource*)> before;  // then 120 idle frames
+    std::function<void(AudioSource*)> wake;
+    int steps;  // after the wake
+    bool playing;
+    float time;
+    size_t oneShots;
+  };
+  const std::vector<Row> rows = {
+      {"paused, then unpaused",
+       [](AudioSource* a) {
+         a->clip = Tone(1.0f);
+         a->Play();
+         a->Pause();
+       },
+       [](AudioSource* a) { a->UnPause(); }, 30, true, 0.5f, 0},
+      {"never played, then a one-shot", [](AudioSource*) {}, [](AudioSource* a) { a->PlayOneShot(Tone(0.5f)); }, 24,
+       true, 0.0f, 1},
+      {"never played, then a one-shot that ends", [](AudioSource*) {},
+       [](AudioSource* a) { a->PlayOneShot(Tone(0.5f)); }, 36, false, 0.0f, 0},
+      {"its clip ended, then played again", [](AudioSource* a) {
+         a->clip = Tone(0.5f);
+         a->Play();
+       },
+       [](AudioSource* a) { a->Play(); }, 15, true, 0.25f, 0},
+      {"paused, given a one-shot, then unpaused",
+       [](AudioSource* a) {
+         a->clip = Tone(1.0f);
+         a->Play();
+         a->Pause();
+         a->PlayOneShot(Tone(1.0f));
+       },
+       [](AudioSource* a) { a->UnPause(); }, 30, true, 0.5f, 1},
+      {"paused, its clip swapped, then unpaused",
+       [](AudioSource* a) {
+         a->clip = Tone(1.0f);
+         a->Play();
+         a->Pause();
+         a->clip = Tone(2.0f);
+       },
+       [](AudioSource* a) { a->UnPause(); }, 30, false, 0.0f, 0},
+      {"disabled while playing, enabled and played",
+       [](AudioSource* a) {
+         a->clip = Tone(1.0f);
+         a->Play();
+         a->SetEnabled(false);
+       },
+       [](AudioSource* a) {
+         a->SetEnabled(true);
+         a->Play();
+       },
+       30, true, 0.5f, 0},
+  };
+  for (const Row& row : rows) {
+    AudioSource* a = Source(row.what);
+    row.before(a);
+    Steps(120);
+    if (std::string(row.what).find("swapped") != std::string::npos) {
+      EXPECT_FALSE(a->clipPlaying()) << row.what;
+      EXPECT_EQ(a->time(), 0.0f) << row.what;
+    }
+    row.wake(a);
+    Steps(row.steps);
+    EXPECT_EQ(a->isPlaying(), row.playing) << row.what;
+    EXPECT_NEAR(a->time(), row.time, 2e-3f) << row.what;
+    EXPECT_EQ(a->oneShots().size(), row.oneShots) << row.what;
+    if (row.oneShots) {
+      EXPECT_NEAR(a->oneShots()[0].position, row.steps / 60.0f, 2e-3f) << row.what;
+    }
+    a->gameObject()->SetActive(false);
+  }
 }
 
 TEST_F(Timeline, PitchScalesTheTimeline) {

@@ -50,6 +50,11 @@ void AudioSource::OnDisable() {
   if (AudioSystem* sys = AudioSystem::Current()) sys->Remove(this);
 }
 
+void AudioSource::Wake() {
+  if (running_ || idle()) return;
+  if (AudioSystem* sys = AudioSystem::Current()) sys->Run(this);
+}
+
 void AudioSource::Play() {
   // A disabled source would never advance, and is-playing would stay true for ever.
   if (!clip || !live()) return;
@@ -58,6 +63,7 @@ void AudioSource::Play() {
   position_ = 0;
   playingClip_ = clip;
   ++playCount_;
+  Wake();
 }
 
 void AudioSource::Stop() {
@@ -72,11 +78,15 @@ void AudioSource::Pause() {
   if (playing_ || !oneShots_.empty()) paused_ = true;
 }
 
-void AudioSource::UnPause() { paused_ = false; }
+void AudioSource::UnPause() {
+  paused_ = false;
+  Wake();
+}
 
 void AudioSource::PlayOneShot(const AudioClipPtr& c, float volumeScale) {
   if (!c || c->length() <= 0 || !live()) return;
   oneShots_.push_back(OneShot{c, std::max(0.0f, volumeScale), 0.0f, g_nextShotId++});
+  Wake();
 }
 
 bool AudioSource::isPlaying() const { return !paused_ && (clipPlaying() || !oneShots_.empty()); }

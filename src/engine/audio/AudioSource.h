@@ -35,8 +35,8 @@ class AudioSource : public Component {
   void UnPause();
   void PlayOneShot(const AudioClipPtr& c, float volumeScale = 1);
   bool isPlaying() const;
-  // Seconds into the current clip.
-  float time() const { return position_; }
+  // Seconds into the current clip (0 once another clip was given to it).
+  float time() const { return clipPlaying() ? position_ : 0.0f; }
 
   struct OneShot {
     AudioClipPtr clip;
@@ -56,8 +56,12 @@ class AudioSource : public Component {
   void OnDisable() override;
   ~AudioSource() override;
 
-  // Advances the timeline by `dt` real seconds (the audio system calls it once a frame).
+  // Advances the timeline by `dt` real seconds (the audio system calls it once a frame, for as
+  // long as it is not idle).
   void Advance(float dt);
+  // Nothing of it can move: paused, or neither its clip nor a one-shot runs. A paused source whose
+  // clip was swapped finds out when it is unpaused (nothing reads the difference meanwhile).
+  bool idle() const { return paused_ || (!playing_ && oneShots_.empty()); }
   static const std::vector<AudioSource*>& all();
 
  private:
@@ -67,6 +71,10 @@ class AudioSource : public Component {
   unsigned playCount_ = 0;
   std::vector<OneShot> oneShots_;
   AudioClipPtr playingClip_;  // the clip Play() started; another one in `clip` stops playback
+  friend class AudioSystem;
+  bool listed_ = false;   // among the audio system's sources (enabled)
+  bool running_ = false;  // in its list of sources it advances
+  void Wake();
 };
 
 class AudioListener : public Component {

@@ -14,11 +14,24 @@ AudioSystem::AudioSystem(World& /*world*/, std::unique_ptr<AudioBackend> backend
 AudioSystem::~AudioSystem() = default;
 
 void AudioSystem::Add(AudioSource* s) {
-  if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) sources_.push_back(s);
+  if (s->listed_) return;
+  s->listed_ = true;
+  sources_.push_back(s);
+  if (!s->idle()) Run(s);
 }
 void AudioSystem::Remove(AudioSource* s) {
+  s->listed_ = false;
   sources_.erase(std::remove(sources_.begin(), sources_.end(), s), sources_.end());
+  if (s->running_) {
+    running_.erase(std::remove(running_.begin(), running_.end(), s), running_.end());
+    s->running_ = false;
+  }
   backend_->Forget(s);
+}
+void AudioSystem::Run(AudioSource* s) {
+  if (s->running_ || !s->listed_) return;
+  s->running_ = true;
+  running_.push_back(s);
 }
 void AudioSystem::Add(AudioListener* l) {
   listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), l), listeners_.end());
@@ -36,9 +49,15 @@ void AudioSystem::Step(Phase phase) {
   if (phase != Phase::Render) return;
   // Sound runs in real time: a frozen game (time scale 0) still hears its clips end.
   const float dt = Time::unscaledDeltaTime();
-  // A copy: nothing here should add sources, but a backend must never see a moving list.
-  std::vector<AudioSource*> sources = sources_;
-  for (AudioSource* s : sources) s->Advance(dt);
+  // Advancing touches only the source itself; those that fell idle leave the list (in place, so
+  // the rest keep their order).
+  size_t kept = 0;
+  for (AudioSource* s : running_) {
+    s->Advance(dt);
+    if (s->idle()) s->running_ = false;
+    else running_[kept++] = s;
+  }
+  running_.resize(kept);
   backend_->Sync(dt);
 }
 

@@ -1,6 +1,6 @@
-// The audio phase of the frame: advances every source's timeline and hands the state to the
-// backend (OpenAL, or null in headless runs). It keeps the World's enabled sources and listeners;
-// made on first need with the null backend.
+// The audio phase of the frame: advances the timeline of every source that can move and hands the
+// state to the backend (OpenAL, or null in headless runs). It keeps the World's enabled sources
+// and listeners; made on first need with the null backend.
 #pragma once
 #include <memory>
 #include <vector>
@@ -43,6 +43,8 @@ class AudioSystem : public System {
   const std::vector<AudioListener*>& listeners() const { return listeners_; }
   void Add(AudioSource* s);
   void Remove(AudioSource* s);
+  // A source that may advance again (played, unpaused, given a one-shot) joins those stepped.
+  void Run(AudioSource* s);
   // A listener enabled again moves to the end (the last one enabled is heard).
   void Add(AudioListener* l);
   void Remove(AudioListener* l);
@@ -50,6 +52,9 @@ class AudioSystem : public System {
  private:
   std::unique_ptr<AudioBackend> backend_;
   std::vector<AudioSource*> sources_;
+  // The enabled sources that are not idle: only these are advanced. Most sources of a large city
+  // sit paused for long (far taxis), and looking at each every frame would cost a miss apiece.
+  std::vector<AudioSource*> running_;
   std::vector<AudioListener*> listeners_;
 };
 
