@@ -975,7 +975,9 @@ TEST_F(TaxiTest, ASleepingFarTaxiWakesForWhateverEndsItsWait) {
       ASSERT_TRUE(Store(t)->asleep());
       ASSERT_TRUE(t->GetRadarItemObject()->asleep());
       c.act(t);
-      if (c.frames > 0) ASSERT_FALSE(c.reacted(t)) << "not before a frame";
+      if (c.frames > 0) {
+        ASSERT_FALSE(c.reacted(t)) << "not before a frame";
+      }
       int frames = 0;
       while (!c.reacted(t) && frames < 10) {
         Step();
