@@ -14,6 +14,8 @@
 //      advances the sources and feeds its backend
 //   9. end-of-frame routines, then the end-of-frame phase of the systems
 //  10. destruction, then a scene load asked for during the frame
+// A component asleep (Component::SleepFrames) is passed by the Update and LateUpdate loops from a
+// dense array of naps beside their calls, without a visit to it.
 //
 // Systems: one of each kind per World, made on first need (Ensure) with null backends, so a World
 // starts clean and a test needs no set-up; the program attaches the real backends to them. Within
