@@ -19,7 +19,6 @@
 #include "game/passengers/Passenger.h"
 #include "game/screens/LocalizationManager.h"
 #include "game/cameras/CameraTravel.h"
-#include "game/vehicles/Navigate.h"
 #include "game/vehicles/TaxiFlag.h"
 
 namespace fw::game {
@@ -64,7 +63,6 @@ void UnmannedTaxi::Awake() {
 
 void UnmannedTaxi::Start() {
   ConfigureBeamlights();
-  wandering = static_cast<Component*>(GetComponent<Navigate>());
   Car::Start();
   if (carEnergy) AddCarEnergyChangeEventsHandlers();
   AddStatusChangeEventsHandlers();
@@ -117,7 +115,6 @@ void UnmannedTaxi::EndWaits() {
   othersWait = false;
   if (Energy* e = carEnergy.get()) e->Settle();
   if (RadarItem* m = GetRadarItemObject()) m->Release();
-  if (Component* n = wandering.get()) n->Wake();
 }
 
 void UnmannedTaxi::LookAtCamera() {
@@ -145,8 +142,6 @@ void UnmannedTaxi::LookAtCamera() {
       othersWait = true;
       if (Energy* e = carEnergy.get()) e->HoldFrames(wait);
       if (RadarItem* m = GetRadarItemObject()) m->HoldFrames(wait);
-      // Its target check waits with it: the crowd moves it no more often (part of the detail).
-      if (Component* n = wandering.get()) n->SleepFrames(wait);
       SleepUntilLook();
     }
   }

@@ -26,8 +26,7 @@ class UnmannedTaxi : public Car {
   bool farDetail = false;         // the taxi is far this frame
   bool pausedByDistance = false;  // its engine loop was paused for being far
   // The frame in which a far taxi of a large city looks at the camera again; until then it, its
-  // store, its radar marker and its wandering sleep (woken early by whatever could end the
-  // wait). How far the camera may move meanwhile before the taxi could be near, and where the
+  // store and its radar marker sleep (woken early by whatever could end the wait). How far the camera may move meanwhile before the taxi could be near, and where the
   // camera was at the look.
   long long farLookAt = 0;
   bool othersWait = false;  // its store and marker were told to wait at the last look
@@ -142,11 +141,10 @@ class UnmannedTaxi : public Car {
   void LookAtCamera();
   // Whether a far taxi between two looks may wait for this frame too.
   bool MayWait() const;
-  // The waits of the store, the marker and the wandering end now (the taxi looks in this frame).
+  // The waits of the store and the marker end now (the taxi looks in this frame).
   void EndWaits();
   // Sleeps until its next look; false if the camera's slack is too small to sleep on.
   bool SleepUntilLook();
-  Ref<Component> wandering;  // its Navigate, which sleeps with it
 };
 
 }  // namespace fw::game
