@@ -158,6 +158,34 @@ TEST_F(Events, ChangesMadeWhileRaisedApplyFromTheNextRaise) {
   }
 }
 
+// An event freed or overwritten by one of its own listeners: the raise runs the rest of the
+// listeners it started with, and nothing is read after it was freed (run under ASan to see).
+TEST_F(Events, AnEventGoneWhileRaisedStillRunsTheListenersItStartedWith) {
+  for (bool freed : {true, false}) {
+    SCOPED_TRACE(freed ? "freed" : "overwritten by a copy");
+    auto ev = std::make_unique<Event>("E");
+    Event other{"O"};
+    other.AddSceneListener(a, &Probe::OnPing2);
+    static const int key = 0;
+    ev->AddListener(a, [&] {
+      Log().push_back("first");
+      ev->AddListener(b, &Probe::OnPing2);  // a change first: the lists it started with are let go
+      if (freed) ev.reset();
+      else *ev = other;
+    }, &key);
+    ev->AddListener(b, &Probe::OnPing);
+    Log().clear();
+    Event* raised = ev.get();
+    raised->Invoke();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"first", "ping b"}));
+    if (!freed) {
+      Log().clear();
+      ev->Invoke();
+      EXPECT_EQ(Log(), (std::vector<std::string>{"ping2 a"})) << "the copy's listeners from then on";
+    }
+  }
+}
+
 TEST_F(Events, ACopyKeepsTheSceneListenersAndGoesItsOwnWay) {
   e.AddSceneListener(a, &Probe::OnPing);
   e.AddListener(b, &Probe::OnPing);

@@ -165,3 +165,87 @@ TEST(PerFrameChanges, ComponentsWithoutUpdateStillGetTheirLateUpdate) {
   w.Step(1.0f / 60);
   EXPECT_EQ(Joined(), "U Y,L X,L Y");
 }
+
+// Naps: a sleeper is passed by both loops for its frames, from the frame after the call on; woken
+// early it is called again from its own place, in this frame's loops that have not reached it.
+TEST(PerFrameChanges, ASleeperIsPassedUntilItsNapEndsOrItIsWoken) {
+  struct NapCase {
+    const char* name;
+    std::function<void(Scene3&)> before;  // between two frames, before the first one shown
+    std::function<void(Scene3&)> act;     // in B's Update (or LateUpdate, when `late`)
+    bool late;
+    std::vector<const char*> frames;
+  };
+  const char* noA = "U B,U C,L B,L C";
+  const char* noC = "U A,U B,L A,L B";
+  auto sleepA = [](int n) { return [n](Scene3& s) { s.a->SleepFrames(n); }; };
+  const std::vector<NapCase> cases = {
+      {"B puts the next to sleep", nullptr, [](Scene3& s) { s.c->SleepFrames(2); }, false, {kAll, noC, noC, kAll}},
+      {"B puts the last one to sleep", nullptr, sleepA(1), false, {kAll, noA, kAll}},
+      {"from the LateUpdate", nullptr, sleepA(2), true, {kAll, noA, noA, kAll}},
+      {"asleep for none", nullptr, sleepA(0), false, {kAll, kAll}},
+      {"from its own Update",
+       [](Scene3& s) { s.a->onUpdate = [&s] { s.a->SleepFrames(1); }; }, nullptr, false, {kAll, noA, kAll}},
+      {"woken before its place", [](Scene3& s) { s.c->SleepFrames(3); }, [](Scene3& s) { s.c->Wake(); }, false,
+       {kAll, kAll}},
+      {"woken after its place: its LateUpdate still comes", sleepA(3), [](Scene3& s) { s.a->Wake(); }, false,
+       {"U B,U C,L A,L B,L C", kAll}},
+      {"woken from the LateUpdate after its place", sleepA(3), [](Scene3& s) { s.a->Wake(); }, true, {noA, kAll}},
+      {"a sleeper destroyed", sleepA(3), [](Scene3& s) { Component::Destroy(s.a); }, false, {noA, noA, noA, noA}},
+      {"another destroyed: the list made afresh keeps the nap", sleepA(3),
+       [](Scene3& s) { Component::Destroy(s.b->gameObject()); }, false,
+       {"U B,U C,L B,L C", "U C,L C", "U C,L C", "U A,U C,L A,L C"}},
+      {"disabled while asleep, enabled again: awake", sleepA(5),
+       [](Scene3& s) {
+         s.a->SetEnabled(false);
+         s.a->SetEnabled(true);
+       },
+       false, {"U B,U C,L A,L B,L C", kAll}},
+      {"its parent deactivated and activated again: awake", [](Scene3& s) { s.c->SleepFrames(5); },
+       [](Scene3& s) {
+         s.parent->SetActive(false);
+         s.parent->SetActive(true);
+       },
+       false, {kAll, kAll}},
+      {"holes before it closed while asleep",
+       [](Scene3& s) {
+         s.w.activeScene()->CreateObject("X")->AddComponent<OnlyLate>();
+         Runner* d = s.w.activeScene()->CreateObject("D")->AddComponent<Runner>();
+         s.w.Step(1.0f / 60);  // X shows it has no Update: it leaves a hole before D
+         Calls().clear();
+         d->SleepFrames(2);
+       },
+       nullptr, false, {"U A,U B,U C,L A,L B,L C,L X", "U A,U B,U C,L A,L B,L C,L X", "U A,U B,U C,U D,L A,L B,L C,L X,L D"}},
+  };
+  for (const NapCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    Calls().clear();
+    Scene3 s;
+    if (k.before) k.before(s);
+    if (k.act) {
+      auto act = k.act;
+      Scene3* sp = &s;
+      (k.late ? s.b->onLateUpdate : s.b->onUpdate) = [act, sp] { act(*sp); };
+    }
+    for (size_t i = 0; i < k.frames.size(); ++i) EXPECT_EQ(s.Frame(), k.frames[i]) << "frame " << i;
+  }
+}
+
+// What a sleeper can ask: whether it sleeps in this frame, and whether this frame's update loop
+// has gone past its place.
+TEST(PerFrameChanges, ASleeperKnowsWhetherThisFramesLoopPassedIt) {
+  Calls().clear();
+  Scene3 s;
+  s.a->SleepFrames(2);
+  EXPECT_FALSE(s.a->asleep()) << "from the next frame on";
+  std::vector<bool> seen;
+  s.b->onUpdate = [&] { seen = {s.a->asleep(), s.a->UpdatePassed(), s.b->UpdatePassed(), s.c->UpdatePassed()}; };
+  s.Frame();
+  EXPECT_EQ(seen, (std::vector<bool>{true, true, true, false}));
+  EXPECT_TRUE(s.c->UpdatePassed()) << "after the loop";
+  EXPECT_TRUE(s.a->asleep());
+  s.Frame();
+  EXPECT_TRUE(s.a->asleep()) << "two frames";
+  s.Frame();
+  EXPECT_FALSE(s.a->asleep());
+}

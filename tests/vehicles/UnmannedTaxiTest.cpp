@@ -919,3 +919,110 @@ TEST_F(TaxiTest, AFarTaxiOfALargeCityGoesOutOfServiceAtItsLookOrAtOnceWhenNear) 
     EXPECT_EQ(longest, c.longestWait) << c.what;
   }
 }
+
+// Between its looks a far taxi of a large city sleeps, and so do its store and its marker: the
+// frame loop passes them by. Whatever ends the wait wakes them in time for the taxi to react in
+// the frame it would without the sleep (the rows above), wherever it was between two looks.
+TEST_F(TaxiTest, ASleepingFarTaxiWakesForWhateverEndsItsWait) {
+  MakeCamera();
+  Transform* cam = fw::Camera::main()->transform();
+  auto loop = fw::AudioClip::Create("engine", std::vector<float>(44100, 0.1f));
+  auto horn = fw::AudioClip::Create("horn", std::vector<float>(4410, 0.1f));
+  using Act = std::function<void(UnmannedTaxi*)>;
+  using Reacted = std::function<bool(UnmannedTaxi*)>;
+  auto paused = [](UnmannedTaxi* t) { return !t->GetComponent<fw::AudioSource>()->isPlaying(); };
+  const struct {
+    const char* what;
+    Act act;
+    Reacted reacted;
+    int frames;  // the longest wait for the reaction, over every place between two looks
+  } cases[] = {
+      {"seen", [](UnmannedTaxi* t) { t->OnBecameVisible(); },
+       [](UnmannedTaxi* t) { return Bulb(t)->renderMode == fw::LightRenderMode::ForcePixel; }, 1},
+      {"its engine loop started again", [](UnmannedTaxi* t) { t->RunningSound(); }, paused, 1},
+      // A one-shot on the paused source is not heard; the taxi looks (its store settles).
+      {"a horn for a pick-up", [](UnmannedTaxi* t) { t->PickUpRequest(nullptr); },
+       [](UnmannedTaxi* t) { return !Store(t)->IsHolding(); }, 1},
+      {"an energy draw that leaves it low",
+       [](UnmannedTaxi* t) { t->RandomizeEnergySettings(1000, 1000, 0.05f, 0.05f, 2); },
+       [](UnmannedTaxi* t) { return t->GetStatus() == Status::OutOfService; }, 1},
+      {"the camera jumps near", [&](UnmannedTaxi* t) { cam->SetPosition(t->GetPosition() + Vec3{0, 0, -30}); },
+       [](UnmannedTaxi* t) { return !t->IsInFarDetail(); }, 1},
+      {"its store settled from outside", [](UnmannedTaxi* t) { Store(t)->SetStatus(Energy::Status::Idling); },
+       [](UnmannedTaxi* t) { return !Store(t)->IsHolding() && !Store(t)->asleep(); }, 0},
+      {"its marker released from outside", [](UnmannedTaxi* t) { t->GetRadarItemObject()->Release(); },
+       [](UnmannedTaxi* t) { return !t->GetRadarItemObject()->asleep(); }, 0},
+  };
+  for (const auto& c : cases) {
+    int longest = 0;
+    for (int phase = 0; phase < 4; ++phase) {
+      SCOPED_TRACE(std::string(c.what) + ", phase " + std::to_string(phase));
+      cam->SetPosition({0, 0, -400});
+      UnmannedTaxi* t = Driving({10, 0, 20}, {10, 0, 400});
+      t->carRunningSound = loop;
+      t->availableCarHornSound = horn;
+      t->SwitchSound(true);
+      t->RandomizeEnergySettings(1000, 1000, 0.5f, 0.5f, 2);
+      fw::NavSystem* nav = fw::NavSystem::Current();
+      fw::NavDetailSettings detail;
+      detail.minAgents = 0;
+      nav->SetLevelOfDetail(cam, detail);
+      Step(8 + phase);
+      int guard = 0;
+      while (!Store(t)->IsHolding() && guard++ < 8) Step();
+      ASSERT_TRUE(t->IsInFarDetail());
+      ASSERT_TRUE(t->asleep());
+      ASSERT_TRUE(Store(t)->asleep());
+      ASSERT_TRUE(t->GetRadarItemObject()->asleep());
+      c.act(t);
+      if (c.frames > 0) {
+        ASSERT_FALSE(c.reacted(t)) << "not before a frame";
+      }
+      int frames = 0;
+      while (!c.reacted(t) && frames < 10) {
+        Step();
+        ++frames;
+      }
+      EXPECT_TRUE(c.reacted(t));
+      longest = std::max(longest, frames);
+      w.Destroy(t->gameObject());
+      nav->SetLevelOfDetail(nullptr);
+      Step();
+    }
+    EXPECT_EQ(longest, c.frames) << c.what;
+  }
+}
+
+// A camera that walks up to a sleeping far taxi, a few metres a frame, finds it near in every
+// frame it is within the far distance: the camera's travel wakes it before the slack is used up.
+TEST_F(TaxiTest, ASleepingFarTaxiIsNearOnceAWalkingCameraIs) {
+  MakeCamera();
+  Transform* cam = fw::Camera::main()->transform();
+  for (float pace : {2.5f, 4.0f, 6.5f}) {
+    SCOPED_TRACE("pace " + std::to_string(pace));
+    cam->SetPosition({10, 0, -500});
+    UnmannedTaxi* t = Driving({10, 0, 20}, {10, 0, 400});
+    fw::NavDetailSettings detail;
+    detail.minAgents = 0;
+    fw::NavSystem* nav = fw::NavSystem::Current();
+    nav->SetLevelOfDetail(cam, detail);
+    Step(8);
+    ASSERT_TRUE(t->IsInFarDetail());
+    int slept = 0, nearFrames = 0;
+    for (int i = 0; i < 400; ++i) {
+      cam->SetPosition(cam->position() + Vec3{0.1f, 0, pace});
+      Step();
+      slept += t->asleep();
+      const float d = fw::math::Distance(cam->position(), t->GetPosition());
+      if (d > 100 && d < t->farDetailDistance - 1) {
+        ++nearFrames;
+        EXPECT_FALSE(t->IsInFarDetail()) << "frame " << i << ", " << d << " away";
+      }
+    }
+    EXPECT_GT(nearFrames, 5);
+    EXPECT_GT(slept, 40) << "it slept on the way";
+    w.Destroy(t->gameObject());
+    nav->SetLevelOfDetail(nullptr);
+    Step();
+  }
+}

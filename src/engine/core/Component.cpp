@@ -1,6 +1,7 @@
 #include "engine/core/Component.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 
 namespace fw {
@@ -16,7 +17,34 @@ bool Component::live() const { return enabled_ && !destroyed_ && go_ && go_->act
 void Component::SetEnabled(bool e) {
   if (e == enabled_) return;
   enabled_ = e;
+  if (!e) Wake();
   if (World* w = World::TryGet()) w->EnableComponent(this, e);
+}
+
+void Component::SleepFrames(int frames) {
+  if (frames <= 0) {
+    Wake();
+    return;
+  }
+  napFrom_ = Time::frameCount() + 1;
+  napUntil_ = napFrom_ + frames;
+  if (World* w = World::TryGet()) w->NapChanged(this);
+}
+
+void Component::Wake() {
+  if (napUntil_ == 0) return;
+  napFrom_ = napUntil_ = 0;
+  if (World* w = World::TryGet()) w->NapChanged(this);
+}
+
+bool Component::asleep() const {
+  const long long f = Time::frameCount();
+  return f >= napFrom_ && f < napUntil_;
+}
+
+bool Component::UpdatePassed() const {
+  World* w = World::TryGet();
+  return w && w->UpdatePassed(this);
 }
 
 RoutineId Component::StartRoutine(Routine r) { return World::Get().StartRoutine(this, std::move(r)); }

@@ -1,6 +1,7 @@
 // Base of every behaviour. The frame loop calls what a component overrides, in the order
 // documented in World.h; inactive objects and disabled components get no calls.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -68,6 +69,18 @@ class Component : public Object {
   virtual void OnBecameVisible() {}
   virtual void OnBecameInvisible() {}
   virtual void OnApplicationFocus(bool /*focus*/) {}
+  // --- Sleeping: no Update or LateUpdate in the next `frames` frames (the rest of this frame is
+  // as before), for a component that knows nothing will change meanwhile. The loop skips a
+  // sleeper without reading it. Wake ends the nap: the component is called again from its own
+  // place in the order, this frame if the loop has not got there yet. Disabling or deactivating
+  // ends a nap; so does SleepFrames(0). ---
+  void SleepFrames(int frames);
+  void Wake();
+  bool asleep() const;
+  // This frame's update loop has reached this component's place (called, skipped or asleep), or
+  // is over; false before it. What a sleeper uses to tell whether this frame counts as slept.
+  bool UpdatePassed() const;
+
   // What the trace's state line shows of this component (once per second).
   virtual void WriteState(StateWriter& /*state*/) const {}
 
@@ -100,6 +113,11 @@ class Component : public Object {
   // The object's activeInHierarchy, kept here by the object: the frame loop tests it beside the
   // other flags without a visit to the object.
   bool treeActive_ = false;
+  // The nap [from, until) in frames, mirrored in the World's per-frame lists at this
+  // component's places there (kNoPlace: not in that list).
+  static constexpr uint32_t kNoPlace = ~uint32_t(0);
+  long long napFrom_ = 0, napUntil_ = 0;
+  uint32_t updatePlace_ = kNoPlace, latePlace_ = kNoPlace;
 };
 
 }  // namespace fw

@@ -19,17 +19,33 @@ void Event::AddListener(const Object* owner, std::function<void()> fn, const voi
   Edit().runtime.push_back(std::move(l));
 }
 
+void Event::Let(Lists*& l) {
+  if (!l) return;
+  if (l->running > 0) l->letGo = true;
+  else delete l;
+  l = nullptr;
+}
+
 Event::Lists& Event::Edit() {
-  if (!lists_) lists_ = std::make_shared<Lists>();
-  else if (lists_.use_count() > 1) lists_ = std::make_shared<Lists>(*lists_);  // an Invoke holds these
+  if (!lists_) {
+    lists_ = new Lists();
+  } else if (lists_->running > 0) {  // an Invoke runs over these
+    Lists* copy = new Lists(*lists_);
+    Let(lists_);
+    lists_ = copy;
+  }
   return *lists_;
 }
 
 void Event::CopySceneListeners(const Event& o) {
   // The copies of the refs are made here, inside the clone's scope, so that they are remapped.
-  auto made = std::make_shared<Lists>();
-  if (o.lists_) made->scene = o.lists_->scene;
-  lists_ = made->scene.empty() ? nullptr : std::move(made);
+  Lists* made = nullptr;
+  if (o.lists_ && !o.lists_->scene.empty()) {
+    made = new Lists();
+    made->scene = o.lists_->scene;
+  }
+  Let(lists_);
+  lists_ = made;
 }
 
 void Event::RemoveMatching(const Listener& l) {
@@ -55,8 +71,18 @@ void Event::RemoveListener(const Object* owner, const void* key) {
 void Event::Invoke() {
   if (g_hook) g_hook(*this);
   if (!lists_) return;
-  // Listeners may add or remove listeners while we run: those we started with run (see Edit).
-  const std::shared_ptr<const Lists> held = lists_;
+  // Listeners may add or remove listeners while we run, or let the event go: those we started
+  // with run (see Edit), and the lists stay until we are done.
+  struct Hold {
+    Lists* l;
+    explicit Hold(Lists* x) : l(x) { ++l->running; }
+    ~Hold() {
+      if (--l->running == 0 && l->letGo) delete l;
+    }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+  } hold(lists_);
+  const Lists* held = hold.l;
   // While no object was freed, a target found alive before still is: no look through its handle
   // (each one elsewhere on the heap) for the events raised every frame.
   for (const std::vector<Listener>* part : {&held->scene, &held->runtime})

@@ -19,10 +19,12 @@ class Event {
   // Copies (Instantiate) keep the name, the owner and the scene listeners, remapped with the clone.
   Event(const Event& o) : name_(o.name_), owner_(o.owner_) { CopySceneListeners(o); }
   Event& operator=(const Event& o) {
+    if (this == &o) return *this;
     name_ = o.name_;
     CopySceneListeners(o);
     return *this;
   }
+  ~Event() { Let(lists_); }
 
   template <class T>
   void AddListener(T* target, void (T::*fn)()) {
@@ -96,17 +98,24 @@ class Event {
     return l;
   }
   void RemoveMatching(const Listener& l);
-  // The listeners, shared with a running Invoke: a change made while it runs goes to a copy, so
-  // that the listeners it started with run to the end and nothing is copied per call.
+  // The listeners, held by every Invoke running over them (events are raised on the main thread
+  // only: a plain count): a change made while one runs goes to a copy, so that the listeners it
+  // started with run to the end, and the last one out frees the lists the event let go of.
   struct Lists {
     std::vector<Listener> scene, runtime;
+    int running = 0;
+    bool letGo = false;  // no longer the event's: freed when the last Invoke over them ends
+    Lists() = default;
+    Lists(const Lists& o) : scene(o.scene), runtime(o.runtime) {}
   };
+  // Gives up `l` (now, or at the end of the Invokes running over it) and empties it.
+  static void Let(Lists*& l);
   Lists& Edit();
   void CopySceneListeners(const Event& o);
 
   std::string name_;
   RefBase owner_;
-  std::shared_ptr<Lists> lists_;
+  Lists* lists_ = nullptr;  // owned
 };
 
 }  // namespace fw

@@ -1,6 +1,7 @@
 // Frame time of the game: scaled and unscaled step, time scale, game time and real time.
 // The frame loop writes it; everything else reads it.
 #pragma once
+#include <cstddef>
 
 namespace fw {
 
@@ -15,6 +16,13 @@ class Time {
   // Unscaled time since start (simulated in headless runs).
   static double real() { return s_.real; }
   static long long frameCount() { return s_.frame; }
+  // The scaled step of one of the last kRecentFrames frames (a sleeper making up for the frames
+  // it slept through); the current step for any older one.
+  static constexpr int kRecentFrames = 64;
+  static float deltaTimeOf(long long frame) {
+    if (frame > s_.frame || frame <= s_.frame - kRecentFrames || frame < 0) return s_.delta;
+    return recent_[static_cast<size_t>(frame) % kRecentFrames];
+  }
 
   // Frame loop only: advance by one frame of `realStep` seconds.
   static void Advance(float realStep) {
@@ -23,8 +31,12 @@ class Time {
     s_.time += s_.delta;
     s_.real += realStep;
     ++s_.frame;
+    recent_[static_cast<size_t>(s_.frame) % kRecentFrames] = s_.delta;
   }
-  static void Reset() { s_ = State{0, 0, 1, 0, 0, 0}; }
+  static void Reset() {
+    s_ = State{0, 0, 1, 0, 0, 0};
+    for (float& d : recent_) d = 0;
+  }
 
  private:
   struct State {
@@ -33,6 +45,7 @@ class Time {
     long long frame;
   };
   static inline State s_{0, 0, 1, 0, 0, 0};
+  static inline float recent_[kRecentFrames] = {};
 };
 
 }  // namespace fw

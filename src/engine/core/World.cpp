@@ -30,6 +30,8 @@ void SetWait(RoutineWait& w, RoutineWait::Kind kind, double seconds) {
 
 World::World() {
   assert(!g_world && "one World at a time");
+  updaters_.place = &Component::updatePlace_;
+  lateUpdaters_.place = &Component::latePlace_;
   g_world = this;
   Time::Reset();
   persistent_ = std::make_unique<Scene>("Kept", -1);
@@ -337,11 +339,13 @@ void World::Activate(GameObject* root) {
 }
 
 void World::Deactivate(GameObject* go) {
-  for (auto& c : go->components_)
+  for (auto& c : go->components_) {
+    c->Wake();  // a nap ends with the object's activity
     if (c->enabledCalled_ && !c->destroyed_) {
       c->enabledCalled_ = false;
       c->OnDisable();
     }
+  }
   std::vector<Transform*> kids = go->transform_.children_;
   for (Transform* ch : kids)
     if (ch->gameObject()->activeSelf()) Deactivate(ch->gameObject());
@@ -640,6 +644,28 @@ void World::RunStarts() {
 }
 
 
+void World::Join(PerFrameList& list, Component* c) {
+  c->*list.place = static_cast<uint32_t>(list.calls.size());
+  list.calls.push_back(c);
+  list.naps.push_back({c->napFrom_, c->napUntil_});
+}
+
+void World::NapChanged(Component* c) {
+  for (PerFrameList* list : {&updaters_, &lateUpdaters_}) {
+    const uint32_t at = c->*list->place;
+    if (at < list->calls.size() && list->calls[at] == c) list->naps[at] = {c->napFrom_, c->napUntil_};
+  }
+}
+
+bool World::UpdatePassed(const Component* c) const {
+  const long long frame = Time::frameCount();
+  if (updaters_.doneFrame == frame) return true;
+  if (updaters_.runningFrame != frame) return false;
+  // Not in the list: it has no place in this loop (it joins at the next one).
+  const uint32_t at = c->updatePlace_;
+  return at >= updaters_.calls.size() || updaters_.calls[at] != c || at <= updaters_.cursor;
+}
+
 void World::RunPerFrame(PerFrameList& list, void (Component::*call)(), bool Component::*none) {
   // Most components have no per-frame work: once a component showed it has none, the list of
   // those to call leaves it out, in creation order like the components themselves. New
@@ -647,38 +673,71 @@ void World::RunPerFrame(PerFrameList& list, void (Component::*call)(), bool Comp
   // is made afresh only after destroyed ones were taken out.
   if (list.compaction != compactions_) {
     list.calls.clear();
+    list.naps.clear();
     list.scanned = 0;
     list.holes = 0;
     list.compaction = compactions_;
   }
   if (list.holes) {
-    list.calls.erase(std::remove(list.calls.begin(), list.calls.end(), nullptr), list.calls.end());
+    size_t kept = 0;
+    for (size_t i = 0; i < list.calls.size(); ++i) {
+      Component* c = list.calls[i];
+      if (!c) continue;
+      if (kept != i) {
+        list.calls[kept] = c;
+        list.naps[kept] = list.naps[i];
+        c->*list.place = static_cast<uint32_t>(kept);
+      }
+      ++kept;
+    }
+    list.calls.resize(kept);
+    list.naps.resize(kept);
     list.holes = 0;
   }
-  for (size_t i = list.scanned; i < components_.size(); ++i)
-    if (!(components_[i]->*none)) list.calls.push_back(components_[i]);
+  for (size_t i = list.scanned; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (!(c->*none)) Join(list, c);
+    else c->*list.place = Component::kNoPlace;
+  }
   list.scanned = components_.size();
   // Components made during the loop join at the next frame.
   const size_t n = list.calls.size();
-  // The components lie all over the heap: asking for the ones a few places ahead lets their
-  // loads overlap instead of waiting for each in turn.
+  const long long frame = Time::frameCount();
+  list.runningFrame = frame;
+  list.cursor = 0;
+  // The components lie all over the heap: asking for the next few awake ones ahead lets their
+  // loads overlap instead of waiting for each in turn. Sleepers are passed from the naps alone.
+  auto awake = [&](size_t i) { return frame < list.naps[i].from || frame >= list.naps[i].until; };
   constexpr size_t kAhead = 8;
+  size_t ahead = 0, lead = 0;  // the awake ones in (i, ahead) were asked for: `lead` of them
   for (size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) {
-      const char* ahead = reinterpret_cast<const char*>(list.calls[i + kAhead]);
-      __builtin_prefetch(ahead);
-      __builtin_prefetch(ahead + 64);
+    if (!awake(i)) continue;
+    if (i < ahead) {
+      if (lead) --lead;
+    } else {
+      ahead = i + 1;
     }
+    for (; ahead < n && lead < kAhead; ++ahead)
+      if (awake(ahead) && list.calls[ahead]) {
+        const char* next = reinterpret_cast<const char*>(list.calls[ahead]);
+        __builtin_prefetch(next);
+        __builtin_prefetch(next + 64);
+        ++lead;
+      }
     Component* c = list.calls[i];
+    if (!c) continue;
     if (c->*none || !c->started_ || !c->enabled_ || c->destroyed_ || !c->treeActive_) continue;
+    list.cursor = i;
     (c->*call)();
     if (c->*none) {
       // It has nothing to do each frame: its place is given up now (a light switched on for
       // the first time must not send the whole list to be made again).
       list.calls[i] = nullptr;
+      c->*list.place = Component::kNoPlace;
       ++list.holes;
     }
   }
+  list.doneFrame = frame;
 }
 
 void World::Step(float realStep) {

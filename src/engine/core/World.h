@@ -14,6 +14,8 @@
 //      advances the sources and feeds its backend
 //   9. end-of-frame routines, then the end-of-frame phase of the systems
 //  10. destruction, then a scene load asked for during the frame
+// A component asleep (Component::SleepFrames) is passed by the Update and LateUpdate loops from a
+// dense array of naps beside their calls, without a visit to it.
 //
 // Systems: one of each kind per World, made on first need (Ensure) with null backends, so a World
 // starts clean and a test needs no set-up; the program attaches the real backends to them. Within
@@ -154,6 +156,9 @@ class World {
   void Activate(GameObject* root);    // Awake/OnEnable down a newly active tree
   void Deactivate(GameObject* root);  // OnDisable down a newly inactive tree
   void EnableComponent(Component* c, bool enable);
+  // A component's nap changed: its places in the per-frame lists learn it.
+  void NapChanged(Component* c);
+  bool UpdatePassed(const Component* c) const;
 
  private:
   struct RoutineEntry {
@@ -213,15 +218,24 @@ class World {
   uint64_t compactions_ = 0;      // counts the times destroyed components left `components_`
   // The components a per-frame call still reaches: the first `scanned` of `components_` were
   // looked at; made afresh after a compaction. A component found to have nothing to do leaves a
-  // hole (null), closed before the next loop.
+  // hole (null), closed before the next loop. Beside each call, its component's nap, so that the
+  // loop passes a sleeper without a visit to it; each component knows its place (`place`).
+  struct Nap {
+    long long from = 0, until = 0;
+  };
   struct PerFrameList {
     std::vector<Component*> calls;
+    std::vector<Nap> naps;
     size_t scanned = 0;
     uint64_t compaction = ~uint64_t(0);
     size_t holes = 0;
+    uint32_t Component::*place = nullptr;
+    long long runningFrame = -1, doneFrame = -1;
+    size_t cursor = 0;  // the call under way while running
   };
   PerFrameList updaters_, lateUpdaters_;
   void RunPerFrame(PerFrameList& list, void (Component::*call)(), bool Component::*none);
+  static void Join(PerFrameList& list, Component* c);
   std::vector<SystemEntry> systems_;  // by slot
   std::vector<RoutineEntry> routines_;
   std::vector<TimedCall> timedCalls_;

@@ -32,20 +32,19 @@ void RadarItem::SetMaterial(const MaterialPtr& val) {
 
 void RadarItem::HoldFrames(int frames) {
   hold_.Set(frames);
+  SleepFrames(frames);  // nothing to do in them
 }
 
 void RadarItem::Release() {
-  const bool leftOutNow = leftOutIn_ == Time::frameCount();
+  // Left out in this frame: asleep or held when the loop passed its place.
+  const bool leftOutNow = hold_.Holds(Time::frameCount()) && UpdatePassed();
   hold_.Clear();
-  leftOutIn_ = -1;
+  Wake();
   if (leftOutNow && live()) Update();
 }
 
 void RadarItem::Update() {
-  if (const long long frame = Time::frameCount(); hold_.Holds(frame)) {
-    leftOutIn_ = frame;
-    return;
-  }
+  if (hold_.Holds(Time::frameCount())) return;
   Transform* owner = transform()->parent();
   if (!owner) return;
   // A marker that gets its frame is active already: only hiding it changes anything.

@@ -30,8 +30,8 @@ class RadarItem : public Component {
   bool IsEnabled() const { return enabledStatus; }
 
   // Level of detail for a far owner of a large city: the marker is not placed in the `frames`
-  // frames after this one (its owner is not looked at then either). Release ends it now and
-  // places the marker if it was left out in this frame.
+  // frames after this one (its owner is not looked at then either), and sleeps through them.
+  // Release ends it now and places the marker if it was left out in this frame.
   void HoldFrames(int frames);
   void Release();
 
@@ -48,8 +48,7 @@ class RadarItem : public Component {
   uint64_t ownerVersion_ = 0;
   uint64_t ownVersion_ = 0;
   float placedHeight_ = 0;
-  FrameHold hold_;  // frames in which the marker is left out
-  long long leftOutIn_ = -1;                 // the last frame left out
+  FrameHold hold_;  // frames in which the marker is left out (it sleeps through them)
 };
 
 }  // namespace fw::game

@@ -171,6 +171,7 @@ void Car::RandomizeEnergySettings(float lbme, float ubme, float lbie, float ubie
   upperBoundInitialEnergyPercent = ubie;
   energyConsumptionRate = ecr;
   randomizeEnergySettings = true;
+  Wake();  // a draw is never put off
 }
 
 float Car::CarCameraSeparation() const {
@@ -190,11 +191,14 @@ void Car::CheckVisibility() {
   if (!r) return;
   std::lock_guard<std::mutex> lock(visibilityToken.m);
   visibleByAnyCamera = r->isVisible();
+  if (visibleByAnyCamera) Wake();
 }
 
+// A car seen, or one that starts a sound, is woken from a far taxi's sleep: both end its wait.
 void Car::OnBecameVisible() {
   std::lock_guard<std::mutex> lock(visibilityToken.m);
   visibleByAnyCamera = true;
+  Wake();
 }
 
 void Car::OnBecameInvisible() {
@@ -216,6 +220,7 @@ void Car::RunningSound() {
   src->loop = true;
   src->Play();
   soundStarted = true;
+  Wake();
 }
 
 void Car::OneShot(const AudioClipPtr& clip) {
@@ -223,6 +228,7 @@ void Car::OneShot(const AudioClipPtr& clip) {
   if (!src || !clip) return;
   src->PlayOneShot(clip);
   soundStarted = true;
+  Wake();
 }
 
 void Car::AcceleratingSound() { OneShot(carAccelerateSound); }

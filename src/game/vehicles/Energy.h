@@ -32,7 +32,7 @@ class Energy : public Component {
   void RandomizeEnergy(float minPercent, float maxPercent);
 
   // With what a held store has gathered already taken off.
-  float GetEnergy() const { return energy - heldDrain_; }
+  float GetEnergy() const;
   float GetMaxEnergy() const { return maxEnergy; }
   void SetMaxEnergy(float amount);
   float GetConsumptionRate() const { return consumptionRate; }
@@ -47,22 +47,29 @@ class Energy : public Component {
 
   // Level of detail for a far car of a large city: the per-frame drain of the `frames` frames
   // after this one is only gathered (no level event); the first frame after them takes it all
-  // at once with its own and classifies once, so the amount over time stays the same.
+  // at once with its own and classifies once, so the amount over time stays the same. A
+  // consuming store sleeps through them and gathers their drain when it is next asked.
   void HoldFrames(int frames);
   // Ends a hold now: what was gathered is taken and classified at once (the car became near or
   // seen between two looks). Nothing happens without a gathered frame.
   void Settle();
-  bool IsHolding() const { return held_; }
+  bool IsHolding() const;
 
   void Start() override;
   void Update() override;
 
  private:
   void Classify(bool fullTest);
+  // The drain gathered with that of the held frames slept through so far (up to this one, once
+  // the loop has passed the store's place in it), added frame by frame as if each had run.
+  float Gathered(long long through, bool* any) const;
+  long long Passed() const;  // the last frame whose place the loop has passed
+  void CatchUp(long long through);
 
   FrameHold hold_;  // frames that only gather
   float heldDrain_ = 0;
-  bool held_ = false;  // some frame was gathered and not yet taken
+  bool held_ = false;      // some frame was gathered and not yet taken
+  long long counted_ = 0;  // the last frame whose drain is in heldDrain_ (or was taken)
 };
 
 }  // namespace fw::game

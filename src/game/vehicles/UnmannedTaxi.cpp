@@ -10,6 +10,7 @@
 #include "engine/core/StateWriter.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/render/Camera.h"
@@ -17,6 +18,7 @@
 #include "game/lighting/Beamlight.h"
 #include "game/passengers/Passenger.h"
 #include "game/screens/LocalizationManager.h"
+#include "game/cameras/CameraTravel.h"
 #include "game/vehicles/TaxiFlag.h"
 
 namespace fw::game {
@@ -53,7 +55,7 @@ void UnmannedTaxi::Awake() {
   energyShown = nullptr;  // a copy of a live taxi finds its own parts' state
   beamModeKnown = false;
   farDetail = pausedByDistance = false;
-  farFramesLeft = 0;
+  farLookAt = 0;
   othersWait = false;
   soundStarted = true;  // its source is looked at in its first frame
   jitterState = static_cast<uint64_t>(Random::Range(0, 0x7fffffff)) * 2654435761u + 1;
@@ -70,43 +72,43 @@ void UnmannedTaxi::Update() {
   // A far taxi of a large city, still unseen and silent, between two looks: its picture and sound
   // would not change, its store gathers its drain at the rate of the last look (the crowd moves
   // it no more often either) and its marker stays put. A pending energy draw is never put off.
-  if (farFramesLeft > 0 && MayWait()) {
-    --farFramesLeft;
+  // It sleeps meanwhile; whatever could end the wait wakes it, and it looks again here.
+  if (farLookAt > Time::frameCount() && MayWait()) {
+    SleepUntilLook();
     return;
   }
-  farFramesLeft = 0;
+  farLookAt = 0;
   if (othersWait) EndWaits();
   Car::Update();
   LookAtCamera();
 }
 
-namespace {
-
-// The main camera's place, read once a frame for all the waiting taxis.
-struct CameraPlace {
-  long long frame = -1;
-  bool present = false;
-  Vec3 at{0, 0, 0};
-};
-CameraPlace cameraPlace;
-
-const CameraPlace& CameraNow() {
-  if (cameraPlace.frame != Time::frameCount()) {
-    Camera* cam = Camera::main();
-    cameraPlace.frame = Time::frameCount();
-    cameraPlace.present = cam != nullptr;
-    if (cam) cameraPlace.at = cam->transform()->position();
-  }
-  return cameraPlace;
+void UnmannedTaxi::OnDestroy() {
+  if (World* w = World::TryGet())
+    if (CameraTravel* travel = w->Find<CameraTravel>()) travel->Forget(this);
 }
-
-}  // namespace
 
 bool UnmannedTaxi::MayWait() const {
   if (IsVisibleByAnyCamera() || soundStarted || EnergyDrawPending()) return false;
-  // A camera that jumped (or a new one) may have come near: the taxi looks at once.
-  const CameraPlace& cam = CameraNow();
-  return cam.present && math::Distance(cam.at, lookedFrom) < farSlack;
+  // A camera that jumped (or a new one) may have come near: the taxi looks at once. The camera's
+  // place is the one read for all the taxis at the start of the frame.
+  const CameraTravel* cam = World::Get().Find<CameraTravel>();
+  return cam && cam->present() && math::Distance(cam->at(), lookedFrom) < farSlack;
+}
+
+bool UnmannedTaxi::SleepUntilLook() {
+  const long long now = Time::frameCount();
+  const int frames = static_cast<int>(farLookAt - now - 1);
+  if (frames <= 0) return false;
+  CameraTravel& travel = World::Get().Ensure<CameraTravel>();
+  // While the camera's path since this frame's reading stays shorter than this, it cannot be as
+  // far as the slack from where the taxi looked (a little kept back for rounding): the taxi could
+  // only wait on.
+  const double left = static_cast<double>(farSlack) - math::Distance(travel.at(), lookedFrom) - 1e-3;
+  if (!travel.present() || left <= 0) return false;
+  SleepFrames(frames);
+  travel.WakeAfter(this, left, farLookAt);
+  return true;
 }
 
 void UnmannedTaxi::EndWaits() {
@@ -133,12 +135,14 @@ void UnmannedTaxi::LookAtCamera() {
       const float own = a ? a->speed * Time::deltaTime() * (wait + 1) + 1 : 1;
       farSlack = distance - farDetailDistance - own;
       lookedFrom = camAt;
-      if (farSlack > 0) farFramesLeft = wait;
+      if (farSlack > 0 && wait > 0) farLookAt = Time::frameCount() + 1 + wait;
     }
-    if (farFramesLeft > 0) {
+    if (farLookAt > 0) {
+      const int wait = static_cast<int>(farLookAt - Time::frameCount() - 1);
       othersWait = true;
-      if (Energy* e = carEnergy.get()) e->HoldFrames(farFramesLeft);
-      if (RadarItem* m = GetRadarItemObject()) m->HoldFrames(farFramesLeft);
+      if (Energy* e = carEnergy.get()) e->HoldFrames(wait);
+      if (RadarItem* m = GetRadarItemObject()) m->HoldFrames(wait);
+      SleepUntilLook();
     }
   }
   if (!seen && !near) {

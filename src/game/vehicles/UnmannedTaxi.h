@@ -25,10 +25,10 @@ class UnmannedTaxi : public Car {
   LightRenderMode beamModeSet = LightRenderMode::Auto;
   bool farDetail = false;         // the taxi is far this frame
   bool pausedByDistance = false;  // its engine loop was paused for being far
-  // Frames left in which a far taxi of a large city does not look at the camera again; its
-  // store and radar marker wait with it. How far the camera may move meanwhile before the taxi
-  // could be near, and where the camera was at the look.
-  int farFramesLeft = 0;
+  // The frame in which a far taxi of a large city looks at the camera again; until then it, its
+  // store and its radar marker sleep (woken early by whatever could end the wait). How far the camera may move meanwhile before the taxi could be near, and where the
+  // camera was at the look.
+  long long farLookAt = 0;
   bool othersWait = false;  // its store and marker were told to wait at the last look
   float farSlack = 0;
   Vec3 lookedFrom{0, 0, 0};
@@ -103,6 +103,7 @@ class UnmannedTaxi : public Car {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
  protected:
   void WriteCarEntry(StateWriter& state) const override;
@@ -142,6 +143,8 @@ class UnmannedTaxi : public Car {
   bool MayWait() const;
   // The waits of the store and the marker end now (the taxi looks in this frame).
   void EndWaits();
+  // Sleeps until its next look; false if the camera's slack is too small to sleep on.
+  bool SleepUntilLook();
 };
 
 }  // namespace fw::game
