@@ -16,6 +16,7 @@ bool Component::live() const { return enabled_ && !destroyed_ && go_ && go_->act
 void Component::SetEnabled(bool e) {
   if (e == enabled_) return;
   enabled_ = e;
+  if (go_) go_->StampTree();  // those who keep answers about the object look again
   if (World* w = World::TryGet()) w->EnableComponent(this, e);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/core/PointerList.h"
+#include "engine/core/Transform.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -127,11 +128,21 @@ void RenderSystem::UpdateVisibility() {
   // on) only join or leave the list, in creation order.
   if (watchedComponents_ != world_.componentsAddedVersion()) {
     CloseHolesNow();
-    watched_.clear();
+    // Those that stayed keep their last look (both lists are in creation order); those that came
+    // or came back since the last pass get a first one.
+    std::vector<Watched> was;
+    was.swap(watched_);
+    std::sort(joined_.begin(), joined_.end());
+    size_t o = 0;
     for (Renderer* r : renderers_) {
       GameObject* go = r->gameObject();
       r->tracked_ = go && go->components().size() > 1;
-      if (r->tracked_) watched_.push_back(Watched{r, go, r->serial_});
+      if (!r->tracked_) continue;
+      while (o < was.size() && was[o].serial < r->serial_) ++o;
+      if (o < was.size() && was[o].serial == r->serial_ && !std::binary_search(joined_.begin(), joined_.end(), r))
+        watched_.push_back(was[o]);
+      else
+        watched_.push_back(Watched{r, go, r->serial_});
     }
     joined_.clear();
     left_.clear();
@@ -160,14 +171,26 @@ void RenderSystem::UpdateVisibility() {
   // Decide every renderer first, then call out: handlers may change the registry.
   std::vector<std::pair<std::shared_ptr<ObjectHandle>, bool>> changes;
   // Most renderers neither moved nor changed since the last pass, and no camera moved either:
-  // their answer is the last one. What is read to know that lies in a few places per renderer,
+  // their last look holds, which dense data tells (the stamp of the tree, the mesh shared by many).
+  // The others are looked at again, in order; what that reads lies in a few places per renderer,
   // all over the heap: those a few entries ahead are asked for early so that the loads overlap.
-  constexpr size_t kAhead = 8;
   const size_t n = watched_.size();
-  size_t untracked = 0;
+  toLook_.clear();
+  constexpr size_t kStampAhead = 16;
   for (size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) {
-      const Watched& a = watched_[i + kAhead];
+    if (i + kStampAhead < n) __builtin_prefetch(Transform::TreeStampAt(watched_[i + kStampAhead].slot));
+    const Watched& w = watched_[i];
+    if (w.held && w.heldCameras == camerasVersion_ && Transform::TreeStamp(w.slot) == w.stamp &&
+        (!w.mesh || w.mesh->version == w.meshVersion))
+      continue;
+    toLook_.push_back(static_cast<uint32_t>(i));
+  }
+  constexpr size_t kAhead = 8;
+  const size_t m = toLook_.size();
+  size_t untracked = 0;
+  for (size_t k = 0; k < m; ++k) {
+    if (k + kAhead < m) {
+      const Watched& a = watched_[toLook_[k + kAhead]];
       const char* r = reinterpret_cast<const char*>(a.renderer);
       const char* go = reinterpret_cast<const char*>(a.go);
       __builtin_prefetch(r);
@@ -178,7 +201,7 @@ void RenderSystem::UpdateVisibility() {
       __builtin_prefetch(go + 192);
       if (a.go) __builtin_prefetch(&a.go->components());
     }
-    Watched& w = watched_[i];
+    Watched& w = watched_[toLook_[k]];
     Renderer* r = w.renderer;
     GameObject* go = w.go;
     if (go && go->components().size() <= 1) {
@@ -188,7 +211,15 @@ void RenderSystem::UpdateVisibility() {
       ++untracked;
       continue;
     }
-    if (!go || !r->enabled() || !go->activeInHierarchy()) continue;
+    if (!go) continue;
+    // What this look is worked out from, taken before: nothing changes it during the pass.
+    w.slot = go->transform()->root()->treeSlot();
+    w.stamp = Transform::TreeStamp(w.slot);
+    w.heldCameras = camerasVersion_;
+    w.mesh = r->boundsMesh();
+    w.meshVersion = w.mesh ? w.mesh->version : 0;
+    w.held = true;
+    if (!r->enabled() || !go->activeInHierarchy()) continue;
     bool seen = false;
     const unsigned bit = go->layer() >= 0 && go->layer() < 32 ? (1u << go->layer()) : 0u;
     // Bounds only for what some camera draws: they cost a matrix for every moving object.

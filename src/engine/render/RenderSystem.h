@@ -76,8 +76,19 @@ class RenderSystem : public System {
     unsigned bit = 0;
     bool known = false;
     bool seen = false;
+    // Whether the last look still holds, from dense data alone: while the stamp of the object's
+    // tree (its root's slot), the cameras and the mesh's version are those of the last look, no
+    // input of it changed (the object's layer, being active and components, and the mesh it
+    // draws, stamp the tree; enabling or disabling the renderer takes it out of this list).
+    bool held = false;
+    uint32_t slot = 0;
+    uint64_t stamp = 0;
+    uint64_t heldCameras = 0;
+    const Mesh* mesh = nullptr;
+    uint64_t meshVersion = 0;
   };
   std::vector<Watched> watched_;
+  std::vector<uint32_t> toLook_;  // entries of `watched_` whose last look may not hold
   // Renderers that joined or left the registry since the last pass.
   std::vector<Renderer*> joined_, left_;
   uint64_t camerasVersion_ = 0;  // changes whenever a camera's frustum or mask did
