@@ -171,16 +171,21 @@ void RenderSystem::UpdateVisibility() {
   // Decide every renderer first, then call out: handlers may change the registry.
   std::vector<std::pair<std::shared_ptr<ObjectHandle>, bool>> changes;
   // Most renderers neither moved nor changed since the last pass, and no camera moved either:
-  // their last look holds, which dense data tells (the stamp of the tree, the mesh shared by many).
+  // their last look holds, which dense data tells (stamps of the tree, the mesh shared by many).
   // The others are looked at again, in order; what that reads lies in a few places per renderer,
   // all over the heap: those a few entries ahead are asked for early so that the loads overlap.
   const size_t n = watched_.size();
   toLook_.clear();
   constexpr size_t kStampAhead = 16;
   for (size_t i = 0; i < n; ++i) {
-    if (i + kStampAhead < n) __builtin_prefetch(Transform::TreeStampAt(watched_[i + kStampAhead].slot));
+    if (i + kStampAhead < n) {
+      __builtin_prefetch(Transform::TreeStampAt(watched_[i + kStampAhead].slot));
+      __builtin_prefetch(Transform::TreeStampAt(watched_[i + kStampAhead].partSlot));
+    }
     const Watched& w = watched_[i];
-    if (w.held && w.heldCameras == camerasVersion_ && Transform::TreeStamp(w.slot) == w.stamp &&
+    if (w.held && w.heldCameras == camerasVersion_ &&
+        (Transform::TreeStamp(w.slot) == w.stamp ||
+         (w.root && Transform::TreeStamp(w.partSlot) == w.partStamp && w.root->worldVersion() == w.rootVersion)) &&
         (!w.mesh || w.mesh->version == w.meshVersion))
       continue;
     toLook_.push_back(static_cast<uint32_t>(i));
@@ -213,8 +218,14 @@ void RenderSystem::UpdateVisibility() {
     }
     if (!go) continue;
     // What this look is worked out from, taken before: nothing changes it during the pass.
-    w.slot = go->transform()->root()->treeSlot();
+    const Transform* part = go->transform();
+    while (part->parent() && part->parent()->parent()) part = part->parent();
+    w.root = part->parent();
+    w.slot = (w.root ? w.root : part)->treeSlot();
     w.stamp = Transform::TreeStamp(w.slot);
+    w.partSlot = part->treeSlot();
+    w.partStamp = Transform::TreeStamp(w.partSlot);
+    w.rootVersion = w.root ? w.root->worldVersion() : 0;
     w.heldCameras = camerasVersion_;
     w.mesh = r->boundsMesh();
     w.meshVersion = w.mesh ? w.mesh->version : 0;

@@ -16,6 +16,7 @@ namespace fw {
 class Camera;
 class Light;
 class Renderer;
+class Transform;
 
 class RenderSystem : public System {
  public:
@@ -77,12 +78,16 @@ class RenderSystem : public System {
     bool known = false;
     bool seen = false;
     // Whether the last look still holds, from dense data alone: while the stamp of the object's
-    // tree (its root's slot), the cameras and the mesh's version are those of the last look, no
-    // input of it changed (the object's layer, being active and components, and the mesh it
-    // draws, stamp the tree; enabling or disabling the renderer takes it out of this list).
+    // tree, the cameras and the mesh's version are those of the last look, no input of it changed
+    // (the object's layer, being active and components, and the mesh it draws, stamp the tree;
+    // enabling or disabling the renderer takes it out of this list). Many trees hang under one
+    // holder (all the taxis), whose stamp changes with any of them: then the stamp of the part
+    // just below the root and the root's own world matrix (shared, so read from cache) tell.
     bool held = false;
-    uint32_t slot = 0;
-    uint64_t stamp = 0;
+    uint32_t slot = 0, partSlot = 0;
+    uint64_t stamp = 0, partStamp = 0;
+    const Transform* root = nullptr;  // null: the object's transform is the root
+    uint64_t rootVersion = 0;
     uint64_t heldCameras = 0;
     const Mesh* mesh = nullptr;
     uint64_t meshVersion = 0;
