@@ -83,16 +83,21 @@ class RenderSystem : public System {
     // enabling or disabling the renderer takes it out of this list). Many trees hang under one
     // holder (all the taxis), whose stamp changes with any of them: then the stamp of the part
     // just below the root and the root's own world matrix (shared, so read from cache) tell.
-    bool held = false;
-    uint32_t slot = 0, partSlot = 0;
-    uint64_t stamp = 0, partStamp = 0;
-    const Transform* root = nullptr;  // null: the object's transform is the root
-    uint64_t rootVersion = 0;
-    uint64_t heldCameras = 0;
-    const Mesh* mesh = nullptr;
-    uint64_t meshVersion = 0;
+    struct Hold {
+      uint32_t slot = 0, partSlot = 0;
+      uint64_t stamp = 0;  // 0: no look to hold to (stamps are never 0)
+      uint64_t partStamp = 0;
+      const Transform* root = nullptr;  // null: the object's transform is the root
+      uint64_t rootVersion = 0;
+      const Mesh* mesh = nullptr;
+      uint64_t meshVersion = 0;
+    } hold;
   };
   std::vector<Watched> watched_;
+  // The holds of `watched_` side by side, which is all that most passes read; `watched_`'s own
+  // copies are brought up to date only when the list changes.
+  std::vector<Watched::Hold> holds_;
+  uint64_t heldCameras_ = 0;  // the cameras every hold was taken under
   std::vector<uint32_t> toLook_;  // entries of `watched_` whose last look may not hold
   // Renderers that joined or left the registry since the last pass.
   std::vector<Renderer*> joined_, left_;
