@@ -69,6 +69,7 @@ class RenderSystem : public System {
   // With each, what its last answer was worked out from: its bounds, its layer's bit and the
   // cameras (by `camerasVersion_`).
   struct Watched {
+    Watched(Renderer* r, GameObject* g, uint64_t s) : renderer(r), go(g), serial(s) {}
     Renderer* renderer;
     GameObject* go;
     uint64_t serial;  // the renderer's creation order
