@@ -189,10 +189,44 @@ TEST(VisibilityChanges, EveryChangeThatTurnsTheAnswerIsHeardAtTheNextPass) {
          t.Step();
          p->transform()->SetPosition({0, 0, -30});
        }},
+      {"its grandparent moves it in", false, false,
+       [](GameObject* b, Stage& t) {
+         GameObject* top = t.s.CreateObject("Top");
+         GameObject* mid = t.s.CreateObject("Middle", top->transform());
+         b->transform()->SetParent(mid->transform());
+         t.Step();
+         top->transform()->SetPosition({-38, 0, 0});
+       }},
+      {"it is moved under a holder out of view", true, false,
+       [](GameObject* b, Stage& t) {
+         GameObject* p = t.s.CreateObject("Holder");
+         p->transform()->SetPosition({0, 0, -40});
+         t.Step();
+         b->transform()->SetParent(p->transform(), false);
+       }},
       {"the box is scaled into view", false, false, [](GameObject* b, Stage&) { b->transform()->SetLocalScale({90, 1, 1}); }},
       {"the mesh grows into view", false, false,
        [](GameObject* b, Stage&) { b->GetComponent<MeshRenderer>()->mesh = Mesh::Box({90, 1, 1}); }},
+      {"the mesh's bounds grow in place", false, false,
+       [](GameObject* b, Stage&) {
+         Mesh* m = b->GetComponent<MeshRenderer>()->mesh.get();
+         m->bounds.extents = {45, 0.5f, 0.5f};
+         ++m->version;
+       }},
+      {"the mesh is swapped for one drawn off to the side", true, false,
+       [](GameObject* b, Stage&) {
+         MeshPtr aside = Mesh::Box();
+         aside->bounds.center = {80, 0, 0};
+         b->GetComponent<MeshRenderer>()->mesh = aside;
+       }},
       {"the layer leaves the mask", true, false, [](GameObject* b, Stage&) { b->SetLayer(kLayerRadar); }},
+      {"its parent's layer is set down the tree", true, false,
+       [](GameObject* b, Stage& t) {
+         GameObject* p = t.s.CreateObject("Holder");
+         b->transform()->SetParent(p->transform());
+         t.Step();
+         p->SetLayerRecursively(kLayerRadar);
+       }},
       {"the layer comes into the mask", false, false,
        [](GameObject* b, Stage& t) {
          b->transform()->SetPosition({2, 0, 10});
@@ -208,6 +242,51 @@ TEST(VisibilityChanges, EveryChangeThatTurnsTheAnswerIsHeardAtTheNextPass) {
          t.Step();
          b->SetLayer(kLayerRadar);
        }},
+      {"the renderer is switched off", true, false,
+       [](GameObject* b, Stage&) { b->GetComponent<MeshRenderer>()->SetEnabled(false); }},
+      {"the renderer is switched on where it is seen", false, false,
+       [](GameObject* b, Stage& t) {
+         b->GetComponent<MeshRenderer>()->SetEnabled(false);
+         t.Step();
+         b->transform()->SetPosition({2, 0, 10});
+         t.Step();
+         b->GetComponent<MeshRenderer>()->SetEnabled(true);
+       }},
+      {"the object is deactivated", true, false, [](GameObject* b, Stage&) { b->SetActive(false); }},
+      {"the object is activated again where it is seen", false, false,
+       [](GameObject* b, Stage& t) {
+         b->SetActive(false);
+         t.Step();
+         b->transform()->SetPosition({2, 0, 10});
+         t.Step();
+         b->SetActive(true);
+       }},
+      {"its parent is deactivated", true, false,
+       [](GameObject* b, Stage& t) {
+         GameObject* p = t.s.CreateObject("Holder");
+         b->transform()->SetParent(p->transform());
+         t.Step();
+         p->SetActive(false);
+       }},
+      {"it is moved under an inactive holder", true, false,
+       [](GameObject* b, Stage& t) {
+         GameObject* p = t.s.CreateObject("Holder");
+         p->SetActive(false);
+         t.Step();
+         b->transform()->SetParent(p->transform());
+       }},
+      {"a component is added as it moves out", true, false,
+       [](GameObject* b, Stage&) {
+         b->AddComponent<SeenProbe>();
+         b->transform()->SetPosition({0, 0, -10});
+       }},
+      {"a component is destroyed, then it moves in", false, false,
+       [](GameObject* b, Stage& t) {
+         Component::Destroy(b->AddComponent<SeenProbe>());
+         t.Step();
+         t.Step();
+         b->transform()->SetPosition({2, 0, 10});
+       }},
       {"the camera turns away", true, true, [](GameObject*, Stage& t) { t.cam->transform()->SetEulerAngles({0, 180, 0}); }},
       {"the camera turns to it", false, true,
        [](GameObject* b, Stage& t) {
@@ -217,6 +296,14 @@ TEST(VisibilityChanges, EveryChangeThatTurnsTheAnswerIsHeardAtTheNextPass) {
        }},
       {"the camera narrows", true, true, [](GameObject*, Stage& t) { t.camera->fieldOfView = 1; }},
       {"the mask leaves the layer", true, true, [](GameObject*, Stage& t) { t.camera->cullingMask = 1u << kLayerRadar; }},
+      {"the camera moves back behind it", true, true,
+       [](GameObject*, Stage& t) { t.cam->transform()->SetPosition({0, 0, 20}); }},
+      {"a second camera that sees it comes on", false, true,
+       [](GameObject*, Stage& t) {
+         GameObject* c = t.s.CreateObject("Side camera");
+         c->transform()->SetPosition({40, 0, 0});
+         c->AddComponent<Camera>();
+       }},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -292,6 +379,75 @@ TEST(VisibilityChanges, TurnsAreToldInCreationOrderAfterRenderersComeAndGo) {
   boxes[3]->GetComponent<MeshRenderer>()->SetEnabled(true);
   t.Step();
   EXPECT_EQ(log, (std::vector<std::string>{"+a", "+b", "+c", "+d"}));
+}
+
+// Components coming and going change who hears of a renderer: the next pass tells the right
+// ones, even when nothing moved; one switched off and on meanwhile is told as it was.
+TEST(VisibilityChanges, ComponentsThatComeAndGoAreHeardAtTheNextPass) {
+  Stage t;
+  std::vector<std::string> log;
+  auto made = [&](const char* name, const Vec3& at) {
+    GameObject* go = t.s.CreateObject(name);
+    go->transform()->SetPosition(at);
+    go->AddComponent<MeshRenderer>()->mesh = Mesh::Box();
+    return go;
+  };
+  GameObject* lone = made("lone", {0, 0, 10});
+  GameObject* a = made("a", {1, 0, 10});
+  a->AddComponent<OrderProbe>()->log = &log;
+  GameObject* b = made("b", {-1, 0, 10});
+  b->AddComponent<OrderProbe>()->log = &log;
+  t.Step();
+  t.Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"+a", "+b"}));
+  log.clear();
+
+  // A listener joins a renderer that had none, which sits still in view.
+  lone->AddComponent<OrderProbe>()->log = &log;
+  t.Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"+lone"}));
+  log.clear();
+
+  // Switched off and on while a component joins another object: told it went, then it came.
+  a->GetComponent<MeshRenderer>()->SetEnabled(false);
+  a->GetComponent<MeshRenderer>()->SetEnabled(true);
+  b->AddComponent<SeenProbe>();
+  t.Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"-a", "+a"}));
+  log.clear();
+  t.Step();
+  EXPECT_TRUE(log.empty());
+
+  // Its only listener gone, a renderer is no one's business: it asks the frustum when read.
+  Component::Destroy(lone->GetComponent<OrderProbe>());
+  t.Step();
+  t.Step();
+  ASSERT_TRUE(lone->GetComponent<MeshRenderer>()->isVisible());
+  lone->transform()->SetPosition({0, 0, -10});
+  EXPECT_FALSE(lone->GetComponent<MeshRenderer>()->isVisible()) << "read where it is now";
+  t.Step();
+  EXPECT_TRUE(log.empty());
+}
+
+// One part of a tree moving makes the pass look at the whole tree again: only what turned is told.
+TEST(VisibilityChanges, ASiblingMovingTellsOnlyTheOneThatTurned) {
+  Stage t;
+  std::vector<std::string> log;
+  Transform* holder = t.s.CreateObject("Holder")->transform();
+  std::vector<GameObject*> parts;
+  for (const char* name : {"a", "b"}) {
+    GameObject* go = t.s.CreateObject(name, holder);
+    go->transform()->SetLocalPosition({0, 0, 10});
+    go->AddComponent<MeshRenderer>()->mesh = Mesh::Box();
+    go->AddComponent<OrderProbe>()->log = &log;
+    parts.push_back(go);
+  }
+  t.Step();
+  log.clear();
+  parts[1]->transform()->SetLocalPosition({0, 0, -10});
+  t.Step();
+  t.Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"-b"}));
 }
 
 TEST(CameraTest, ScreenPointsAndRaysAgree) {

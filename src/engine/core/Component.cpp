@@ -18,6 +18,7 @@ void Component::SetEnabled(bool e) {
   if (e == enabled_) return;
   enabled_ = e;
   if (!e) Wake();
+  if (go_) go_->StampTree();  // those who keep answers about the object look again
   if (World* w = World::TryGet()) w->EnableComponent(this, e);
 }
 

@@ -13,7 +13,7 @@ GameObject::~GameObject() = default;
 bool GameObject::IsDestroyed(const Component* c) { return c->destroyed_; }
 
 void GameObject::SetLayerRecursively(int l) {
-  layer_ = l;
+  SetLayer(l);
   for (Transform* c : transform_.children()) c->gameObject()->SetLayerRecursively(l);
 }
 
@@ -29,9 +29,9 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
   bool now = !template_ && active_ && parentActive;
   bool was = activeInHierarchy_;
   activeInHierarchy_ = now;
+  if (now != was) StampTree();
   for (auto& comp : components_) comp->treeActive_ = now;
   for (Transform* c : transform_.children()) c->gameObject()->UpdateActiveInHierarchy(now);
-  (void)was;
 }
 
 void GameObject::SetActive(bool a) {

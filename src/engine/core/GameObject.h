@@ -29,7 +29,11 @@ class GameObject : public Object {
   void SetTag(std::string t) { tag_ = std::move(t); }
   bool CompareTag(const std::string& t) const { return tag_ == t; }
   int layer() const { return layer_; }
-  void SetLayer(int l) { layer_ = l; }
+  void SetLayer(int l) {
+    if (l == layer_) return;
+    layer_ = l;
+    StampTree();
+  }
   // Sets the layer of this object and all below it.
   void SetLayerRecursively(int l);
 
@@ -78,6 +82,9 @@ class GameObject : public Object {
     return out;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Tells whoever keeps the stamp of this object's tree (Transform::TreeStamp) to look again
+  // although nothing moved: its layer, its being active, its components or what it draws changed.
+  void StampTree() { transform_.StampUp(Transform::NextVersion()); }
 
   // Child by slash-separated path below this object; null when absent.
   GameObject* Find(const std::string& path) const;

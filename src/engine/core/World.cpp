@@ -413,7 +413,9 @@ void World::CompactComponents() {
     // the links are cut first).
     for (auto& o : s->objects_) {
       auto& cs = o->components_;
+      const size_t had = cs.size();
       cs.erase(std::remove_if(cs.begin(), cs.end(), [](auto& c) { return c->destroyed_; }), cs.end());
+      if (cs.size() != had && !o->destroyed_) o->StampTree();  // watchers count components
     }
     for (auto& o : s->objects_) {
       if (!o->destroyed_) continue;

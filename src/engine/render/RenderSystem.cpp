@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/core/PointerList.h"
+#include "engine/core/Transform.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -125,19 +126,40 @@ void RenderSystem::UpdateVisibility() {
   // of them, and going through them all would cost a matrix each for every moving model. They are
   // sorted out again whenever components come or go; renderers that come or go (a lamp switched
   // on) only join or leave the list, in creation order.
+  // The list changes seldom: the holds go back into it first and come out again after.
+  auto holdsIn = [&] {
+    for (size_t i = 0; i < holds_.size(); ++i) watched_[i].hold = holds_[i];
+  };
+  auto holdsOut = [&] {
+    holds_.resize(watched_.size());
+    for (size_t i = 0; i < watched_.size(); ++i) holds_[i] = watched_[i].hold;
+  };
   if (watchedComponents_ != world_.componentsAddedVersion()) {
+    holdsIn();
     CloseHolesNow();
-    watched_.clear();
+    // Those that stayed keep their last look (both lists are in creation order); those that came
+    // or came back since the last pass get a first one.
+    std::vector<Watched> was;
+    was.swap(watched_);
+    std::sort(joined_.begin(), joined_.end());
+    size_t o = 0;
     for (Renderer* r : renderers_) {
       GameObject* go = r->gameObject();
       r->tracked_ = go && go->components().size() > 1;
-      if (r->tracked_) watched_.push_back(Watched{r, go, r->serial_});
+      if (!r->tracked_) continue;
+      while (o < was.size() && was[o].serial < r->serial_) ++o;
+      if (o < was.size() && was[o].serial == r->serial_ && !std::binary_search(joined_.begin(), joined_.end(), r))
+        watched_.push_back(was[o]);
+      else
+        watched_.push_back(Watched{r, go, r->serial_});
     }
     joined_.clear();
     left_.clear();
     watchedRenderers_ = renderersVersion_;
     watchedComponents_ = world_.componentsAddedVersion();
+    holdsOut();
   } else if (watchedRenderers_ != renderersVersion_) {
+    holdsIn();
     if (!left_.empty()) {
       // By address alone: a renderer that left may be gone already.
       std::sort(left_.begin(), left_.end());
@@ -156,18 +178,45 @@ void RenderSystem::UpdateVisibility() {
     std::sort(watched_.begin() + static_cast<std::ptrdiff_t>(kept), watched_.end(), bySerial);
     std::inplace_merge(watched_.begin(), watched_.begin() + static_cast<std::ptrdiff_t>(kept), watched_.end(), bySerial);
     watchedRenderers_ = renderersVersion_;
+    holdsOut();
   }
   // Decide every renderer first, then call out: handlers may change the registry.
   std::vector<std::pair<std::shared_ptr<ObjectHandle>, bool>> changes;
   // Most renderers neither moved nor changed since the last pass, and no camera moved either:
-  // their answer is the last one. What is read to know that lies in a few places per renderer,
+  // their last look holds, which dense data tells (stamps of the tree, the mesh shared by many).
+  // The others are looked at again, in order; what that reads lies in a few places per renderer,
   // all over the heap: those a few entries ahead are asked for early so that the loads overlap.
-  constexpr size_t kAhead = 8;
   const size_t n = watched_.size();
-  size_t untracked = 0;
+  // Every hold was taken under the cameras of the pass that took it, and every one that does
+  // not hold is taken again below: so all were taken under `heldCameras_`.
+  const bool camerasHeld = heldCameras_ == camerasVersion_;
+  toLook_.clear();
+  constexpr size_t kStampAhead = 16;
   for (size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) {
-      const Watched& a = watched_[i + kAhead];
+    if (i + kStampAhead < n) {
+      __builtin_prefetch(Transform::TreeStampAt(holds_[i + kStampAhead].slot));
+      __builtin_prefetch(Transform::TreeStampAt(holds_[i + kStampAhead].partSlot));
+    }
+    const Watched::Hold& h = holds_[i];
+    if (camerasHeld && h.stamp &&
+        (Transform::TreeStamp(h.slot) == h.stamp ||
+         (h.root && Transform::TreeStamp(h.partSlot) == h.partStamp && h.root->worldVersion() == h.rootVersion)) &&
+        (!h.mesh || h.mesh->version == h.meshVersion))
+      continue;
+    toLook_.push_back(static_cast<uint32_t>(i));
+  }
+  heldCameras_ = camerasVersion_;
+  constexpr size_t kAhead = 8;
+  const size_t m = toLook_.size();
+  size_t untracked = 0;
+  for (size_t k = 0; k < m; ++k) {
+    if (k + 2 * kAhead < m) {
+      const char* e = reinterpret_cast<const char*>(&watched_[toLook_[k + 2 * kAhead]]);
+      __builtin_prefetch(e);
+      __builtin_prefetch(e + sizeof(Watched) - 1);
+    }
+    if (k + kAhead < m) {
+      const Watched& a = watched_[toLook_[k + kAhead]];
       const char* r = reinterpret_cast<const char*>(a.renderer);
       const char* go = reinterpret_cast<const char*>(a.go);
       __builtin_prefetch(r);
@@ -178,7 +227,8 @@ void RenderSystem::UpdateVisibility() {
       __builtin_prefetch(go + 192);
       if (a.go) __builtin_prefetch(&a.go->components());
     }
-    Watched& w = watched_[i];
+    Watched& w = watched_[toLook_[k]];
+    Watched::Hold& h = holds_[toLook_[k]];
     Renderer* r = w.renderer;
     GameObject* go = w.go;
     if (go && go->components().size() <= 1) {
@@ -188,7 +238,19 @@ void RenderSystem::UpdateVisibility() {
       ++untracked;
       continue;
     }
-    if (!go || !r->enabled() || !go->activeInHierarchy()) continue;
+    if (!go) continue;
+    // What this look is worked out from, taken before: nothing changes it during the pass.
+    const Transform* part = go->transform();
+    while (part->parent() && part->parent()->parent()) part = part->parent();
+    h.root = part->parent();
+    h.slot = (h.root ? h.root : part)->treeSlot();
+    h.stamp = Transform::TreeStamp(h.slot);
+    h.partSlot = part->treeSlot();
+    h.partStamp = Transform::TreeStamp(h.partSlot);
+    h.rootVersion = h.root ? h.root->worldVersion() : 0;
+    h.mesh = r->boundsMesh();
+    h.meshVersion = h.mesh ? h.mesh->version : 0;
+    if (!r->enabled() || !go->activeInHierarchy()) continue;
     bool seen = false;
     const unsigned bit = go->layer() >= 0 && go->layer() < 32 ? (1u << go->layer()) : 0u;
     // Bounds only for what some camera draws: they cost a matrix for every moving object.
@@ -211,9 +273,12 @@ void RenderSystem::UpdateVisibility() {
       changes.emplace_back(go->handle(), seen);
     }
   }
-  if (untracked)
+  if (untracked) {
+    holdsIn();
     watched_.erase(std::remove_if(watched_.begin(), watched_.end(), [](const Watched& w) { return !w.renderer; }),
                    watched_.end());
+    holdsOut();
+  }
   for (auto& [h, seen] : changes)
     if (auto* go = static_cast<GameObject*>(h->ptr)) TellObject(go, seen);
 }

@@ -16,6 +16,7 @@ namespace fw {
 class Camera;
 class Light;
 class Renderer;
+class Transform;
 
 class RenderSystem : public System {
  public:
@@ -68,6 +69,7 @@ class RenderSystem : public System {
   // With each, what its last answer was worked out from: its bounds, its layer's bit and the
   // cameras (by `camerasVersion_`).
   struct Watched {
+    Watched(Renderer* r, GameObject* g, uint64_t s) : renderer(r), go(g), serial(s) {}
     Renderer* renderer;
     GameObject* go;
     uint64_t serial;  // the renderer's creation order
@@ -76,8 +78,28 @@ class RenderSystem : public System {
     unsigned bit = 0;
     bool known = false;
     bool seen = false;
+    // Whether the last look still holds, from dense data alone: while the stamp of the object's
+    // tree, the cameras and the mesh's version are those of the last look, no input of it changed
+    // (the object's layer, being active and components, and the mesh it draws, stamp the tree;
+    // enabling or disabling the renderer takes it out of this list). Many trees hang under one
+    // holder (all the taxis), whose stamp changes with any of them: then the stamp of the part
+    // just below the root and the root's own world matrix (shared, so read from cache) tell.
+    struct Hold {
+      uint32_t slot = 0, partSlot = 0;
+      uint64_t stamp = 0;  // 0: no look to hold to (stamps are never 0)
+      uint64_t partStamp = 0;
+      const Transform* root = nullptr;  // null: the object's transform is the root
+      uint64_t rootVersion = 0;
+      const Mesh* mesh = nullptr;
+      uint64_t meshVersion = 0;
+    } hold;
   };
   std::vector<Watched> watched_;
+  // The holds of `watched_` side by side, which is all that most passes read; `watched_`'s own
+  // copies are brought up to date only when the list changes.
+  std::vector<Watched::Hold> holds_;
+  uint64_t heldCameras_ = 0;  // the cameras every hold was taken under
+  std::vector<uint32_t> toLook_;  // entries of `watched_` whose last look may not hold
   // Renderers that joined or left the registry since the last pass.
   std::vector<Renderer*> joined_, left_;
   uint64_t camerasVersion_ = 0;  // changes whenever a camera's frustum or mask did

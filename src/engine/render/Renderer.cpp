@@ -75,6 +75,15 @@ void Renderer::Unregister() {
   registered_ = false;
 }
 
+MeshSlot& MeshSlot::operator=(MeshPtr m) {
+  if (m == ptr_) return *this;
+  ptr_ = std::move(m);
+  if (GameObject* go = owner_ ? owner_->gameObject() : nullptr) go->StampTree();
+  return *this;
+}
+
+MeshRenderer::MeshRenderer(const MeshRenderer& o) : Renderer(o), mesh(this) { mesh.ptr_ = o.mesh.ptr_; }
+
 Bounds MeshRenderer::worldBounds() const {
   const Transform* t = transform();
   if (!mesh) return {t ? t->position() : Vec3{0, 0, 0}, {0, 0, 0}};

@@ -31,6 +31,9 @@ class Renderer : public Component {
   // component has nobody to tell, so the pass skips it and this asks the pass's frustums instead.
   bool isVisible() const;
   virtual Bounds worldBounds() const = 0;
+  // The mesh `worldBounds` is worked out from beside the transform (null if none): the visibility
+  // pass keeps its version to know when the bounds may have changed with nothing moving.
+  virtual const Mesh* boundsMesh() const { return nullptr; }
   bool castShadows = false;
 
   // The live World's enabled renderers (drawing order = creation order).
@@ -51,11 +54,34 @@ class Renderer : public Component {
   uint64_t serial_;  // creation order
 };
 
+// A MeshRenderer's mesh: read like a MeshPtr; putting another in stamps the object's tree, so
+// those who keep the answers worked out from the old one (the visibility pass) look again.
+class MeshSlot {
+ public:
+  explicit MeshSlot(Component* owner) : owner_(owner) {}
+  MeshSlot(const MeshSlot&) = delete;
+  MeshSlot& operator=(const MeshSlot& o) { return *this = o.ptr_; }
+  MeshSlot& operator=(MeshPtr m);
+  Mesh* get() const { return ptr_.get(); }
+  Mesh* operator->() const { return ptr_.get(); }
+  Mesh& operator*() const { return *ptr_; }
+  explicit operator bool() const { return ptr_ != nullptr; }
+  operator const MeshPtr&() const { return ptr_; }
+
+ private:
+  friend class MeshRenderer;
+  Component* owner_;
+  MeshPtr ptr_;
+};
+
 class MeshRenderer : public Renderer {
   FW_COMPONENT(MeshRenderer)
  public:
-  MeshPtr mesh;
+  MeshRenderer() = default;
+  MeshRenderer(const MeshRenderer& o);
+  MeshSlot mesh{this};
   Bounds worldBounds() const override;
+  const Mesh* boundsMesh() const override { return mesh.get(); }
 
  private:
   // The last bounds, kept while neither the transform nor the mesh changed.
