@@ -50,6 +50,35 @@ const Still kStill[] = {
      [](GameObject*, GameObject* c) { c->GetComponent<Rigidbody>()->SetEnabled(false); }, {"TriggerExit Car"}},
     {"car moved in by its parent", true, {6, 0, 0},
      [](GameObject*, GameObject* c) { c->transform()->parent()->SetPosition({-6, 0, 0}); }, {"TriggerEnter Car"}},
+    {"car moved in by re-parenting its parent", true, {6, 0, 0},
+     [](GameObject* z, GameObject* c) {
+       GameObject* mount = z->scene()->CreateObject("Mount", nullptr);
+       mount->transform()->SetPosition({-6, 0, 0});
+       c->transform()->parent()->SetParent(mount->transform(), false);
+     },
+     {"TriggerEnter Car"}},
+    // Something else in the car's tree moves: the car is where it was and nothing is heard.
+    {"a part of the car moves", true, {0, 0, 0},
+     [](GameObject* z, GameObject* c) {
+       GameObject* part = z->scene()->CreateObject("Part", c->transform());
+       part->transform()->SetLocalPosition({0, 3, 0});
+     },
+     {}},
+    {"car becomes dynamic after a query", false, {0, 0, 0},
+     [](GameObject*, GameObject* c) {
+       c->GetComponent<Rigidbody>()->isKinematic = false;
+       Physics::SyncTransforms();
+     },
+     {"CollisionEnter Car"}},
+    // A query synced the car while dynamic; kinematic again before the step, it meets nothing.
+    {"car dynamic for a query only", false, {0, 0, 0},
+     [](GameObject*, GameObject* c) {
+       c->GetComponent<Rigidbody>()->isKinematic = false;
+       c->transform()->SetPosition({0.1f, 0, 0});
+       Physics::SyncTransforms();
+       c->GetComponent<Rigidbody>()->isKinematic = true;
+     },
+     {}},
     // The sphere's edge is 0.015 from the box: inside a margin of 0.02, outside the default 0.01.
     {"contact offset raised", true, {1.515f, 0, 0}, [](GameObject*, GameObject*) { Physics::defaultContactOffset = 0.02f; },
      {"TriggerEnter Car"}},

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <limits>
 
 #include <glm/geometric.hpp>
@@ -70,16 +71,20 @@ struct alignas(64) Proxy {
 };
 
 // What a proxy's shape and kind were found from, apart and packed so that the step's look at every
-// collider touches little memory: while all of it holds, the proxy is not synced again.
+// collider touches little memory: while all of it holds, the proxy is not synced again. While the
+// stamp of the transform's tree holds, its version does too and the transform is not read.
+// The body's kind is not kept here: the step's start reads every body and re-syncs the colliders
+// of one whose kind differs from what they were synced with.
 struct Watch {
   const Transform* tf = nullptr;
   const Collider* col = nullptr;
-  const Rigidbody* body = nullptr;
   uint64_t version = 0;  // of the transform (0: never built)
+  uint64_t treeStamp = 0;
+  uint32_t tree = 0;  // the slot of the transform's root
   Vec3 center{0, 0, 0};
   Vec4 measures{0, 0, 0, 0};
   bool trigger = false;
-  bool kinematic = false;
+  bool dynamic = false;  // has a body that is not kinematic
 };
 
 // What pair finding reads of a proxy, copied from it into a dense array by slot: the search of a
@@ -109,6 +114,10 @@ struct Contact {
   Vec3 point, normal, relVel;
   uint64_t order;     // when it began: ended contacts exit in this order
   bool free = false;  // an empty place in `contacts`, kept for reuse
+  // Each side's list of its contacts (0: a's, 1: b's), so that the contacts that may end are
+  // found from the touched proxies alone.
+  int next[2] = {-1, -1}, prev[2] = {-1, -1};
+  uint32_t endMark = 0;  // the step that listed it as ended
 };
 
 struct Report {
@@ -157,17 +166,6 @@ Vec3 FreeRotation(const Vec3& v, RigidbodyConstraints c) {
                   RigidbodyConstraints::FreezeRotationZ);
 }
 
-// Calls `fn` on each enabled component of `go`, from a snapshot (calls may add or destroy).
-template <class F>
-void CallComponents(GameObject* go, F&& fn) {
-  if (!go) return;
-  std::vector<Ref<Component>> list;
-  list.reserve(go->components().size());
-  for (auto& c : go->components()) list.emplace_back(c.get());
-  for (auto& r : list)
-    if (Component* c = r.get(); c && c->live()) fn(c);
-}
-
 // The objects that hear about a contact of `self`: its own, and its body's if that is another.
 void Receivers(Collider* self, Ref<GameObject>& own, Ref<GameObject>& bodyObj) {
   own = Ref<GameObject>(self->gameObject());
@@ -204,8 +202,13 @@ struct PhysicsWorld::Impl {
   struct BodyWatch {
     const Transform* tf = nullptr;
     uint64_t version = 0;
+    uint64_t treeStamp = 0;  // of the transform's tree when last found still
+    uint32_t tree = 0;
     bool kinematic = false;  // as of this step's start: no game code runs before remembering
     bool still = false;
+    // A collider of the body was synced with another kind than `kinematic` (the flag changed
+    // between steps and a query synced it): the step's start syncs all of them again.
+    bool recheck = false;
   };
   std::vector<BodyWatch> bodyWatch;
   physics::HashIndex bodyOf;  // object -> index in `bodies` of the body that counts there
@@ -224,6 +227,7 @@ struct PhysicsWorld::Impl {
   // contacts
   std::vector<Detected> detected;
   std::vector<Contact> contacts;  // in no order; `order` says when each began
+  std::vector<int> contactHead;   // by slot: its first contact, or -1
   std::vector<int> freeContacts;
   uint64_t nextOrder = 0;
   std::vector<int> enters, ended;
@@ -242,6 +246,29 @@ struct PhysicsWorld::Impl {
   std::vector<Report> events;
   size_t delivering = 0;  // the report being delivered while dispatching
   bool dispatching = false;
+  // The snapshots of CallComponents, one per depth of calls in calls; kept for reuse (a deque:
+  // a deeper one added does not move the outer ones).
+  std::deque<std::vector<Ref<Component>>> callLists;
+  size_t callDepth = 0;
+
+  // Calls `fn` on each enabled component of `go`, from a snapshot (calls may add or destroy).
+  template <class F>
+  void CallComponents(GameObject* go, F&& fn) {
+    if (!go) return;
+    if (callLists.size() <= callDepth) callLists.emplace_back();
+    std::vector<Ref<Component>>& list = callLists[callDepth];
+    struct Depth {
+      size_t& depth;
+      std::vector<Ref<Component>>& list;
+      ~Depth() {
+        list.clear();
+        --depth;
+      }
+    } depth{++callDepth, list};
+    for (auto& c : go->components()) list.emplace_back(c.get());
+    for (auto& r : list)
+      if (Component* c = r.get(); c && c->live()) fn(c);
+  }
 
   // A collider switched off by a call in this delivery hears no more of its pending enters, and
   // those contacts end silently.
@@ -300,7 +327,6 @@ struct PhysicsWorld::Impl {
     touchedFlag[slot] = 1;
     touched.push_back(slot);
   }
-  bool IsTouched(int slot) const { return size_t(slot) < touchedFlag.size() && touchedFlag[slot] != 0; }
   // The colliders on a body's object and below it may now belong to it.
   void MarkBelow(const Transform* t) {
     for (const auto& c : t->gameObject()->components())
@@ -512,9 +538,11 @@ struct PhysicsWorld::Impl {
     }
     p.trigger = p.col->isTrigger;
     p.motion = !p.body ? kStatic : (p.body->isKinematic ? kKinematic : kDynamic);
-    w.body = p.body;
+    if (p.body && p.body->isKinematic != bodyWatch[p.body->index_].kinematic) bodyWatch[p.body->index_].recheck = true;
     w.trigger = p.trigger;
-    w.kinematic = p.motion == kKinematic;
+    w.dynamic = p.motion == kDynamic;
+    w.tree = t->root()->treeSlot();
+    w.treeStamp = Transform::TreeStamp(w.tree);
     if (moved || lookForBody || !p.inGrid) GridUpdate(slot);
     Mirror(slot);
     if (moved || !wasListed || p.body != oldBody || p.trigger != oldTrigger || p.motion != oldMotion ||
@@ -522,15 +550,20 @@ struct PhysicsWorld::Impl {
       Touch(slot);
   }
 
-  // Whether anything the proxy was synced from differs now.
-  bool Stale(int slot) const {
-    const Watch& w = watch[slot];
-    if (w.tf->worldVersion() != w.version) return true;
+  // Whether anything the proxy was synced from differs now (the body's kind is looked at when
+  // the step starts).
+  bool Stale(int slot) {
+    Watch& w = watch[slot];
+    if (w.version == 0 || Transform::TreeStamp(w.tree) != w.treeStamp) {
+      if (w.tf->worldVersion() != w.version) return true;
+      // Something else in its tree moved: it is where it was.
+      w.tree = w.tf->root()->treeSlot();
+      w.treeStamp = Transform::TreeStamp(w.tree);
+    }
     const Collider* c = w.col;
     if (c->isTrigger != w.trigger || std::memcmp(&c->center, &w.center, sizeof w.center) != 0) return true;
     const Vec4 measures = c->shapeMeasures();
-    if (std::memcmp(&measures, &w.measures, sizeof measures) != 0) return true;
-    return w.body && w.body->isKinematic != w.kinematic;
+    return std::memcmp(&measures, &w.measures, sizeof measures) != 0;
   }
 
   // Syncs the stale proxies, in slot order (near the order their objects were made in, so memory
@@ -542,15 +575,15 @@ struct PhysicsWorld::Impl {
       if (slot + kAhead < n) {
         const Watch& ahead = watch[slot + kAhead];
         if (ahead.col) {
-          Prefetch(ahead.tf, 3);
           Prefetch(ahead.col, 2);
-          if (ahead.body) Prefetch(ahead.body, 2);
+          if (ahead.version == 0 || Transform::TreeStamp(ahead.tree) != ahead.treeStamp) Prefetch(ahead.tf, 3);
         }
       }
-      const Watch& w = watch[slot];
+      if (slot + 2 * kAhead < n) Prefetch(Transform::TreeStampAt(watch[slot + 2 * kAhead].tree));
+      Watch& w = watch[slot];
       if (!w.col) continue;
       if (Stale(int(slot))) SyncProxy(int(slot));
-      else if (w.body && !w.kinematic) Touch(int(slot));
+      else if (w.dynamic) Touch(int(slot));
     }
   }
 
@@ -780,8 +813,41 @@ struct PhysicsWorld::Impl {
   static EventType EnterOf(Kind k) { return k == kTrigger ? kTriggerEnter : kCollisionEnter; }
   static EventType ExitOf(Kind k) { return k == kTrigger ? kTriggerExit : kCollisionExit; }
 
+  int SideOf(int i, int slot) const { return contacts[i].a == slot ? 0 : 1; }
+  void Link(int i) {
+    Contact& c = contacts[i];
+    for (int k = 0; k < 2; ++k) {
+      const int slot = k ? c.b : c.a;
+      const int head = contactHead[slot];
+      c.prev[k] = -1;
+      c.next[k] = head;
+      if (head >= 0) contacts[head].prev[SideOf(head, slot)] = i;
+      contactHead[slot] = i;
+    }
+  }
+  void Unlink(int i) {
+    Contact& c = contacts[i];
+    for (int k = 0; k < 2; ++k) {
+      const int slot = k ? c.b : c.a;
+      const int p = c.prev[k], n = c.next[k];
+      if (p >= 0) contacts[p].next[SideOf(p, slot)] = n;
+      else contactHead[slot] = n;
+      if (n >= 0) contacts[n].prev[SideOf(n, slot)] = p;
+    }
+  }
+  // The contacts of `slot`, in no order.
+  template <class F>
+  void EachContactOf(int slot, F&& fn) {
+    for (int i = contactHead[slot]; i >= 0;) {
+      const int next = contacts[i].next[SideOf(i, slot)];
+      fn(i);
+      i = next;
+    }
+  }
+
   void FreeContact(int i) {
     Contact& c = contacts[i];
+    Unlink(i);
     --proxies[c.a].contacts;
     --proxies[c.b].contacts;
     c.free = true;
@@ -823,11 +889,13 @@ struct PhysicsWorld::Impl {
       contacts[i].kind = detected[di].kind;
       enters.push_back(i);
     }
-    if (!touched.empty())
-      for (int i = 0; i < int(contacts.size()); ++i) {
-        const Contact& c = contacts[i];
-        if (!c.free && c.seen != stamp && (IsTouched(c.a) || IsTouched(c.b))) ended.push_back(i);
-      }
+    for (int s : touched)
+      EachContactOf(s, [&](int i) {
+        Contact& c = contacts[i];
+        if (c.seen == stamp || c.endMark == stamp) return;
+        c.endMark = stamp;
+        ended.push_back(i);
+      });
     ByOrder(ended);
     for (int i : ended) {
       Queue(ExitOf(contacts[i].kind), contacts[i]);
@@ -848,6 +916,7 @@ struct PhysicsWorld::Impl {
       contacts[i] = {key, d.a, d.b, d.kind, stamp, d.info.point, d.info.normal, d.relVel, ++nextOrder, false};
       bool inserted = false;
       contactIndex.Insert(key, inserted) = i;
+      Link(i);
       ++proxies[d.a].contacts;
       ++proxies[d.b].contacts;
       enters.push_back(i);
@@ -879,9 +948,14 @@ struct PhysicsWorld::Impl {
     for (size_t i = 0; i < bodies.size(); ++i) {
       if (i + kAhead < bodies.size()) Prefetch(bodies[i + kAhead], 3);
       Rigidbody* b = bodies[i];
-      bodyWatch[i].kinematic = b->isKinematic;
+      BodyWatch& bw = bodyWatch[i];
+      if (bw.recheck || bw.kinematic != b->isKinematic) MarkBelow(b->transform());
+      bw.recheck = false;
+      bw.kinematic = b->isKinematic;
       if (b->isKinematic) {
-        b->accel_ = b->deltaV_ = Vec3(0);
+        // Forces on a kinematic body are dropped; left as they are when there are none, so that
+        // a still body's memory is only read.
+        if (b->accel_ != Vec3(0) || b->deltaV_ != Vec3(0)) b->accel_ = b->deltaV_ = Vec3(0);
         continue;
       }
       b->solveIndex_ = int(dynamicBodies.size());
@@ -905,12 +979,22 @@ struct PhysicsWorld::Impl {
 
   void RememberPositions() {
     for (size_t i = 0; i < bodies.size(); ++i) {
-      if (i + kAhead < bodies.size()) Prefetch(bodyWatch[i + kAhead].tf, 3);
+      if (i + kAhead < bodies.size()) {
+        const BodyWatch& ahead = bodyWatch[i + kAhead];
+        if (!ahead.still || Transform::TreeStamp(ahead.tree) != ahead.treeStamp) Prefetch(ahead.tf, 3);
+      }
+      if (i + 2 * kAhead < bodies.size()) Prefetch(Transform::TreeStampAt(bodyWatch[i + 2 * kAhead].tree));
       BodyWatch& w = bodyWatch[i];
       uint64_t version = 0;
       if (w.kinematic) {
+        // Nothing in its tree moved since it was found still: skipped without reading the body.
+        if (w.still && Transform::TreeStamp(w.tree) == w.treeStamp) continue;
         version = w.tf->worldVersion();
-        if (w.still && version == w.version) continue;
+        if (w.still && version == w.version) {
+          w.tree = w.tf->root()->treeSlot();
+          w.treeStamp = Transform::TreeStamp(w.tree);
+          continue;
+        }
       }
       Rigidbody* b = bodies[i];
       Vec3 pos = w.tf->position();
@@ -918,6 +1002,8 @@ struct PhysicsWorld::Impl {
         b->stepVelocity_ = b->hasLast_ ? (pos - b->lastPosition_) / stepDt : Vec3(0);
         w.still = b->hasLast_ && std::memcmp(&pos, &b->lastPosition_, sizeof pos) == 0;
         w.version = version;
+        w.tree = w.tf->root()->treeSlot();
+        w.treeStamp = Transform::TreeStamp(w.tree);
       } else {
         b->stepVelocity_ = b->velocity;
         w.still = false;
@@ -1125,6 +1211,7 @@ void PhysicsWorld::Add(Collider* c) {
     m.proxies.emplace_back();
     m.watch.emplace_back();
     m.pairData.emplace_back();
+    m.contactHead.push_back(-1);
   }
   Proxy& p = m.proxies[slot];
   p = Proxy{};
@@ -1152,8 +1239,13 @@ void PhysicsWorld::Remove(Collider* c, bool reportExits) {
         if (pr.first == m.proxies[k.a].col && pr.second == m.proxies[k.b].col) return true;
       return false;
     };
-    m.DropContacts([&](const Contact& k) { return k.a == slot || k.b == slot; },
-                   [&](const Contact& k) { return reportExits && !isSilent(k); });
+    std::vector<int> gones;
+    m.EachContactOf(slot, [&](int i) { gones.push_back(i); });
+    m.ByOrder(gones);
+    for (int i : gones) {
+      if (reportExits && !isSilent(m.contacts[i])) m.Queue(Impl::ExitOf(m.contacts[i].kind), m.contacts[i]);
+      m.FreeContact(i);
+    }
   }
   m.GridErase(slot);
   m.Unlist(slot);
@@ -1171,7 +1263,10 @@ void PhysicsWorld::Add(Rigidbody* b) {
   if (!b || b->index_ >= 0) return;
   b->index_ = int(m.bodies.size());
   m.bodies.push_back(b);
-  m.bodyWatch.push_back({b->transform(), 0, false, false});
+  Impl::BodyWatch bw;
+  bw.tf = b->transform();
+  bw.kinematic = b->isKinematic;
+  m.bodyWatch.push_back(bw);
   bool inserted = false;
   int& v = m.bodyOf.Insert(Impl::ObjectKey(b->gameObject()), inserted);
   if (inserted) v = b->index_;  // the first body on an object counts
@@ -1210,7 +1305,7 @@ void PhysicsWorld::Remove(Rigidbody* b) {
     Proxy& p = m.proxies[m.movers[k]];
     if (p.body != b) continue;
     Impl::SetBody(p, nullptr);
-    m.watch[m.movers[k]].body = nullptr;
+    m.watch[m.movers[k]].dynamic = false;
     m.pairData[m.movers[k]].body = nullptr;
     m.MarkPending(m.movers[k]);
   }
