@@ -70,17 +70,43 @@ struct alignas(64) Proxy {
   ContactInfo memoInfo;
 };
 
+// The loops over every collider or body are bound by memory, not work: what an entry a few places
+// ahead will read is asked for early, so that the waits overlap.
+constexpr size_t kAhead = 8;
+inline void Prefetch(const void* p, int lines = 1) {
+  for (int i = 0; i < lines; ++i) __builtin_prefetch(static_cast<const char*>(p) + 64 * i);
+}
+
+// Tells that a transform's world matrix held without reading the transform: its own stamp holds
+// while neither it nor anything below it moved or was re-parented, and its parent's world version
+// is read from the parent (for a city of taxis under one holder, one object kept in cache).
+struct PoseWatch {
+  const Transform* parent = nullptr;
+  uint64_t parentVersion = 0;
+  uint64_t stamp = 0;  // 0: not taken
+  uint32_t slot = 0;
+  // The parent is only read while the stamp holds: the transform still has it.
+  bool Holds() const {
+    return stamp != 0 && Transform::TreeStamp(slot) == stamp && (!parent || parent->worldVersion() == parentVersion);
+  }
+  void Take(const Transform* t) {
+    slot = t->treeSlot();
+    stamp = Transform::TreeStamp(slot);
+    parent = t->parent();
+    parentVersion = parent ? parent->worldVersion() : 0;
+  }
+  void Ahead() const { Prefetch(Transform::TreeStampAt(slot)); }
+};
+
 // What a proxy's shape and kind were found from, apart and packed so that the step's look at every
-// collider touches little memory: while all of it holds, the proxy is not synced again. While the
-// stamp of the transform's tree holds, its version does too and the transform is not read.
-// The body's kind is not kept here: the step's start reads every body and re-syncs the colliders
-// of one whose kind differs from what they were synced with.
+// collider touches little memory: while all of it holds, the proxy is not synced again; while
+// `pose` holds the transform is not read. The body's kind is not kept here: the step's start reads
+// every body and re-syncs the colliders of one whose kind differs from what they were synced with.
 struct Watch {
   const Transform* tf = nullptr;
   const Collider* col = nullptr;
   uint64_t version = 0;  // of the transform (0: never built)
-  uint64_t treeStamp = 0;
-  uint32_t tree = 0;  // the slot of the transform's root
+  PoseWatch pose;
   Vec3 center{0, 0, 0};
   Vec4 measures{0, 0, 0, 0};
   bool trigger = false;
@@ -139,13 +165,6 @@ struct Cell {
   Rigidbody* soleBody = nullptr;
 };
 
-// The loops over every collider or body are bound by memory, not work: what an entry a few places
-// ahead will read is asked for early, so that the waits overlap.
-constexpr size_t kAhead = 8;
-inline void Prefetch(const void* p, int lines = 1) {
-  for (int i = 0; i < lines; ++i) __builtin_prefetch(static_cast<const char*>(p) + 64 * i);
-}
-
 uint64_t PairKey(uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; }
 uint64_t CellKey(int cx, int cz) { return (uint64_t(uint32_t(cx)) << 32) | uint32_t(cz); }
 int CellCoord(float v, float inv) { return int(std::floor(std::clamp(v * inv, -kCellLimit, kCellLimit))); }
@@ -202,8 +221,7 @@ struct PhysicsWorld::Impl {
   struct BodyWatch {
     const Transform* tf = nullptr;
     uint64_t version = 0;
-    uint64_t treeStamp = 0;  // of the transform's tree when last found still
-    uint32_t tree = 0;
+    PoseWatch pose;  // taken when last found still
     bool kinematic = false;  // as of this step's start: no game code runs before remembering
     bool still = false;
     // A collider of the body was synced with another kind than `kinematic` (the flag changed
@@ -265,7 +283,11 @@ struct PhysicsWorld::Impl {
         --depth;
       }
     } depth{++callDepth, list};
-    for (auto& c : go->components()) list.emplace_back(c.get());
+    // Each component and then its handle is a miss of its own: asked for all at once first.
+    const auto& components = go->components();
+    for (auto& c : components) Prefetch(c.get());
+    for (auto& c : components) Prefetch(c->handle().get());
+    for (auto& c : components) list.emplace_back(c.get());
     for (auto& r : list)
       if (Component* c = r.get(); c && c->live()) fn(c);
   }
@@ -441,11 +463,18 @@ struct PhysicsWorld::Impl {
       p.largeIndex = -1;
       return;
     }
+    // The kept cells are those of the loop below, in its order.
+    int kept = 0;
     for (int x = p.cx0; x <= p.cx1; ++x)
       for (int z = p.cz0; z <= p.cz1; ++z) {
-        const int* found = cellIndex.Find(CellKey(x, z));
-        if (!found) continue;
-        const int ci = *found;
+        int ci;
+        if (p.keptCells >= 0) {
+          ci = p.cellIds[kept++];
+        } else {
+          const int* found = cellIndex.Find(CellKey(x, z));
+          if (!found) continue;
+          ci = *found;
+        }
         Cell& cell = cells[ci];
         if (!EraseFrom(p.gridMover ? cell.movers : cell.statics, slot)) continue;
         if (p.gridMover && !cell.soleBody && !cell.movers.empty()) {
@@ -541,8 +570,7 @@ struct PhysicsWorld::Impl {
     if (p.body && p.body->isKinematic != bodyWatch[p.body->index_].kinematic) bodyWatch[p.body->index_].recheck = true;
     w.trigger = p.trigger;
     w.dynamic = p.motion == kDynamic;
-    w.tree = t->root()->treeSlot();
-    w.treeStamp = Transform::TreeStamp(w.tree);
+    w.pose.Take(t);
     if (moved || lookForBody || !p.inGrid) GridUpdate(slot);
     Mirror(slot);
     if (moved || !wasListed || p.body != oldBody || p.trigger != oldTrigger || p.motion != oldMotion ||
@@ -554,11 +582,9 @@ struct PhysicsWorld::Impl {
   // the step starts).
   bool Stale(int slot) {
     Watch& w = watch[slot];
-    if (w.version == 0 || Transform::TreeStamp(w.tree) != w.treeStamp) {
+    if (w.version == 0 || !w.pose.Holds()) {
       if (w.tf->worldVersion() != w.version) return true;
-      // Something else in its tree moved: it is where it was.
-      w.tree = w.tf->root()->treeSlot();
-      w.treeStamp = Transform::TreeStamp(w.tree);
+      w.pose.Take(w.tf);  // something below it moved: it is where it was
     }
     const Collider* c = w.col;
     if (c->isTrigger != w.trigger || std::memcmp(&c->center, &w.center, sizeof w.center) != 0) return true;
@@ -576,10 +602,10 @@ struct PhysicsWorld::Impl {
         const Watch& ahead = watch[slot + kAhead];
         if (ahead.col) {
           Prefetch(ahead.col, 2);
-          if (ahead.version == 0 || Transform::TreeStamp(ahead.tree) != ahead.treeStamp) Prefetch(ahead.tf, 3);
+          if (ahead.version == 0 || !ahead.pose.Holds()) Prefetch(ahead.tf, 3);
         }
       }
-      if (slot + 2 * kAhead < n) Prefetch(Transform::TreeStampAt(watch[slot + 2 * kAhead].tree));
+      if (slot + 2 * kAhead < n) watch[slot + 2 * kAhead].pose.Ahead();
       Watch& w = watch[slot];
       if (!w.col) continue;
       if (Stale(int(slot))) SyncProxy(int(slot));
@@ -981,18 +1007,17 @@ struct PhysicsWorld::Impl {
     for (size_t i = 0; i < bodies.size(); ++i) {
       if (i + kAhead < bodies.size()) {
         const BodyWatch& ahead = bodyWatch[i + kAhead];
-        if (!ahead.still || Transform::TreeStamp(ahead.tree) != ahead.treeStamp) Prefetch(ahead.tf, 3);
+        if (!ahead.still || !ahead.pose.Holds()) Prefetch(ahead.tf, 3);
       }
-      if (i + 2 * kAhead < bodies.size()) Prefetch(Transform::TreeStampAt(bodyWatch[i + 2 * kAhead].tree));
+      if (i + 2 * kAhead < bodies.size()) bodyWatch[i + 2 * kAhead].pose.Ahead();
       BodyWatch& w = bodyWatch[i];
       uint64_t version = 0;
       if (w.kinematic) {
-        // Nothing in its tree moved since it was found still: skipped without reading the body.
-        if (w.still && Transform::TreeStamp(w.tree) == w.treeStamp) continue;
+        // Not moved since it was found still: skipped without reading the body or its transform.
+        if (w.still && w.pose.Holds()) continue;
         version = w.tf->worldVersion();
         if (w.still && version == w.version) {
-          w.tree = w.tf->root()->treeSlot();
-          w.treeStamp = Transform::TreeStamp(w.tree);
+          w.pose.Take(w.tf);
           continue;
         }
       }
@@ -1002,8 +1027,7 @@ struct PhysicsWorld::Impl {
         b->stepVelocity_ = b->hasLast_ ? (pos - b->lastPosition_) / stepDt : Vec3(0);
         w.still = b->hasLast_ && std::memcmp(&pos, &b->lastPosition_, sizeof pos) == 0;
         w.version = version;
-        w.tree = w.tf->root()->treeSlot();
-        w.treeStamp = Transform::TreeStamp(w.tree);
+        w.pose.Take(w.tf);
       } else {
         b->stepVelocity_ = b->velocity;
         w.still = false;
