@@ -95,7 +95,7 @@ TEST_F(PhysicsTest, KinematicBodiesNeitherFallNorYield) {
   GameObject* g = Make("Car", {0, 0.2f, 0});
   g->AddComponent<BoxCollider>();  // sunk into the ground
   auto* rb = g->AddComponent<Rigidbody>();
-  rb->isKinematic = true;
+  rb->SetKinematic(true);
   Steps(30);
   EXPECT_EQ(g->transform()->position(), Vec3(0, 0.2f, 0));
 }
@@ -106,7 +106,7 @@ TEST_F(PhysicsTest, DynamicBodyIsPushedOutOfStaticAndKinematicColliders) {
   wall->AddComponent<BoxCollider>()->size = {2, 4, 4};
   GameObject* car = Make("Car", {0, 0, 6});
   car->AddComponent<BoxCollider>()->size = {2, 2, 2};
-  car->AddComponent<Rigidbody>()->isKinematic = true;
+  car->AddComponent<Rigidbody>()->SetKinematic(true);
   GameObject* ball = Make("Ball", {1.2f, 0, 0});  // 0.3 deep into the wall's +x face
   ball->AddComponent<SphereCollider>();
   auto* rb = ball->AddComponent<Rigidbody>();
@@ -188,7 +188,7 @@ TEST_F(PhysicsTest, WalkerGetsABodyAfterItsRideAndFeelsCars) {
   GameObject* car = Make("Car", {3, 0, 0});
   car->SetTag("Cars");
   car->AddComponent<BoxCollider>()->center = {0, 0.5f, 0};
-  car->AddComponent<Rigidbody>()->isKinematic = true;
+  car->AddComponent<Rigidbody>()->SetKinematic(true);
   Steps(5);
   EXPECT_EQ(rec->calls(), 0);
   auto* rb = walker->AddComponent<Rigidbody>();

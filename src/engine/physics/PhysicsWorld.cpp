@@ -100,8 +100,8 @@ struct PoseWatch {
 
 // What a proxy's shape and kind were found from, apart and packed so that the step's look at every
 // collider touches little memory: while all of it holds, the proxy is not synced again; while
-// `pose` holds the transform is not read. The body's kind is not kept here: the step's start reads
-// every body and re-syncs the colliders of one whose kind differs from what they were synced with.
+// `pose` holds the transform is not read. The body's kind is not kept here: a body that changes
+// kind has its colliders synced again.
 struct Watch {
   const Transform* tf = nullptr;
   const Collider* col = nullptr;
@@ -222,13 +222,18 @@ struct PhysicsWorld::Impl {
     const Transform* tf = nullptr;
     uint64_t version = 0;
     PoseWatch pose;  // taken when last found still
-    bool kinematic = false;  // as of this step's start: no game code runs before remembering
+    bool kinematic = false;  // kept by the body: no game code runs in a step before remembering
     bool still = false;
-    // A collider of the body was synced with another kind than `kinematic` (the flag changed
-    // between steps and a query synced it): the step's start syncs all of them again.
-    bool recheck = false;
   };
   std::vector<BodyWatch> bodyWatch;
+  // The bodies that are not kinematic (by `index_` unless `dynamicUnsorted`): the step moves only
+  // these and never reads the others. And the kinematic ones given forces since the last step.
+  std::vector<Rigidbody*> dynamicSet, forced;
+  bool dynamicUnsorted = false;
+  static void EraseBody(std::vector<Rigidbody*>& v, Rigidbody* b) {
+    auto it = std::find(v.begin(), v.end(), b);
+    if (it != v.end()) v.erase(it);
+  }
   physics::HashIndex bodyOf;  // object -> index in `bodies` of the body that counts there
   bool sharedObjects = false;  // some object once had two bodies
   float stepDt = 1.0f / 60.0f;
@@ -359,7 +364,7 @@ struct PhysicsWorld::Impl {
   // A kinematic body's velocity is how far it was moved since the last step.
   Vec3 VelocityOf(const Rigidbody* b) const {
     if (!b) return Vec3(0);
-    if (!b->isKinematic) return b->velocity;
+    if (!b->isKinematic()) return b->velocity;
     return b->hasLast_ ? (b->transform()->position() - b->lastPosition_) / stepDt : Vec3(0);
   }
 
@@ -566,8 +571,7 @@ struct PhysicsWorld::Impl {
       }
     }
     p.trigger = p.col->isTrigger;
-    p.motion = !p.body ? kStatic : (p.body->isKinematic ? kKinematic : kDynamic);
-    if (p.body && p.body->isKinematic != bodyWatch[p.body->index_].kinematic) bodyWatch[p.body->index_].recheck = true;
+    p.motion = !p.body ? kStatic : (p.body->isKinematic() ? kKinematic : kDynamic);
     w.trigger = p.trigger;
     w.dynamic = p.motion == kDynamic;
     w.pose.Take(t);
@@ -971,19 +975,20 @@ struct PhysicsWorld::Impl {
   void Integrate(float dt) {
     stepDt = dt;
     dynamicBodies.clear();
-    for (size_t i = 0; i < bodies.size(); ++i) {
-      if (i + kAhead < bodies.size()) Prefetch(bodies[i + kAhead], 3);
-      Rigidbody* b = bodies[i];
-      BodyWatch& bw = bodyWatch[i];
-      if (bw.recheck || bw.kinematic != b->isKinematic) MarkBelow(b->transform());
-      bw.recheck = false;
-      bw.kinematic = b->isKinematic;
-      if (b->isKinematic) {
-        // Forces on a kinematic body are dropped; left as they are when there are none, so that
-        // a still body's memory is only read.
-        if (b->accel_ != Vec3(0) || b->deltaV_ != Vec3(0)) b->accel_ = b->deltaV_ = Vec3(0);
-        continue;
-      }
+    // Forces on a kinematic body are dropped.
+    for (Rigidbody* b : forced) {
+      if (b->isKinematic()) b->accel_ = b->deltaV_ = Vec3(0);
+      b->forcedWhileKinematic_ = false;
+    }
+    forced.clear();
+    if (dynamicUnsorted) {
+      std::sort(dynamicSet.begin(), dynamicSet.end(),
+                [](const Rigidbody* x, const Rigidbody* y) { return x->index_ < y->index_; });
+      dynamicUnsorted = false;
+    }
+    for (size_t i = 0; i < dynamicSet.size(); ++i) {
+      if (i + kAhead < dynamicSet.size()) Prefetch(dynamicSet[i + kAhead], 3);
+      Rigidbody* b = dynamicSet[i];
       b->solveIndex_ = int(dynamicBodies.size());
       dynamicBodies.push_back(b);
       Transform* t = b->transform();
@@ -1289,8 +1294,12 @@ void PhysicsWorld::Add(Rigidbody* b) {
   m.bodies.push_back(b);
   Impl::BodyWatch bw;
   bw.tf = b->transform();
-  bw.kinematic = b->isKinematic;
+  bw.kinematic = b->isKinematic();
   m.bodyWatch.push_back(bw);
+  if (!bw.kinematic) {
+    m.dynamicSet.push_back(b);
+    m.dynamicUnsorted = true;
+  }
   bool inserted = false;
   int& v = m.bodyOf.Insert(Impl::ObjectKey(b->gameObject()), inserted);
   if (inserted) v = b->index_;  // the first body on an object counts
@@ -1312,6 +1321,12 @@ void PhysicsWorld::Remove(Rigidbody* b) {
     m.bodyWatch[i] = m.bodyWatch[last];
     moved->index_ = i;
     if (int* v = m.bodyOf.Find(Impl::ObjectKey(moved->gameObject())); v && *v == last) *v = i;
+    m.dynamicUnsorted = true;
+  }
+  if (!b->isKinematic()) Impl::EraseBody(m.dynamicSet, b);
+  if (b->forcedWhileKinematic_) {
+    Impl::EraseBody(m.forced, b);
+    b->forcedWhileKinematic_ = false;
   }
   m.bodies.pop_back();
   m.bodyWatch.pop_back();
@@ -1333,6 +1348,25 @@ void PhysicsWorld::Remove(Rigidbody* b) {
     m.pairData[m.movers[k]].body = nullptr;
     m.MarkPending(m.movers[k]);
   }
+}
+
+void PhysicsWorld::KindChanged(Rigidbody* b) {
+  Impl& m = *impl_;
+  if (!b || b->index_ < 0) return;
+  m.bodyWatch[b->index_].kinematic = b->isKinematic();
+  if (b->isKinematic()) {
+    Impl::EraseBody(m.dynamicSet, b);
+  } else {
+    m.dynamicSet.push_back(b);
+    m.dynamicUnsorted = true;
+  }
+  m.MarkBelow(b->transform());  // its colliders' kind changed
+}
+
+void PhysicsWorld::ForcedWhileKinematic(Rigidbody* b) {
+  if (!b || b->index_ < 0 || b->forcedWhileKinematic_) return;
+  b->forcedWhileKinematic_ = true;
+  impl_->forced.push_back(b);
 }
 
 void PhysicsWorld::Flush() { impl_->Flush(); }
