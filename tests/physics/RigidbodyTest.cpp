@@ -177,6 +177,29 @@ TEST_F(PhysicsTest, FrozenPositionAndForces) {
   EXPECT_NEAR(g->transform()->position().x, 1, 1e-3);
 }
 
+// A kinematic body's forces are dropped by the next step; given after a step and made dynamic
+// before the next one, they move it.
+TEST_F(PhysicsTest, ForcesOnAKinematicBodyLastOnlyUntilTheNextStep) {
+  Physics::gravity = {0, 0, 0};
+  GameObject* dropped = Make("Dropped", {0, 0, 0});
+  GameObject* kept = Make("Kept", {10, 0, 0});
+  Rigidbody* bodies[2];
+  for (int i = 0; i < 2; ++i) {
+    GameObject* g = i ? kept : dropped;
+    g->AddComponent<SphereCollider>();
+    bodies[i] = g->AddComponent<Rigidbody>();
+    bodies[i]->SetKinematic(true);
+  }
+  Steps(1);
+  for (Rigidbody* rb : bodies) rb->AddForce({0, 0, 60}, ForceMode::VelocityChange);
+  Steps(1);
+  bodies[1]->AddForce({0, 0, 60}, ForceMode::VelocityChange);
+  for (Rigidbody* rb : bodies) rb->SetKinematic(false);
+  Steps(1);
+  EXPECT_FLOAT_EQ(dropped->transform()->position().z, 0);
+  EXPECT_NEAR(kept->transform()->position().z, 1, 1e-4);
+}
+
 TEST_F(PhysicsTest, WalkerGetsABodyAfterItsRideAndFeelsCars) {
   // Moved by code without a body first, then a body of mass 50 with rotations frozen.
   MakeTerrain();

@@ -50,6 +50,13 @@ const Still kStill[] = {
      [](GameObject*, GameObject* c) { c->GetComponent<Rigidbody>()->SetEnabled(false); }, {"TriggerExit Car"}},
     {"car moved in by its parent", true, {6, 0, 0},
      [](GameObject*, GameObject* c) { c->transform()->parent()->SetPosition({-6, 0, 0}); }, {"TriggerEnter Car"}},
+    {"car moved in by its grandparent", true, {6, 0, 0},
+     [](GameObject* z, GameObject* c) {
+       GameObject* mount = z->scene()->CreateObject("Mount", nullptr);
+       c->transform()->parent()->SetParent(mount->transform(), true);
+       mount->transform()->SetPosition({-6, 0, 0});
+     },
+     {"TriggerEnter Car"}},
     {"car moved in by re-parenting its parent", true, {6, 0, 0},
      [](GameObject* z, GameObject* c) {
        GameObject* mount = z->scene()->CreateObject("Mount", nullptr);

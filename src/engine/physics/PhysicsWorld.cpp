@@ -163,6 +163,9 @@ struct Cell {
   // The body all its movers belong to, or null when they belong to several: movers of one body
   // never meet, so such a cell holds a pair only if it holds a still collider too.
   Rigidbody* soleBody = nullptr;
+  // Beside `movers`: the body each had when put in (its `gridBody`), kept here so that finding the
+  // sole body again does not read every mover's proxy.
+  std::vector<Rigidbody*> moverBodies;
 };
 
 uint64_t PairKey(uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; }
@@ -291,7 +294,8 @@ struct PhysicsWorld::Impl {
     // Each component and then its handle is a miss of its own: asked for all at once first.
     const auto& components = go->components();
     for (auto& c : components) Prefetch(c.get());
-    for (auto& c : components) Prefetch(c->handle().get());
+    for (auto& c : components)
+      if (c) Prefetch(c->handle().get());
     for (auto& c : components) list.emplace_back(c.get());
     for (auto& r : list)
       if (Component* c = r.get(); c && c->live()) fn(c);
@@ -399,7 +403,7 @@ struct PhysicsWorld::Impl {
         cells[ci].cz = cz;
       } else {
         ci = int(cells.size());
-        cells.push_back({cx, cz, {}, {}, -1, nullptr});
+        cells.push_back({cx, cz, {}, {}, -1, nullptr, {}});
       }
     }
     return ci;
@@ -439,6 +443,7 @@ struct PhysicsWorld::Impl {
           continue;
         }
         cell.movers.push_back(slot);
+        cell.moverBodies.push_back(p.body);
         if (cell.movers.size() == 1) cell.soleBody = p.body;
         else if (cell.soleBody != p.body) cell.soleBody = nullptr;
         if (cell.movers.size() == 1) {
@@ -481,11 +486,21 @@ struct PhysicsWorld::Impl {
           ci = *found;
         }
         Cell& cell = cells[ci];
-        if (!EraseFrom(p.gridMover ? cell.movers : cell.statics, slot)) continue;
+        if (p.gridMover) {
+          auto it = std::find(cell.movers.begin(), cell.movers.end(), slot);
+          if (it == cell.movers.end()) continue;
+          const size_t at = size_t(it - cell.movers.begin());
+          *it = cell.movers.back();
+          cell.movers.pop_back();
+          cell.moverBodies[at] = cell.moverBodies.back();
+          cell.moverBodies.pop_back();
+        } else if (!EraseFrom(cell.statics, slot)) {
+          continue;
+        }
         if (p.gridMover && !cell.soleBody && !cell.movers.empty()) {
-          Rigidbody* sole = proxies[cell.movers[0]].gridBody;
-          for (int m : cell.movers)
-            if (proxies[m].gridBody != sole) sole = nullptr;
+          Rigidbody* sole = cell.moverBodies[0];
+          for (Rigidbody* b : cell.moverBodies)
+            if (b != sole) sole = nullptr;
           cell.soleBody = sole;
         }
         if (cell.movers.empty() && cell.occupiedIndex >= 0) {
