@@ -179,10 +179,8 @@ static void LevelScale(benchmark::State& st, bool crowdDetail) {
   PhysicsWorld* physics = World::FindInLive<PhysicsWorld>();
   const double physics0 = physics ? physics->stepSeconds() : 0;
   const double nav0 = nav ? nav->stepSeconds() : 0;
-  if (const char* ctl = getenv("PERF_CTL")) { FILE* f = fopen(ctl, "w"); fputs("enable\n", f); fclose(f); }
   const auto t0 = std::chrono::steady_clock::now();
   for (auto _ : st) run.Frame();
-  if (const char* ctl = getenv("PERF_CTL")) { FILE* f = fopen(ctl, "w"); fputs("disable\n", f); fclose(f); }
   const double whole = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   const double crowd = nav ? nav->crowdSeconds() - crowd0 : 0;
   const double n = static_cast<double>(st.iterations());
@@ -309,4 +307,3 @@ static void BM_LevelNavMeshBuild(benchmark::State& st) {
     if (!surface->BuildNavMesh()) st.SkipWithError("build failed");
 }
 BENCHMARK(BM_LevelNavMeshBuild)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_LevelScale)->Name("PROFILE")->Args({10000, 4, 16, 2})->Iterations(400)->Unit(benchmark::kMillisecond)->UseRealTime();
