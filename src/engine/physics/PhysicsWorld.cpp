@@ -597,8 +597,7 @@ struct PhysicsWorld::Impl {
       Touch(slot);
   }
 
-  // Whether anything the proxy was synced from differs now (the body's kind is looked at when
-  // the step starts).
+  // Whether anything the proxy was synced from differs now (a body tells of its change of kind).
   bool Stale(int slot) {
     Watch& w = watch[slot];
     if (w.version == 0 || !w.pose.Holds()) {
