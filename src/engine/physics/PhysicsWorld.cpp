@@ -156,16 +156,20 @@ struct Report {
 
 // A grid cell keeps the proxies with a body apart from the still ones: only cells holding a mover
 // can hold a pair, and only those are `occupied`.
+// A mover keeps the body it had when put in (its `gridBody`) beside it, so that finding a cell's
+// sole body again does not read every mover's proxy.
+struct Mover {
+  int slot;
+  Rigidbody* body;
+};
 struct Cell {
   int cx, cz;
-  std::vector<int> movers, statics;
+  std::vector<Mover> movers;
+  std::vector<int> statics;
   int occupiedIndex = -1;
   // The body all its movers belong to, or null when they belong to several: movers of one body
   // never meet, so such a cell holds a pair only if it holds a still collider too.
   Rigidbody* soleBody = nullptr;
-  // Beside `movers`: the body each had when put in (its `gridBody`), kept here so that finding the
-  // sole body again does not read every mover's proxy.
-  std::vector<Rigidbody*> moverBodies;
 };
 
 uint64_t PairKey(uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; }
@@ -403,7 +407,7 @@ struct PhysicsWorld::Impl {
         cells[ci].cz = cz;
       } else {
         ci = int(cells.size());
-        cells.push_back({cx, cz, {}, {}, -1, nullptr, {}});
+        cells.push_back({cx, cz, {}, {}, -1, nullptr});
       }
     }
     return ci;
@@ -442,8 +446,7 @@ struct PhysicsWorld::Impl {
           cell.statics.push_back(slot);
           continue;
         }
-        cell.movers.push_back(slot);
-        cell.moverBodies.push_back(p.body);
+        cell.movers.push_back({slot, p.body});
         if (cell.movers.size() == 1) cell.soleBody = p.body;
         else if (cell.soleBody != p.body) cell.soleBody = nullptr;
         if (cell.movers.size() == 1) {
@@ -487,20 +490,17 @@ struct PhysicsWorld::Impl {
         }
         Cell& cell = cells[ci];
         if (p.gridMover) {
-          auto it = std::find(cell.movers.begin(), cell.movers.end(), slot);
+          auto it = std::find_if(cell.movers.begin(), cell.movers.end(), [&](const Mover& m) { return m.slot == slot; });
           if (it == cell.movers.end()) continue;
-          const size_t at = size_t(it - cell.movers.begin());
           *it = cell.movers.back();
           cell.movers.pop_back();
-          cell.moverBodies[at] = cell.moverBodies.back();
-          cell.moverBodies.pop_back();
         } else if (!EraseFrom(cell.statics, slot)) {
           continue;
         }
         if (p.gridMover && !cell.soleBody && !cell.movers.empty()) {
-          Rigidbody* sole = cell.moverBodies[0];
-          for (Rigidbody* b : cell.moverBodies)
-            if (b != sole) sole = nullptr;
+          Rigidbody* sole = cell.movers[0].body;
+          for (const Mover& m : cell.movers)
+            if (m.body != sole) sole = nullptr;
           cell.soleBody = sole;
         }
         if (cell.movers.empty() && cell.occupiedIndex >= 0) {
@@ -732,8 +732,8 @@ struct PhysicsWorld::Impl {
         if (cell.statics.empty() && cell.soleBody) continue;
         const int n = int(cell.movers.size());
         for (int i = 0; i < n; ++i) {
-          const int ia = cell.movers[i];
-          for (int j = i + 1; j < n; ++j) pair(ia, cell.movers[j], cell);
+          const int ia = cell.movers[i].slot;
+          for (int j = i + 1; j < n; ++j) pair(ia, cell.movers[j].slot, cell);
           for (int ib : cell.statics) pair(ia, ib, cell);
         }
       }
@@ -774,8 +774,8 @@ struct PhysicsWorld::Impl {
       auto search = [&](const Cell& cell) {
         // Only this body's colliders there (a taxi's box and sensor): nothing to meet.
         if (p.body && cell.soleBody == p.body && cell.statics.empty()) return;
-        for (int ib : cell.movers)
-          if (ib != s && !searched(ib)) pair(s, ib, cell);
+        for (const Mover& m : cell.movers)
+          if (m.slot != s && !searched(m.slot)) pair(s, m.slot, cell);
         if (p.body)
           for (int ib : cell.statics)
             if (!searched(ib)) pair(s, ib, cell);
@@ -1159,7 +1159,7 @@ struct PhysicsWorld::Impl {
       if (visited > budget) return false;
       for (int z = z0; z <= z1; ++z)
         if (int* ci = cellIndex.Find(CellKey(x, z))) {
-          for (int i : cells[*ci].movers) take(i);
+          for (const Mover& m : cells[*ci].movers) take(m.slot);
           for (int i : cells[*ci].statics) take(i);
         }
     }
@@ -1415,7 +1415,7 @@ void PhysicsWorld::OverlapSphere(const Vec3& center, float radius, int layerMask
       for (int z = z0; z <= z1; ++z)
         if (int* ci = m.cellIndex.Find(CellKey(x, z))) {
           const Cell& cell = m.cells[*ci];
-          for (int i : cell.movers) test(i);
+          for (const Mover& m : cell.movers) test(m.slot);
           for (int i : cell.statics) test(i);
         }
     for (int i : m.large) test(i);
