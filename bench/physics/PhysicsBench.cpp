@@ -77,7 +77,7 @@ struct City {
       trig->isTrigger = true;
       trig->radius = 3;
       trig->center = {0, 1, 0};
-      car->AddComponent<Rigidbody>()->isKinematic = true;
+      car->AddComponent<Rigidbody>()->SetKinematic(true);
       cars.push_back({car->transform(), h});
     }
     world->Step(kDt);

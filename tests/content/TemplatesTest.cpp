@@ -132,7 +132,7 @@ TEST_F(TemplatesTest, TaxiCopyHasWhatACarNeedsAndFindsItsSignFaces) {
   EXPECT_FLOAT_EQ(a->radius, 1.5f);
   Rigidbody* rb = car->GetComponent<Rigidbody>();
   ASSERT_NE(rb, nullptr);
-  EXPECT_TRUE(rb->isKinematic);
+  EXPECT_TRUE(rb->isKinematic());
   SphereCollider* trigger = car->GetComponent<SphereCollider>();
   ASSERT_NE(trigger, nullptr);
   EXPECT_TRUE(trigger->isTrigger);

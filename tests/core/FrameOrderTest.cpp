@@ -72,7 +72,7 @@ TEST(Frame, OneWholeFrameInItsOrder) {
   thing->transform()->SetPosition({0, 0, 5});
   thing->AddComponent<MeshRenderer>()->mesh = Mesh::Box();
   thing->AddComponent<SphereCollider>();
-  thing->AddComponent<Rigidbody>()->isKinematic = true;
+  thing->AddComponent<Rigidbody>()->SetKinematic(true);
   auto* rec = thing->AddComponent<FrameRecorder>();
   rec->StartRoutine(rec->EveryFrame());
   rec->StartRoutine(rec->AtTheEnd());

@@ -45,7 +45,7 @@ class ColliderCity : public ::testing::Test {
     GameObject* crate = s.CreateObject("Crate");  // moves: a rigid body
     crate->transform()->SetPosition({-20, 1, -20});
     crate->AddComponent<BoxCollider>()->size = {4, 2, 4};
-    crate->AddComponent<Rigidbody>()->isKinematic = true;
+    crate->AddComponent<Rigidbody>()->SetKinematic(true);
 
     GameObject* zone = s.CreateObject("Pick-up zone");  // a trigger carves nothing
     zone->transform()->SetPosition({20, 0, -20});

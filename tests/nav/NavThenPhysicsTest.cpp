@@ -51,7 +51,7 @@ TEST(NavThenPhysics, PhysicsSeesWhereTheAgentsWentInTheSameFrame) {
     ASSERT_NE(w.Find<PhysicsWorld>(), nullptr);
     ASSERT_NE(w.Find<NavSystem>(), nullptr);
     a->gameObject()->AddComponent<SphereCollider>()->radius = 0.5f;
-    a->gameObject()->AddComponent<Rigidbody>()->isKinematic = true;
+    a->gameObject()->AddComponent<Rigidbody>()->SetKinematic(true);
     auto* watch = a->gameObject()->AddComponent<ZoneWatch>();
     watch->face = 45;
     ASSERT_TRUE(a->SetDestination({90, 0, 20}));

@@ -48,7 +48,7 @@ class ContactRules : public PhysicsTest, public ::testing::WithParamInterface<Ru
     s->isTrigger = trigger;
     if (body != S) {
       auto* rb = g->AddComponent<Rigidbody>();
-      rb->isKinematic = body == K;
+      rb->SetKinematic(body == K);
       rb->useGravity = false;
     }
     return g->AddComponent<Recorder>();
@@ -79,7 +79,7 @@ TEST_F(PhysicsTest, EnterOnceWhileInsideExitWhenApart) {
   auto* zr = zone->AddComponent<Recorder>();
   GameObject* car = Make("Car", {-6, 0, 0});
   car->AddComponent<SphereCollider>()->radius = 0.5f;
-  car->AddComponent<Rigidbody>()->isKinematic = true;
+  car->AddComponent<Rigidbody>()->SetKinematic(true);
   auto* cr = car->AddComponent<Recorder>();
   // Drive through the zone and back: x from -6 to 6 and back, 0.25 per frame.
   std::vector<int> enters, exits;
@@ -108,7 +108,7 @@ TEST_F(PhysicsTest, ColliderOnChildOfBodyAlsoNotifiesTheBodyObject) {
   trig->isTrigger = true;
   auto* zr = zone->AddComponent<Recorder>();
   GameObject* car = Make("Car", {1, 0, 0});
-  car->AddComponent<Rigidbody>()->isKinematic = true;
+  car->AddComponent<Rigidbody>()->SetKinematic(true);
   auto* carRec = car->AddComponent<Recorder>();
   GameObject* shell = Make("Shell", {1, 0, 0}, car->transform());
   shell->AddComponent<BoxCollider>();
@@ -130,7 +130,7 @@ TEST_F(PhysicsTest, StaticParentOfATriggerHearsNothing) {
   auto* ticketRec = ticket->AddComponent<Recorder>();
   GameObject* car = Make("Car", {3, 0, 0});
   car->AddComponent<BoxCollider>();
-  car->AddComponent<Rigidbody>()->isKinematic = true;
+  car->AddComponent<Rigidbody>()->SetKinematic(true);
   Steps(1);
   EXPECT_EQ(ticketRec->log, (std::vector<std::string>{"TriggerEnter Car"}));
   EXPECT_TRUE(walkerRec->log.empty());
@@ -174,7 +174,7 @@ TEST_F(PhysicsTest, CollisionReportsTheOtherSide) {
 
 TEST_F(PhysicsTest, CollidersOfOneBodyNeverTouchEachOther) {
   GameObject* car = Make("Car", {0, 0, 0});
-  car->AddComponent<Rigidbody>()->isKinematic = true;
+  car->AddComponent<Rigidbody>()->SetKinematic(true);
   car->AddComponent<BoxCollider>();
   auto* trig = car->AddComponent<SphereCollider>();
   trig->isTrigger = true;
@@ -194,7 +194,7 @@ TEST_F(PhysicsTest, NoNewContactsWhileTimeStands) {
   auto* zr = zone->AddComponent<Recorder>();
   GameObject* car = Make("Car", {10, 0, 0});
   car->AddComponent<SphereCollider>();
-  car->AddComponent<Rigidbody>()->isKinematic = true;
+  car->AddComponent<Rigidbody>()->SetKinematic(true);
   Steps(1);
   Time::SetTimeScale(0);
   car->transform()->SetPosition({0, 0, 0});
@@ -222,7 +222,7 @@ TEST_F(PhysicsTest, ContactsDoNotDependOnTheCellSize) {
       g->transform()->SetPosition({-20 + i * 0.9f, 0.1f * (i % 3), 0});
       auto* sc = g->AddComponent<SphereCollider>();
       sc->isTrigger = true;
-      g->AddComponent<Rigidbody>()->isKinematic = true;
+      g->AddComponent<Rigidbody>()->SetKinematic(true);
       row.push_back(g->AddComponent<Recorder>());
     }
     Steps(2);

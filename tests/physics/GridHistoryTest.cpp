@@ -67,7 +67,7 @@ TEST_P(GridMoves, AMoverIsFoundWhereItWentAndNotWhereItWas) {
   const Move& m = GetParam();
   GameObject* mover = Make("Mover", m.from);
   mover->AddComponent<SphereCollider>()->radius = m.radius;
-  mover->AddComponent<Rigidbody>()->isKinematic = true;
+  mover->AddComponent<Rigidbody>()->SetKinematic(true);
   auto* log = mover->AddComponent<Recorder>();
   // Still triggers just beside each end (outside a small sphere, inside a large one).
   const Vec3 side{m.radius + 0.8f, 0, 0};
@@ -114,7 +114,7 @@ TEST_F(PhysicsTest, AStillColliderMovedAcrossCellsIsMetThere) {
   post->AddComponent<BoxCollider>()->size = {1, 4, 1};
   GameObject* car = Make("Car", {70, 0, 70});
   car->AddComponent<SphereCollider>()->isTrigger = true;
-  car->AddComponent<Rigidbody>()->isKinematic = true;
+  car->AddComponent<Rigidbody>()->SetKinematic(true);
   auto* log = car->AddComponent<Recorder>();
   Steps(2);
   EXPECT_TRUE(log->log.empty());
@@ -134,7 +134,7 @@ TEST_F(PhysicsTest, AColliderTakenOutWhileMovingComesBackOnlyWhereItIs) {
   zoneB->GetComponent<BoxCollider>()->isTrigger = true;
   GameObject* car = Make("Car", {0, 0, 0});
   auto* shape = car->AddComponent<SphereCollider>();
-  car->AddComponent<Rigidbody>()->isKinematic = true;
+  car->AddComponent<Rigidbody>()->SetKinematic(true);
   auto* log = car->AddComponent<Recorder>();
   Steps(1);
   ASSERT_EQ(log->log, std::vector<std::string>{"TriggerEnter ZoneA"});
@@ -174,11 +174,11 @@ TEST_F(PhysicsTest, ColliderFollowsItsBodyComingAndGoing) {
   zone->GetComponent<BoxCollider>()->isTrigger = true;
   GameObject* carrier = Make("Carrier", {0, 0, 0});
   auto* outer = carrier->AddComponent<Rigidbody>();
-  outer->isKinematic = true;
+  outer->SetKinematic(true);
   GameObject* car = Make("Car", {0, 0, 0}, carrier->transform());
   car->AddComponent<SphereCollider>();
   auto* inner = car->AddComponent<Rigidbody>();
-  inner->isKinematic = true;
+  inner->SetKinematic(true);
   auto* log = car->AddComponent<Recorder>();
   auto* carrierLog = carrier->AddComponent<Recorder>();
   Steps(1);
@@ -210,7 +210,7 @@ TEST_F(PhysicsTest, EachQuerySeesEveryColliderAddedBeforeIt) {
     ASSERT_TRUE(Physics::OverlapSphere(at, 3, ~(1 << 1) & Physics::AllLayers).size() == 1u) << i;  // the ground
     GameObject* g = Make("Car" + std::to_string(i), at);
     g->AddComponent<BoxCollider>()->size = {2, 2, 4};
-    if (i % 2) g->AddComponent<Rigidbody>()->isKinematic = true;
+    if (i % 2) g->AddComponent<Rigidbody>()->SetKinematic(true);
     placed.push_back(g);
     const auto here = Names(Physics::OverlapSphere(at, 1));
     ASSERT_EQ(here, (std::vector<std::string>{"Terrain", g->name()})) << i;
@@ -246,7 +246,7 @@ TEST_F(PhysicsTest, ABodyAddedOverAStillColliderCountsBeforeTheNextStep) {
   auto* log = crate->AddComponent<Recorder>();
   Steps(2);
   ASSERT_TRUE(log->log.empty());
-  crate->AddComponent<Rigidbody>()->isKinematic = true;
+  crate->AddComponent<Rigidbody>()->SetKinematic(true);
   EXPECT_EQ(Names(Physics::OverlapSphere({0.5f, 0, 0}, 0.1f)), (std::vector<std::string>{"Zone", "Crate"}));
   Steps(1);
   EXPECT_EQ(log->log, std::vector<std::string>{"TriggerEnter Zone"});
@@ -270,7 +270,7 @@ TEST_F(PhysicsTest, BoundedRaysThroughTheGridHitWhatEveryColliderAloneWouldSay) 
       case 1: c = g->AddComponent<SphereCollider>(); static_cast<SphereCollider*>(c)->radius = size(rng) * 0.5f; break;
       default: c = g->AddComponent<CapsuleCollider>(); static_cast<CapsuleCollider*>(c)->height = size(rng) * 2; break;
     }
-    if (i % 4 == 0) g->AddComponent<Rigidbody>()->isKinematic = true;
+    if (i % 4 == 0) g->AddComponent<Rigidbody>()->SetKinematic(true);
     all.push_back(c);
   }
   // Two boxes on one spot: a tie, to the one enabled first.
@@ -391,7 +391,7 @@ class HistoryScene {
         auto* trig = g->AddComponent<SphereCollider>();
         trig->isTrigger = true;
         trig->radius = 3;
-        g->AddComponent<Rigidbody>()->isKinematic = true;
+        g->AddComponent<Rigidbody>()->SetKinematic(true);
         g->AddComponent<Journal>()->out = &log_;
         movers_.push_back(g);
       } else {
@@ -494,7 +494,7 @@ TEST(GridHistory, TheSameSceneGivesTheSameContactsWhateverTheGridWentThrough) {
 // read again as soon as another body's collider shares it, for as long as it does, and no longer.
 TEST_F(PhysicsTest, ACellOfOneBodysCollidersMeetsWhateverJoinsIt) {
   GameObject* a = Make("A", {4, 0.5f, 4});
-  a->AddComponent<Rigidbody>()->isKinematic = true;
+  a->AddComponent<Rigidbody>()->SetKinematic(true);
   a->AddComponent<BoxCollider>();
   GameObject* sensor = Make("A sensor", {4, 0.5f, 4}, a->transform());
   auto* ss = sensor->AddComponent<SphereCollider>();
@@ -507,7 +507,7 @@ TEST_F(PhysicsTest, ACellOfOneBodysCollidersMeetsWhateverJoinsIt) {
   auto* rp = part->AddComponent<Recorder>();
   auto mover = [&](const char* name, const Vec3& at) {
     GameObject* g = Make(name, at);
-    g->AddComponent<Rigidbody>()->isKinematic = true;
+    g->AddComponent<Rigidbody>()->SetKinematic(true);
     auto* sc = g->AddComponent<SphereCollider>();
     sc->isTrigger = true;
     sc->radius = 0.5f;

@@ -96,7 +96,7 @@ TEST_F(PhysicsTest, AStaticColliderRemovedIsNoLongerMetNorFound) {
   GameObject* car = Make("car", {14, 0, 0});
   auto* rec = car->AddComponent<fwtest::Recorder>();
   car->AddComponent<SphereCollider>();
-  car->AddComponent<Rigidbody>()->isKinematic = true;
+  car->AddComponent<Rigidbody>()->SetKinematic(true);
   for (int i = 0; i < 60; ++i) {
     car->transform()->SetPosition({14 + i * 0.2f, 0, 0});
     Steps(1);
@@ -118,7 +118,7 @@ TEST_F(PhysicsTest, AStillColliderJoinsABodyAddedAboveIt) {
   Steps(3);
   EXPECT_EQ(rec->calls(), 0);
   auto* body = holder->AddComponent<Rigidbody>();
-  body->isKinematic = true;
+  body->SetKinematic(true);
   Steps(5);
   EXPECT_EQ(rec->triggerEnter, 1);
   EXPECT_EQ(rec->triggerExit, 0);

@@ -68,7 +68,7 @@ TEST_P(LargeMemo, AChangeOnEitherSideIsSeenAtTheNextStep) {
   GameObject* ground = MakeTerrain();  // large: it covers more cells than one proxy is held in
   GameObject* holder = Make("holder", {0, 0, 0});
   GameObject* s = Make("sphere", c.at, holder->transform());
-  s->AddComponent<Rigidbody>()->isKinematic = true;
+  s->AddComponent<Rigidbody>()->SetKinematic(true);
   auto* sc = s->AddComponent<SphereCollider>();
   sc->radius = 1;
   sc->isTrigger = true;
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LargeMemo, ::testing::ValuesIn(kCases),
 TEST_F(LargeMemo, ARestingTriggerStaysInContactAndLeavesWhenCarriedAway) {
   MakeTerrain();
   GameObject* s = Make("sphere", {10, 0.5f, 10});
-  s->AddComponent<Rigidbody>()->isKinematic = true;
+  s->AddComponent<Rigidbody>()->SetKinematic(true);
   auto* sc = s->AddComponent<SphereCollider>();
   sc->isTrigger = true;
   auto* rec = s->AddComponent<Recorder>();

@@ -31,7 +31,7 @@ class PhysicsLifecycle : public PhysicsTest {
     z.zoneRec = z.zone->AddComponent<Recorder>();
     z.car = Make("Car", carAt);
     z.car->AddComponent<BoxCollider>();
-    z.car->AddComponent<Rigidbody>()->isKinematic = true;
+    z.car->AddComponent<Rigidbody>()->SetKinematic(true);
     z.carRec = z.car->AddComponent<Recorder>();
     return z;
   }
@@ -45,7 +45,7 @@ TEST_F(PhysicsLifecycle, ObjectsMovedByTheirParentAreTracked) {
   // The body and its collider sit two levels below the object that is moved.
   GameObject* rig = Make("Rig", {0, 0, 0});
   GameObject* car = Make("Car", {0, 0, 0}, rig->transform());
-  car->AddComponent<Rigidbody>()->isKinematic = true;
+  car->AddComponent<Rigidbody>()->SetKinematic(true);
   GameObject* shell = Make("Shell", {0, 0, 0}, car->transform());
   shell->AddComponent<SphereCollider>();
   int enteredAtStep = -1;
@@ -113,7 +113,7 @@ TEST_F(PhysicsLifecycle, TriggerSwitchedOffInItsEnterHearsNoMoreEnters) {
   ZoneAndCar z = MakeZoneAndCar({10, 0, 0});
   GameObject* car2 = Make("Car2", {10, 0, 0});
   car2->AddComponent<BoxCollider>();
-  car2->AddComponent<Rigidbody>()->isKinematic = true;
+  car2->AddComponent<Rigidbody>()->SetKinematic(true);
   auto* car2Rec = car2->AddComponent<Recorder>();
   Steps(1);
   auto* trigger = z.zone->GetComponent<SphereCollider>();
@@ -154,7 +154,7 @@ TEST_F(PhysicsLifecycle, RigidBodyAddedAndDestroyedAtRunTime) {
   Steps(2);
   EXPECT_EQ(zr->calls(), 0);  // two static colliders
   auto* rb = crate->AddComponent<Rigidbody>();
-  rb->isKinematic = true;
+  rb->SetKinematic(true);
   Steps(1);
   EXPECT_EQ(zr->log, (std::vector<std::string>{"TriggerEnter Crate"}));
   Component::Destroy(rb);
@@ -183,7 +183,7 @@ TEST_F(PhysicsLifecycle, SceneUnloadDropsContactsQuietly) {
   auto* ar = a->AddComponent<Recorder>();
   GameObject* b = next.CreateObject("B");
   b->AddComponent<SphereCollider>();
-  b->AddComponent<Rigidbody>()->isKinematic = true;
+  b->AddComponent<Rigidbody>()->SetKinematic(true);
   Steps(1);
   EXPECT_EQ(ar->triggerEnter, 1);
 }
@@ -198,7 +198,7 @@ TEST(PhysicsWorlds, EachNewWorldGetsThePhysicsStep) {
     auto* zr = zone->AddComponent<Recorder>();
     GameObject* car = s.CreateObject("Car");
     car->AddComponent<SphereCollider>();
-    car->AddComponent<Rigidbody>()->isKinematic = true;
+    car->AddComponent<Rigidbody>()->SetKinematic(true);
     w->Step(1 / 60.f);
     EXPECT_EQ(zr->triggerEnter, 1) << "round " << round;
     EXPECT_EQ(World::Get().Ensure<PhysicsWorld>().colliderCount(), 2);
@@ -218,7 +218,7 @@ TEST_F(PhysicsTest, InstantiatedCopiesCollideTheTemplateDoesNot) {
   auto* trig = tpl->AddComponent<SphereCollider>();
   trig->isTrigger = true;
   trig->radius = 3;
-  tpl->AddComponent<Rigidbody>()->isKinematic = true;
+  tpl->AddComponent<Rigidbody>()->SetKinematic(true);
   GameObject* zone = Make("Zone", {0, 0, 0});
   zone->AddComponent<BoxCollider>()->isTrigger = true;
   auto* zr = zone->AddComponent<Recorder>();

@@ -95,7 +95,7 @@ TEST_F(PhysicsTest, KinematicBodiesNeitherFallNorYield) {
   GameObject* g = Make("Car", {0, 0.2f, 0});
   g->AddComponent<BoxCollider>();  // sunk into the ground
   auto* rb = g->AddComponent<Rigidbody>();
-  rb->isKinematic = true;
+  rb->SetKinematic(true);
   Steps(30);
   EXPECT_EQ(g->transform()->position(), Vec3(0, 0.2f, 0));
 }
@@ -106,7 +106,7 @@ TEST_F(PhysicsTest, DynamicBodyIsPushedOutOfStaticAndKinematicColliders) {
   wall->AddComponent<BoxCollider>()->size = {2, 4, 4};
   GameObject* car = Make("Car", {0, 0, 6});
   car->AddComponent<BoxCollider>()->size = {2, 2, 2};
-  car->AddComponent<Rigidbody>()->isKinematic = true;
+  car->AddComponent<Rigidbody>()->SetKinematic(true);
   GameObject* ball = Make("Ball", {1.2f, 0, 0});  // 0.3 deep into the wall's +x face
   ball->AddComponent<SphereCollider>();
   auto* rb = ball->AddComponent<Rigidbody>();
@@ -177,6 +177,29 @@ TEST_F(PhysicsTest, FrozenPositionAndForces) {
   EXPECT_NEAR(g->transform()->position().x, 1, 1e-3);
 }
 
+// A kinematic body's forces are dropped by the next step; given after a step and made dynamic
+// before the next one, they move it.
+TEST_F(PhysicsTest, ForcesOnAKinematicBodyLastOnlyUntilTheNextStep) {
+  Physics::gravity = {0, 0, 0};
+  GameObject* dropped = Make("Dropped", {0, 0, 0});
+  GameObject* kept = Make("Kept", {10, 0, 0});
+  Rigidbody* bodies[2];
+  for (int i = 0; i < 2; ++i) {
+    GameObject* g = i ? kept : dropped;
+    g->AddComponent<SphereCollider>();
+    bodies[i] = g->AddComponent<Rigidbody>();
+    bodies[i]->SetKinematic(true);
+  }
+  Steps(1);
+  for (Rigidbody* rb : bodies) rb->AddForce({0, 0, 60}, ForceMode::VelocityChange);
+  Steps(1);
+  bodies[1]->AddForce({0, 0, 60}, ForceMode::VelocityChange);
+  for (Rigidbody* rb : bodies) rb->SetKinematic(false);
+  Steps(1);
+  EXPECT_FLOAT_EQ(dropped->transform()->position().z, 0);
+  EXPECT_NEAR(kept->transform()->position().z, 1, 1e-4);
+}
+
 TEST_F(PhysicsTest, WalkerGetsABodyAfterItsRideAndFeelsCars) {
   // Moved by code without a body first, then a body of mass 50 with rotations frozen.
   MakeTerrain();
@@ -188,7 +211,7 @@ TEST_F(PhysicsTest, WalkerGetsABodyAfterItsRideAndFeelsCars) {
   GameObject* car = Make("Car", {3, 0, 0});
   car->SetTag("Cars");
   car->AddComponent<BoxCollider>()->center = {0, 0.5f, 0};
-  car->AddComponent<Rigidbody>()->isKinematic = true;
+  car->AddComponent<Rigidbody>()->SetKinematic(true);
   Steps(5);
   EXPECT_EQ(rec->calls(), 0);
   auto* rb = walker->AddComponent<Rigidbody>();

@@ -45,11 +45,47 @@ const Still kStill[] = {
     {"car's sphere becomes a trigger", false, {0, 0, 0},
      [](GameObject*, GameObject* c) { Ball(c)->isTrigger = true; }, {"TriggerEnter Car"}},
     {"car becomes dynamic", false, {0, 0, 0},
-     [](GameObject*, GameObject* c) { c->GetComponent<Rigidbody>()->isKinematic = false; }, {"CollisionEnter Car"}},
+     [](GameObject*, GameObject* c) { c->GetComponent<Rigidbody>()->SetKinematic(false); }, {"CollisionEnter Car"}},
     {"car loses its body", true, {0, 0, 0},
      [](GameObject*, GameObject* c) { c->GetComponent<Rigidbody>()->SetEnabled(false); }, {"TriggerExit Car"}},
     {"car moved in by its parent", true, {6, 0, 0},
      [](GameObject*, GameObject* c) { c->transform()->parent()->SetPosition({-6, 0, 0}); }, {"TriggerEnter Car"}},
+    {"car moved in by its grandparent", true, {6, 0, 0},
+     [](GameObject* z, GameObject* c) {
+       GameObject* mount = z->scene()->CreateObject("Mount", nullptr);
+       c->transform()->parent()->SetParent(mount->transform(), true);
+       mount->transform()->SetPosition({-6, 0, 0});
+     },
+     {"TriggerEnter Car"}},
+    {"car moved in by re-parenting its parent", true, {6, 0, 0},
+     [](GameObject* z, GameObject* c) {
+       GameObject* mount = z->scene()->CreateObject("Mount", nullptr);
+       mount->transform()->SetPosition({-6, 0, 0});
+       c->transform()->parent()->SetParent(mount->transform(), false);
+     },
+     {"TriggerEnter Car"}},
+    // Something else in the car's tree moves: the car is where it was and nothing is heard.
+    {"a part of the car moves", true, {0, 0, 0},
+     [](GameObject* z, GameObject* c) {
+       GameObject* part = z->scene()->CreateObject("Part", c->transform());
+       part->transform()->SetLocalPosition({0, 3, 0});
+     },
+     {}},
+    {"car becomes dynamic after a query", false, {0, 0, 0},
+     [](GameObject*, GameObject* c) {
+       c->GetComponent<Rigidbody>()->SetKinematic(false);
+       Physics::SyncTransforms();
+     },
+     {"CollisionEnter Car"}},
+    // A query synced the car while dynamic; kinematic again before the step, it meets nothing.
+    {"car dynamic for a query only", false, {0, 0, 0},
+     [](GameObject*, GameObject* c) {
+       c->GetComponent<Rigidbody>()->SetKinematic(false);
+       c->transform()->SetPosition({0.1f, 0, 0});
+       Physics::SyncTransforms();
+       c->GetComponent<Rigidbody>()->SetKinematic(true);
+     },
+     {}},
     // The sphere's edge is 0.015 from the box: inside a margin of 0.02, outside the default 0.01.
     {"contact offset raised", true, {1.515f, 0, 0}, [](GameObject*, GameObject*) { Physics::defaultContactOffset = 0.02f; },
      {"TriggerEnter Car"}},
@@ -75,7 +111,7 @@ TEST_P(UntouchedPairs, AChangeToAStillPairIsReportedAtTheNextStep) {
   GameObject* holder = Make("Holder", {0, 0, 0});
   GameObject* car = Make("Car", s.carAt, holder->transform());
   car->AddComponent<SphereCollider>()->radius = 0.5f;
-  car->AddComponent<Rigidbody>()->isKinematic = true;
+  car->AddComponent<Rigidbody>()->SetKinematic(true);
   Steps(5);
   const std::vector<std::string> before = zr->log;
   s.change(zone, car);
@@ -98,7 +134,7 @@ TEST_F(PhysicsTest, UntouchedContactsLastAndEndInTheOrderTheyBegan) {
   GameObject* b = Make("B", {0, 0, 0});
   for (GameObject* g : {a, b}) {
     g->AddComponent<SphereCollider>()->radius = 0.5f;
-    g->AddComponent<Rigidbody>()->isKinematic = true;
+    g->AddComponent<Rigidbody>()->SetKinematic(true);
   }
   Steps(3);
   a->transform()->SetPosition({4, 0, 0});

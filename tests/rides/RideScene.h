@@ -130,7 +130,7 @@ class RideScene : public ::testing::Test {
     auto* box = g->AddComponent<fw::BoxCollider>();
     box->size = {2, 1.5f, 4};
     box->center = {0, 0.75f, 0};
-    g->AddComponent<fw::Rigidbody>()->isKinematic = true;
+    g->AddComponent<fw::Rigidbody>()->SetKinematic(true);
     C* car = g->AddComponent<C>();
     car->carAccelerateSound = Clip("accelerate");
     car->carAlertingSound = Clip("alerting");

@@ -95,7 +95,7 @@ GameObject* BuildTaxi(Scene& s, const TaxiKit& k, const std::string& name, const
   front->radius = 3;
   front->center = {0, 1, 2.2f};
   auto* rb = car->AddComponent<Rigidbody>();
-  rb->isKinematic = true;
+  rb->SetKinematic(true);
   rb->useGravity = false;
   rb->mass = 1200;
 

@@ -21,9 +21,13 @@ Collider::~Collider() {
 
 Rigidbody* Collider::attachedRigidbody() const {
   // Walked without a list of the object's bodies: contact reports ask this for every call.
-  for (const Transform* t = transform(); t; t = t->parent())
-    for (const auto& c : t->gameObject()->components())
+  for (const Transform* t = transform(); t; t = t->parent()) {
+    const auto& components = t->gameObject()->components();
+    // Each look is a miss of its own: asked for all at once first.
+    for (const auto& c : components) __builtin_prefetch(c.get());
+    for (const auto& c : components)
       if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->live()) return rb;
+  }
   return nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <limits>
 
 #include <glm/geometric.hpp>
@@ -69,17 +70,47 @@ struct alignas(64) Proxy {
   ContactInfo memoInfo;
 };
 
+// The loops over every collider or body are bound by memory, not work: what an entry a few places
+// ahead will read is asked for early, so that the waits overlap.
+constexpr size_t kAhead = 8;
+inline void Prefetch(const void* p, int lines = 1) {
+  for (int i = 0; i < lines; ++i) __builtin_prefetch(static_cast<const char*>(p) + 64 * i);
+}
+
+// Tells that a transform's world matrix held without reading the transform: its own stamp holds
+// while neither it nor anything below it moved or was re-parented, and its parent's world version
+// is read from the parent (for a city of taxis under one holder, one object kept in cache).
+struct PoseWatch {
+  const Transform* parent = nullptr;
+  uint64_t parentVersion = 0;
+  uint64_t stamp = 0;  // 0: not taken
+  uint32_t slot = 0;
+  // The parent is only read while the stamp holds: the transform still has it.
+  bool Holds() const {
+    return stamp != 0 && Transform::TreeStamp(slot) == stamp && (!parent || parent->worldVersion() == parentVersion);
+  }
+  void Take(const Transform* t) {
+    slot = t->treeSlot();
+    stamp = Transform::TreeStamp(slot);
+    parent = t->parent();
+    parentVersion = parent ? parent->worldVersion() : 0;
+  }
+  void Ahead() const { Prefetch(Transform::TreeStampAt(slot)); }
+};
+
 // What a proxy's shape and kind were found from, apart and packed so that the step's look at every
-// collider touches little memory: while all of it holds, the proxy is not synced again.
+// collider touches little memory: while all of it holds, the proxy is not synced again; while
+// `pose` holds the transform is not read. The body's kind is not kept here: a body that changes
+// kind has its colliders synced again.
 struct Watch {
   const Transform* tf = nullptr;
   const Collider* col = nullptr;
-  const Rigidbody* body = nullptr;
   uint64_t version = 0;  // of the transform (0: never built)
+  PoseWatch pose;
   Vec3 center{0, 0, 0};
   Vec4 measures{0, 0, 0, 0};
   bool trigger = false;
-  bool kinematic = false;
+  bool dynamic = false;  // has a body that is not kinematic
 };
 
 // What pair finding reads of a proxy, copied from it into a dense array by slot: the search of a
@@ -109,6 +140,10 @@ struct Contact {
   Vec3 point, normal, relVel;
   uint64_t order;     // when it began: ended contacts exit in this order
   bool free = false;  // an empty place in `contacts`, kept for reuse
+  // Each side's list of its contacts (0: a's, 1: b's), so that the contacts that may end are
+  // found from the touched proxies alone.
+  int next[2] = {-1, -1}, prev[2] = {-1, -1};
+  uint32_t endMark = 0;  // the step that listed it as ended
 };
 
 struct Report {
@@ -121,21 +156,21 @@ struct Report {
 
 // A grid cell keeps the proxies with a body apart from the still ones: only cells holding a mover
 // can hold a pair, and only those are `occupied`.
+// A mover keeps the body it had when put in (its `gridBody`) beside it, so that finding a cell's
+// sole body again does not read every mover's proxy.
+struct Mover {
+  int slot;
+  Rigidbody* body;
+};
 struct Cell {
   int cx, cz;
-  std::vector<int> movers, statics;
+  std::vector<Mover> movers;
+  std::vector<int> statics;
   int occupiedIndex = -1;
   // The body all its movers belong to, or null when they belong to several: movers of one body
   // never meet, so such a cell holds a pair only if it holds a still collider too.
   Rigidbody* soleBody = nullptr;
 };
-
-// The loops over every collider or body are bound by memory, not work: what an entry a few places
-// ahead will read is asked for early, so that the waits overlap.
-constexpr size_t kAhead = 8;
-inline void Prefetch(const void* p, int lines = 1) {
-  for (int i = 0; i < lines; ++i) __builtin_prefetch(static_cast<const char*>(p) + 64 * i);
-}
 
 uint64_t PairKey(uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; }
 uint64_t CellKey(int cx, int cz) { return (uint64_t(uint32_t(cx)) << 32) | uint32_t(cz); }
@@ -155,17 +190,6 @@ Vec3 FreePosition(const Vec3& v, RigidbodyConstraints c) {
 Vec3 FreeRotation(const Vec3& v, RigidbodyConstraints c) {
   return Unfrozen(v, c, RigidbodyConstraints::FreezeRotationX, RigidbodyConstraints::FreezeRotationY,
                   RigidbodyConstraints::FreezeRotationZ);
-}
-
-// Calls `fn` on each enabled component of `go`, from a snapshot (calls may add or destroy).
-template <class F>
-void CallComponents(GameObject* go, F&& fn) {
-  if (!go) return;
-  std::vector<Ref<Component>> list;
-  list.reserve(go->components().size());
-  for (auto& c : go->components()) list.emplace_back(c.get());
-  for (auto& r : list)
-    if (Component* c = r.get(); c && c->live()) fn(c);
 }
 
 // The objects that hear about a contact of `self`: its own, and its body's if that is another.
@@ -204,10 +228,19 @@ struct PhysicsWorld::Impl {
   struct BodyWatch {
     const Transform* tf = nullptr;
     uint64_t version = 0;
-    bool kinematic = false;  // as of this step's start: no game code runs before remembering
+    PoseWatch pose;  // taken when last found still
+    bool kinematic = false;  // kept by the body: no game code runs in a step before remembering
     bool still = false;
   };
   std::vector<BodyWatch> bodyWatch;
+  // The bodies that are not kinematic (by `index_` unless `dynamicUnsorted`): the step moves only
+  // these and never reads the others. And the kinematic ones given forces since the last step.
+  std::vector<Rigidbody*> dynamicSet, forced;
+  bool dynamicUnsorted = false;
+  static void EraseBody(std::vector<Rigidbody*>& v, Rigidbody* b) {
+    auto it = std::find(v.begin(), v.end(), b);
+    if (it != v.end()) v.erase(it);
+  }
   physics::HashIndex bodyOf;  // object -> index in `bodies` of the body that counts there
   bool sharedObjects = false;  // some object once had two bodies
   float stepDt = 1.0f / 60.0f;
@@ -224,6 +257,7 @@ struct PhysicsWorld::Impl {
   // contacts
   std::vector<Detected> detected;
   std::vector<Contact> contacts;  // in no order; `order` says when each began
+  std::vector<int> contactHead;   // by slot: its first contact, or -1
   std::vector<int> freeContacts;
   uint64_t nextOrder = 0;
   std::vector<int> enters, ended;
@@ -242,6 +276,34 @@ struct PhysicsWorld::Impl {
   std::vector<Report> events;
   size_t delivering = 0;  // the report being delivered while dispatching
   bool dispatching = false;
+  // The snapshots of CallComponents, one per depth of calls in calls; kept for reuse (a deque:
+  // a deeper one added does not move the outer ones).
+  std::deque<std::vector<Ref<Component>>> callLists;
+  size_t callDepth = 0;
+
+  // Calls `fn` on each enabled component of `go`, from a snapshot (calls may add or destroy).
+  template <class F>
+  void CallComponents(GameObject* go, F&& fn) {
+    if (!go) return;
+    if (callLists.size() <= callDepth) callLists.emplace_back();
+    std::vector<Ref<Component>>& list = callLists[callDepth];
+    struct Depth {
+      size_t& depth;
+      std::vector<Ref<Component>>& list;
+      ~Depth() {
+        list.clear();
+        --depth;
+      }
+    } depth{++callDepth, list};
+    // Each component and then its handle is a miss of its own: asked for all at once first.
+    const auto& components = go->components();
+    for (auto& c : components) Prefetch(c.get());
+    for (auto& c : components)
+      if (c) Prefetch(c->handle().get());
+    for (auto& c : components) list.emplace_back(c.get());
+    for (auto& r : list)
+      if (Component* c = r.get(); c && c->live()) fn(c);
+  }
 
   // A collider switched off by a call in this delivery hears no more of its pending enters, and
   // those contacts end silently.
@@ -300,7 +362,6 @@ struct PhysicsWorld::Impl {
     touchedFlag[slot] = 1;
     touched.push_back(slot);
   }
-  bool IsTouched(int slot) const { return size_t(slot) < touchedFlag.size() && touchedFlag[slot] != 0; }
   // The colliders on a body's object and below it may now belong to it.
   void MarkBelow(const Transform* t) {
     for (const auto& c : t->gameObject()->components())
@@ -311,7 +372,7 @@ struct PhysicsWorld::Impl {
   // A kinematic body's velocity is how far it was moved since the last step.
   Vec3 VelocityOf(const Rigidbody* b) const {
     if (!b) return Vec3(0);
-    if (!b->isKinematic) return b->velocity;
+    if (!b->isKinematic()) return b->velocity;
     return b->hasLast_ ? (b->transform()->position() - b->lastPosition_) / stepDt : Vec3(0);
   }
 
@@ -385,7 +446,7 @@ struct PhysicsWorld::Impl {
           cell.statics.push_back(slot);
           continue;
         }
-        cell.movers.push_back(slot);
+        cell.movers.push_back({slot, p.body});
         if (cell.movers.size() == 1) cell.soleBody = p.body;
         else if (cell.soleBody != p.body) cell.soleBody = nullptr;
         if (cell.movers.size() == 1) {
@@ -415,17 +476,31 @@ struct PhysicsWorld::Impl {
       p.largeIndex = -1;
       return;
     }
+    // The kept cells are those of the loop below, in its order.
+    int kept = 0;
     for (int x = p.cx0; x <= p.cx1; ++x)
       for (int z = p.cz0; z <= p.cz1; ++z) {
-        const int* found = cellIndex.Find(CellKey(x, z));
-        if (!found) continue;
-        const int ci = *found;
+        int ci;
+        if (p.keptCells >= 0) {
+          ci = p.cellIds[kept++];
+        } else {
+          const int* found = cellIndex.Find(CellKey(x, z));
+          if (!found) continue;
+          ci = *found;
+        }
         Cell& cell = cells[ci];
-        if (!EraseFrom(p.gridMover ? cell.movers : cell.statics, slot)) continue;
+        if (p.gridMover) {
+          auto it = std::find_if(cell.movers.begin(), cell.movers.end(), [&](const Mover& m) { return m.slot == slot; });
+          if (it == cell.movers.end()) continue;
+          *it = cell.movers.back();
+          cell.movers.pop_back();
+        } else if (!EraseFrom(cell.statics, slot)) {
+          continue;
+        }
         if (p.gridMover && !cell.soleBody && !cell.movers.empty()) {
-          Rigidbody* sole = proxies[cell.movers[0]].gridBody;
-          for (int m : cell.movers)
-            if (proxies[m].gridBody != sole) sole = nullptr;
+          Rigidbody* sole = cell.movers[0].body;
+          for (const Mover& m : cell.movers)
+            if (m.body != sole) sole = nullptr;
           cell.soleBody = sole;
         }
         if (cell.movers.empty() && cell.occupiedIndex >= 0) {
@@ -511,10 +586,10 @@ struct PhysicsWorld::Impl {
       }
     }
     p.trigger = p.col->isTrigger;
-    p.motion = !p.body ? kStatic : (p.body->isKinematic ? kKinematic : kDynamic);
-    w.body = p.body;
+    p.motion = !p.body ? kStatic : (p.body->isKinematic() ? kKinematic : kDynamic);
     w.trigger = p.trigger;
-    w.kinematic = p.motion == kKinematic;
+    w.dynamic = p.motion == kDynamic;
+    w.pose.Take(t);
     if (moved || lookForBody || !p.inGrid) GridUpdate(slot);
     Mirror(slot);
     if (moved || !wasListed || p.body != oldBody || p.trigger != oldTrigger || p.motion != oldMotion ||
@@ -522,15 +597,17 @@ struct PhysicsWorld::Impl {
       Touch(slot);
   }
 
-  // Whether anything the proxy was synced from differs now.
-  bool Stale(int slot) const {
-    const Watch& w = watch[slot];
-    if (w.tf->worldVersion() != w.version) return true;
+  // Whether anything the proxy was synced from differs now (a body tells of its change of kind).
+  bool Stale(int slot) {
+    Watch& w = watch[slot];
+    if (w.version == 0 || !w.pose.Holds()) {
+      if (w.tf->worldVersion() != w.version) return true;
+      w.pose.Take(w.tf);  // something below it moved: it is where it was
+    }
     const Collider* c = w.col;
     if (c->isTrigger != w.trigger || std::memcmp(&c->center, &w.center, sizeof w.center) != 0) return true;
     const Vec4 measures = c->shapeMeasures();
-    if (std::memcmp(&measures, &w.measures, sizeof measures) != 0) return true;
-    return w.body && w.body->isKinematic != w.kinematic;
+    return std::memcmp(&measures, &w.measures, sizeof measures) != 0;
   }
 
   // Syncs the stale proxies, in slot order (near the order their objects were made in, so memory
@@ -542,15 +619,15 @@ struct PhysicsWorld::Impl {
       if (slot + kAhead < n) {
         const Watch& ahead = watch[slot + kAhead];
         if (ahead.col) {
-          Prefetch(ahead.tf, 3);
           Prefetch(ahead.col, 2);
-          if (ahead.body) Prefetch(ahead.body, 2);
+          if (ahead.version == 0 || !ahead.pose.Holds()) Prefetch(ahead.tf, 3);
         }
       }
-      const Watch& w = watch[slot];
+      if (slot + 2 * kAhead < n) watch[slot + 2 * kAhead].pose.Ahead();
+      Watch& w = watch[slot];
       if (!w.col) continue;
       if (Stale(int(slot))) SyncProxy(int(slot));
-      else if (w.body && !w.kinematic) Touch(int(slot));
+      else if (w.dynamic) Touch(int(slot));
     }
   }
 
@@ -655,8 +732,8 @@ struct PhysicsWorld::Impl {
         if (cell.statics.empty() && cell.soleBody) continue;
         const int n = int(cell.movers.size());
         for (int i = 0; i < n; ++i) {
-          const int ia = cell.movers[i];
-          for (int j = i + 1; j < n; ++j) pair(ia, cell.movers[j], cell);
+          const int ia = cell.movers[i].slot;
+          for (int j = i + 1; j < n; ++j) pair(ia, cell.movers[j].slot, cell);
           for (int ib : cell.statics) pair(ia, ib, cell);
         }
       }
@@ -697,8 +774,8 @@ struct PhysicsWorld::Impl {
       auto search = [&](const Cell& cell) {
         // Only this body's colliders there (a taxi's box and sensor): nothing to meet.
         if (p.body && cell.soleBody == p.body && cell.statics.empty()) return;
-        for (int ib : cell.movers)
-          if (ib != s && !searched(ib)) pair(s, ib, cell);
+        for (const Mover& m : cell.movers)
+          if (m.slot != s && !searched(m.slot)) pair(s, m.slot, cell);
         if (p.body)
           for (int ib : cell.statics)
             if (!searched(ib)) pair(s, ib, cell);
@@ -780,8 +857,41 @@ struct PhysicsWorld::Impl {
   static EventType EnterOf(Kind k) { return k == kTrigger ? kTriggerEnter : kCollisionEnter; }
   static EventType ExitOf(Kind k) { return k == kTrigger ? kTriggerExit : kCollisionExit; }
 
+  int SideOf(int i, int slot) const { return contacts[i].a == slot ? 0 : 1; }
+  void Link(int i) {
+    Contact& c = contacts[i];
+    for (int k = 0; k < 2; ++k) {
+      const int slot = k ? c.b : c.a;
+      const int head = contactHead[slot];
+      c.prev[k] = -1;
+      c.next[k] = head;
+      if (head >= 0) contacts[head].prev[SideOf(head, slot)] = i;
+      contactHead[slot] = i;
+    }
+  }
+  void Unlink(int i) {
+    Contact& c = contacts[i];
+    for (int k = 0; k < 2; ++k) {
+      const int slot = k ? c.b : c.a;
+      const int p = c.prev[k], n = c.next[k];
+      if (p >= 0) contacts[p].next[SideOf(p, slot)] = n;
+      else contactHead[slot] = n;
+      if (n >= 0) contacts[n].prev[SideOf(n, slot)] = p;
+    }
+  }
+  // The contacts of `slot`, in no order.
+  template <class F>
+  void EachContactOf(int slot, F&& fn) {
+    for (int i = contactHead[slot]; i >= 0;) {
+      const int next = contacts[i].next[SideOf(i, slot)];
+      fn(i);
+      i = next;
+    }
+  }
+
   void FreeContact(int i) {
     Contact& c = contacts[i];
+    Unlink(i);
     --proxies[c.a].contacts;
     --proxies[c.b].contacts;
     c.free = true;
@@ -823,11 +933,13 @@ struct PhysicsWorld::Impl {
       contacts[i].kind = detected[di].kind;
       enters.push_back(i);
     }
-    if (!touched.empty())
-      for (int i = 0; i < int(contacts.size()); ++i) {
-        const Contact& c = contacts[i];
-        if (!c.free && c.seen != stamp && (IsTouched(c.a) || IsTouched(c.b))) ended.push_back(i);
-      }
+    for (int s : touched)
+      EachContactOf(s, [&](int i) {
+        Contact& c = contacts[i];
+        if (c.seen == stamp || c.endMark == stamp) return;
+        c.endMark = stamp;
+        ended.push_back(i);
+      });
     ByOrder(ended);
     for (int i : ended) {
       Queue(ExitOf(contacts[i].kind), contacts[i]);
@@ -848,6 +960,7 @@ struct PhysicsWorld::Impl {
       contacts[i] = {key, d.a, d.b, d.kind, stamp, d.info.point, d.info.normal, d.relVel, ++nextOrder, false};
       bool inserted = false;
       contactIndex.Insert(key, inserted) = i;
+      Link(i);
       ++proxies[d.a].contacts;
       ++proxies[d.b].contacts;
       enters.push_back(i);
@@ -876,14 +989,20 @@ struct PhysicsWorld::Impl {
   void Integrate(float dt) {
     stepDt = dt;
     dynamicBodies.clear();
-    for (size_t i = 0; i < bodies.size(); ++i) {
-      if (i + kAhead < bodies.size()) Prefetch(bodies[i + kAhead], 3);
-      Rigidbody* b = bodies[i];
-      bodyWatch[i].kinematic = b->isKinematic;
-      if (b->isKinematic) {
-        b->accel_ = b->deltaV_ = Vec3(0);
-        continue;
-      }
+    // Forces on a kinematic body are dropped.
+    for (Rigidbody* b : forced) {
+      if (b->isKinematic()) b->accel_ = b->deltaV_ = Vec3(0);
+      b->forcedWhileKinematic_ = false;
+    }
+    forced.clear();
+    if (dynamicUnsorted) {
+      std::sort(dynamicSet.begin(), dynamicSet.end(),
+                [](const Rigidbody* x, const Rigidbody* y) { return x->index_ < y->index_; });
+      dynamicUnsorted = false;
+    }
+    for (size_t i = 0; i < dynamicSet.size(); ++i) {
+      if (i + kAhead < dynamicSet.size()) Prefetch(dynamicSet[i + kAhead], 3);
+      Rigidbody* b = dynamicSet[i];
       b->solveIndex_ = int(dynamicBodies.size());
       dynamicBodies.push_back(b);
       Transform* t = b->transform();
@@ -905,12 +1024,21 @@ struct PhysicsWorld::Impl {
 
   void RememberPositions() {
     for (size_t i = 0; i < bodies.size(); ++i) {
-      if (i + kAhead < bodies.size()) Prefetch(bodyWatch[i + kAhead].tf, 3);
+      if (i + kAhead < bodies.size()) {
+        const BodyWatch& ahead = bodyWatch[i + kAhead];
+        if (!ahead.still || !ahead.pose.Holds()) Prefetch(ahead.tf, 3);
+      }
+      if (i + 2 * kAhead < bodies.size()) bodyWatch[i + 2 * kAhead].pose.Ahead();
       BodyWatch& w = bodyWatch[i];
       uint64_t version = 0;
       if (w.kinematic) {
+        // Not moved since it was found still: skipped without reading the body or its transform.
+        if (w.still && w.pose.Holds()) continue;
         version = w.tf->worldVersion();
-        if (w.still && version == w.version) continue;
+        if (w.still && version == w.version) {
+          w.pose.Take(w.tf);
+          continue;
+        }
       }
       Rigidbody* b = bodies[i];
       Vec3 pos = w.tf->position();
@@ -918,6 +1046,7 @@ struct PhysicsWorld::Impl {
         b->stepVelocity_ = b->hasLast_ ? (pos - b->lastPosition_) / stepDt : Vec3(0);
         w.still = b->hasLast_ && std::memcmp(&pos, &b->lastPosition_, sizeof pos) == 0;
         w.version = version;
+        w.pose.Take(w.tf);
       } else {
         b->stepVelocity_ = b->velocity;
         w.still = false;
@@ -1030,7 +1159,7 @@ struct PhysicsWorld::Impl {
       if (visited > budget) return false;
       for (int z = z0; z <= z1; ++z)
         if (int* ci = cellIndex.Find(CellKey(x, z))) {
-          for (int i : cells[*ci].movers) take(i);
+          for (const Mover& m : cells[*ci].movers) take(m.slot);
           for (int i : cells[*ci].statics) take(i);
         }
     }
@@ -1125,6 +1254,7 @@ void PhysicsWorld::Add(Collider* c) {
     m.proxies.emplace_back();
     m.watch.emplace_back();
     m.pairData.emplace_back();
+    m.contactHead.push_back(-1);
   }
   Proxy& p = m.proxies[slot];
   p = Proxy{};
@@ -1152,8 +1282,13 @@ void PhysicsWorld::Remove(Collider* c, bool reportExits) {
         if (pr.first == m.proxies[k.a].col && pr.second == m.proxies[k.b].col) return true;
       return false;
     };
-    m.DropContacts([&](const Contact& k) { return k.a == slot || k.b == slot; },
-                   [&](const Contact& k) { return reportExits && !isSilent(k); });
+    std::vector<int> gones;
+    m.EachContactOf(slot, [&](int i) { gones.push_back(i); });
+    m.ByOrder(gones);
+    for (int i : gones) {
+      if (reportExits && !isSilent(m.contacts[i])) m.Queue(Impl::ExitOf(m.contacts[i].kind), m.contacts[i]);
+      m.FreeContact(i);
+    }
   }
   m.GridErase(slot);
   m.Unlist(slot);
@@ -1171,7 +1306,14 @@ void PhysicsWorld::Add(Rigidbody* b) {
   if (!b || b->index_ >= 0) return;
   b->index_ = int(m.bodies.size());
   m.bodies.push_back(b);
-  m.bodyWatch.push_back({b->transform(), 0, false, false});
+  Impl::BodyWatch bw;
+  bw.tf = b->transform();
+  bw.kinematic = b->isKinematic();
+  m.bodyWatch.push_back(bw);
+  if (!bw.kinematic) {
+    m.dynamicSet.push_back(b);
+    m.dynamicUnsorted = true;
+  }
   bool inserted = false;
   int& v = m.bodyOf.Insert(Impl::ObjectKey(b->gameObject()), inserted);
   if (inserted) v = b->index_;  // the first body on an object counts
@@ -1193,6 +1335,12 @@ void PhysicsWorld::Remove(Rigidbody* b) {
     m.bodyWatch[i] = m.bodyWatch[last];
     moved->index_ = i;
     if (int* v = m.bodyOf.Find(Impl::ObjectKey(moved->gameObject())); v && *v == last) *v = i;
+    m.dynamicUnsorted = true;
+  }
+  if (!b->isKinematic()) Impl::EraseBody(m.dynamicSet, b);
+  if (b->forcedWhileKinematic_) {
+    Impl::EraseBody(m.forced, b);
+    b->forcedWhileKinematic_ = false;
   }
   m.bodies.pop_back();
   m.bodyWatch.pop_back();
@@ -1210,10 +1358,29 @@ void PhysicsWorld::Remove(Rigidbody* b) {
     Proxy& p = m.proxies[m.movers[k]];
     if (p.body != b) continue;
     Impl::SetBody(p, nullptr);
-    m.watch[m.movers[k]].body = nullptr;
+    m.watch[m.movers[k]].dynamic = false;
     m.pairData[m.movers[k]].body = nullptr;
     m.MarkPending(m.movers[k]);
   }
+}
+
+void PhysicsWorld::KindChanged(Rigidbody* b) {
+  Impl& m = *impl_;
+  if (!b || b->index_ < 0) return;
+  m.bodyWatch[b->index_].kinematic = b->isKinematic();
+  if (b->isKinematic()) {
+    Impl::EraseBody(m.dynamicSet, b);
+  } else {
+    m.dynamicSet.push_back(b);
+    m.dynamicUnsorted = true;
+  }
+  m.MarkBelow(b->transform());  // its colliders' kind changed
+}
+
+void PhysicsWorld::ForcedWhileKinematic(Rigidbody* b) {
+  if (!b || b->index_ < 0 || b->forcedWhileKinematic_) return;
+  b->forcedWhileKinematic_ = true;
+  impl_->forced.push_back(b);
 }
 
 void PhysicsWorld::Flush() { impl_->Flush(); }
@@ -1248,7 +1415,7 @@ void PhysicsWorld::OverlapSphere(const Vec3& center, float radius, int layerMask
       for (int z = z0; z <= z1; ++z)
         if (int* ci = m.cellIndex.Find(CellKey(x, z))) {
           const Cell& cell = m.cells[*ci];
-          for (int i : cell.movers) test(i);
+          for (const Mover& m : cell.movers) test(m.slot);
           for (int i : cell.statics) test(i);
         }
     for (int i : m.large) test(i);

@@ -65,6 +65,9 @@ class PhysicsWorld : public System {
   void Remove(Collider* c, bool reportExits);
   void Add(Rigidbody* b);
   void Remove(Rigidbody* b);
+  // A body became kinematic or dynamic; a kinematic one was given a force.
+  void KindChanged(Rigidbody* b);
+  void ForcedWhileKinematic(Rigidbody* b);
   // Delivers pending exits now (a collider being destroyed calls it).
   void Flush();
 

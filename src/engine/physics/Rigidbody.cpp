@@ -13,10 +13,17 @@ Rigidbody::Rigidbody(const Rigidbody& o)
       drag(o.drag),
       angularDrag(o.angularDrag),
       useGravity(o.useGravity),
-      isKinematic(o.isKinematic),
       velocity(o.velocity),
       angularVelocity(o.angularVelocity),
-      constraints(o.constraints) {}
+      constraints(o.constraints),
+      isKinematic_(o.isKinematic_) {}
+
+void Rigidbody::SetKinematic(bool kinematic) {
+  if (kinematic == isKinematic_) return;
+  isKinematic_ = kinematic;
+  if (index_ >= 0)
+    if (PhysicsWorld* pw = World::FindInLive<PhysicsWorld>()) pw->KindChanged(this);
+}
 
 Rigidbody::~Rigidbody() {
   if (index_ >= 0)
@@ -24,6 +31,9 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
+  // The next step drops what a kinematic body was given, unless it is dynamic by then.
+  if (isKinematic_ && index_ >= 0)
+    if (PhysicsWorld* pw = World::FindInLive<PhysicsWorld>()) pw->ForcedWhileKinematic(this);
   const float m = std::max(mass, 1e-4f);
   switch (mode) {
     case ForceMode::Force: accel_ += force / m; break;

@@ -38,7 +38,6 @@ class Rigidbody : public Component {
   float drag = 0;
   float angularDrag = 0.05f;
   bool useGravity = true;
-  bool isKinematic = false;
   Vec3 velocity{0, 0, 0};
   Vec3 angularVelocity{0, 0, 0};  // degrees per second about the world axes
   RigidbodyConstraints constraints = RigidbodyConstraints::None;
@@ -46,6 +45,11 @@ class Rigidbody : public Component {
   Rigidbody() = default;
   Rigidbody(const Rigidbody& o);
   ~Rigidbody() override;
+
+  // A kinematic body is moved by others only; the physics step hears of a change at once, so that
+  // it never reads a still kinematic body.
+  bool isKinematic() const { return isKinematic_; }
+  void SetKinematic(bool kinematic);
 
   void AddForce(const Vec3& force, ForceMode mode = ForceMode::Force);
   Vec3 position() const;
@@ -60,6 +64,7 @@ class Rigidbody : public Component {
 
  private:
   friend class PhysicsWorld;
+  bool isKinematic_ = false;
   int index_ = -1;          // place in the physics world while enabled
   int solveIndex_ = -1;     // place among the step's dynamic bodies
   Vec3 accel_{0, 0, 0};     // pending forces / mass, for the next step
@@ -67,6 +72,7 @@ class Rigidbody : public Component {
   Vec3 lastPosition_{0, 0, 0};
   Vec3 stepVelocity_{0, 0, 0};
   bool hasLast_ = false;
+  bool forcedWhileKinematic_ = false;  // listed for the next step to drop its forces
   int proxies_ = 0;  // colliders in the physics world that count this as their body
 };
 
