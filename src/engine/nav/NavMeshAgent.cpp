@@ -74,9 +74,6 @@ void NavMeshAgent::SyncBeforeStep(NavSystem& sys) {
     return;
   }
   NavCrowd& crowd = *binding_.crowd;
-  // A far agent sitting out this step is looked at on its turn: a push or a new speed meanwhile
-  // reaches it then, and the frame does not read thousands of far objects for nothing.
-  if (crowd.SitsOutNextUpdate(binding_.id, sys.detailSettings().interval)) return;
   const NavAgentParams p = Params();
   if (!(p == binding_.params)) {
     crowd.SetParams(binding_.id, p);

@@ -80,6 +80,8 @@ class NavMeshAgent : public Component {
   Vec3 AgentPointOfObject() const;
   void Bind(NavSystem& sys);
   void Unbind();
+  // Around each step, only for the agents it concerns: the system leaves out far agents sitting
+  // out the step, and after it those it left standing on the mesh (NavCrowd::QuietInLastStep).
   void SyncBeforeStep(NavSystem& sys);
   void ApplyAfterStep();
 

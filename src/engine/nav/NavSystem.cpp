@@ -86,6 +86,7 @@ NavSystem::~NavSystem() {
   // Agents still registered (persistent ones, at World teardown) lose their crowd.
   for (NavMeshAgent* a : agents_) a->binding_ = {};
   agents_.clear();
+  rows_.clear();
   pool_.reset();
   crowds_.clear();
 }
@@ -199,12 +200,14 @@ void NavSystem::Register(NavMeshAgent* a) {
   if (std::find(agents_.begin(), agents_.end(), a) != agents_.end()) return;
   agents_.push_back(a);
   a->Bind(*this);
+  rows_.push_back({a->binding_.crowd, a->binding_.id});
 }
 
 void NavSystem::Unregister(NavMeshAgent* a) {
   auto it = std::find(agents_.begin(), agents_.end(), a);
   if (it == agents_.end()) return;
   a->Unbind();
+  rows_.erase(rows_.begin() + (it - agents_.begin()));
   agents_.erase(it);
 }
 
@@ -237,36 +240,43 @@ void NavSystem::Step(Phase phase) {
   if (phase != Phase::Simulation || agents_.empty()) return;
   const auto t0 = std::chrono::steady_clock::now();
   const float dt = Time::deltaTime();
+  // A far agent sitting out this step is looked at on its turn: a push, a new speed or agent type
+  // meanwhile reaches it then, and the frame does not read thousands of far objects for nothing.
+  const int interval = detail_.interval;
+  visit_.clear();
+  for (size_t i = 0; i < rows_.size(); ++i)
+    if (!rows_[i].crowd->SitsOutNextUpdate(rows_[i].id, interval)) visit_.push_back(static_cast<uint32_t>(i));
   // The agents and their objects lie all over the heap: those a few places ahead are asked for
   // early (the agent first, then, once it has come, its object), so that the loads overlap.
-  const size_t n = agents_.size();
-  auto ahead = [&](size_t i) {
-    if (i + 16 < n) {
-      const char* a = reinterpret_cast<const char*>(agents_[i + 16]);
+  auto ahead = [&](size_t k, size_t objectAhead) {
+    if (k + 16 < visit_.size()) {
+      const char* a = reinterpret_cast<const char*>(agents_[visit_[k + 16]]);
       __builtin_prefetch(a);
       __builtin_prefetch(a + 64);
       __builtin_prefetch(a + 128);
       __builtin_prefetch(a + 192);
     }
-    if (i + 8 < n) {
-      const char* xf = reinterpret_cast<const char*>(agents_[i + 8]->binding_.xf);
+    if (k + objectAhead < visit_.size()) {
+      const char* xf = reinterpret_cast<const char*>(agents_[visit_[k + objectAhead]]->binding_.xf);
       __builtin_prefetch(xf);
       __builtin_prefetch(xf + 64);
     }
   };
-  for (size_t i = 0; i < n; ++i) {
-    ahead(i);
-    agents_[i]->SyncBeforeStep(*this);
+  for (size_t k = 0; k < visit_.size(); ++k) {
+    ahead(k, 8);
+    NavMeshAgent* a = agents_[visit_[k]];
+    a->SyncBeforeStep(*this);
+    rows_[visit_[k]] = {a->binding_.crowd, a->binding_.id};  // a change of type moves it
   }
   PassDetail();
   UpdateCrowds(dt);
-  for (size_t i = 0; i < agents_.size(); ++i) {
-    if (i + 16 < agents_.size()) {
-      const char* a = reinterpret_cast<const char*>(agents_[i + 16]);
-      __builtin_prefetch(a + 128);
-      __builtin_prefetch(a + 192);
-    }
-    agents_[i]->ApplyAfterStep();
+  // Those the step left where they stood, on the mesh, have nothing to write.
+  visit_.clear();
+  for (size_t i = 0; i < rows_.size(); ++i)
+    if (!rows_[i].crowd->QuietInLastStep(rows_[i].id)) visit_.push_back(static_cast<uint32_t>(i));
+  for (size_t k = 0; k < visit_.size(); ++k) {
+    ahead(k, 8);
+    agents_[visit_[k]]->ApplyAfterStep();
   }
   stepSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }

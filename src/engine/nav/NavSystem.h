@@ -98,6 +98,12 @@ class NavSystem : public System {
     int nextCrowd = 0;  // the crowd the next enabled agent joins
   };
   class Workers;
+  // Where each agent of `agents_` (same index) stands in its crowd: the step picks the few whose
+  // turn it is from these without touching the agents or their objects.
+  struct Row {
+    NavCrowd* crowd;
+    NavCrowd::AgentId id;
+  };
   std::shared_ptr<const NavMeshData> Active(int agentTypeID) const;
   void Rebind(int agentTypeID);
   CrowdEntry& Entry(int agentTypeID);
@@ -108,6 +114,8 @@ class NavSystem : public System {
   std::vector<std::pair<std::string, NavGeometryCollector>> collectors_;
   std::map<int, CrowdEntry> crowds_;
   std::vector<NavMeshAgent*> agents_;
+  std::vector<Row> rows_;
+  std::vector<uint32_t> visit_;  // the step's agents to look at, by index in `agents_`
   std::vector<NavCrowd*> stepList_;  // every crowd, in type and index order
   std::unique_ptr<Workers> pool_;
   Ref<Transform> focus_;
