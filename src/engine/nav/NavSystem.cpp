@@ -14,7 +14,8 @@
 namespace fw {
 
 // Threads beside the main one that step crowds. Each step hands out the crowds one by one; the
-// main thread takes its share and returns once every crowd is done.
+// main thread takes its share, and between crowds hands each finished crowd, in crowd order, to
+// `finished` (which only the main thread runs), returning once every crowd is done and handed.
 class NavSystem::Workers {
  public:
   explicit Workers(int extra) {
@@ -30,7 +31,11 @@ class NavSystem::Workers {
     for (auto& t : threads_) t.join();
   }
   int extra() const { return static_cast<int>(threads_.size()); }
-  void Step(const std::vector<NavCrowd*>& crowds, float dt) {
+  template <class Finished>
+  void Step(const std::vector<NavCrowd*>& crowds, float dt, Finished finished) {
+    const size_t n = crowds.size();
+    if (stepped_.size() < n) stepped_ = std::vector<std::atomic<bool>>(n);
+    for (size_t i = 0; i < n; ++i) stepped_[i].store(false, std::memory_order_relaxed);
     {
       std::lock_guard<std::mutex> l(m_);
       crowds_ = &crowds;
@@ -40,15 +45,34 @@ class NavSystem::Workers {
       ++generation_;
     }
     wake_.notify_all();
-    Drain();
+    size_t handed = 0;
+    for (;;) {
+      while (handed < n && stepped_[handed].load(std::memory_order_acquire)) finished(handed++);
+      if (handed == n) break;
+      if (TakeOne()) continue;
+      std::unique_lock<std::mutex> l(m_);
+      done_.wait(l, [&] { return stepped_[handed].load(std::memory_order_acquire); });
+    }
     std::unique_lock<std::mutex> l(m_);
     done_.wait(l, [&] { return busy_ == 0; });
     crowds_ = nullptr;
   }
 
  private:
+  // Steps the next crowd nobody has taken; false when none is left.
+  bool TakeOne() {
+    const size_t i = next_.fetch_add(1);
+    if (i >= crowds_->size()) return false;
+    (*crowds_)[i]->Update(dt_);
+    stepped_[i].store(true, std::memory_order_release);
+    return true;
+  }
   void Drain() {
-    for (size_t i = next_.fetch_add(1); i < crowds_->size(); i = next_.fetch_add(1)) (*crowds_)[i]->Update(dt_);
+    while (TakeOne()) {
+      // The main thread may be waiting to hand this crowd on.
+      std::lock_guard<std::mutex> l(m_);
+      done_.notify_all();
+    }
   }
   void Run() {
     uint64_t seen = 0;
@@ -70,6 +94,7 @@ class NavSystem::Workers {
   const std::vector<NavCrowd*>* crowds_ = nullptr;
   float dt_ = 0;
   std::atomic<size_t> next_{0};
+  std::vector<std::atomic<bool>> stepped_;
   uint64_t generation_ = 0;
   int busy_ = 0;
   bool quit_ = false;
@@ -156,6 +181,7 @@ NavSystem::CrowdEntry& NavSystem::Entry(int agentTypeID) {
     stepList_.clear();
     for (auto& [type, entry] : crowds_)
       for (auto& c : entry.crowds) stepList_.push_back(c.get());
+    grouped_ = false;
   }
   return it->second;
 }
@@ -194,6 +220,7 @@ void NavSystem::SetCrowdPartition(int crowds, int workers) {
   stepList_.clear();
   for (auto& [type, entry] : crowds_)
     for (auto& c : entry.crowds) stepList_.push_back(c.get());
+  grouped_ = false;
 }
 
 void NavSystem::Register(NavMeshAgent* a) {
@@ -201,6 +228,7 @@ void NavSystem::Register(NavMeshAgent* a) {
   agents_.push_back(a);
   a->Bind(*this);
   rows_.push_back({a->binding_.crowd, a->binding_.id});
+  grouped_ = false;
 }
 
 void NavSystem::Unregister(NavMeshAgent* a) {
@@ -209,6 +237,7 @@ void NavSystem::Unregister(NavMeshAgent* a) {
   a->Unbind();
   rows_.erase(rows_.begin() + (it - agents_.begin()));
   agents_.erase(it);
+  grouped_ = false;
 }
 
 void NavSystem::SetCollector(const std::string& name, NavGeometryCollector fn) {
@@ -266,18 +295,15 @@ void NavSystem::Step(Phase phase) {
     ahead(k, 8);
     NavMeshAgent* a = agents_[visit_[k]];
     a->SyncBeforeStep(*this);
-    rows_[visit_[k]] = {a->binding_.crowd, a->binding_.id};  // a change of type moves it
+    Row& row = rows_[visit_[k]];
+    if (row.crowd != a->binding_.crowd || row.id != a->binding_.id) {  // a change of type moves it
+      row = {a->binding_.crowd, a->binding_.id};
+      grouped_ = false;
+    }
   }
   PassDetail();
+  if (!grouped_) GroupByCrowd();
   UpdateCrowds(dt);
-  // Those the step left where they stood, on the mesh, have nothing to write.
-  visit_.clear();
-  for (size_t i = 0; i < rows_.size(); ++i)
-    if (!rows_[i].crowd->QuietInLastStep(rows_[i].id)) visit_.push_back(static_cast<uint32_t>(i));
-  for (size_t k = 0; k < visit_.size(); ++k) {
-    ahead(k, 8);
-    agents_[visit_[k]]->ApplyAfterStep();
-  }
   stepSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
@@ -297,14 +323,56 @@ void NavSystem::PassDetail() {
   for (NavCrowd* c : stepList_) c->SetFarDetail(d);
 }
 
+void NavSystem::GroupByCrowd() {
+  members_.assign(stepList_.size(), {});
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    const auto c = std::find(stepList_.begin(), stepList_.end(), rows_[i].crowd);
+    if (c != stepList_.end()) members_[static_cast<size_t>(c - stepList_.begin())].push_back(static_cast<uint32_t>(i));
+  }
+  grouped_ = true;
+}
+
+void NavSystem::ApplyCrowd(size_t crowd) {
+  // Those the step left where they stood, on the mesh, have nothing to write.
+  const NavCrowd& c = *stepList_[crowd];
+  visit_.clear();
+  for (uint32_t i : members_[crowd])
+    if (!c.QuietInLastStep(rows_[i].id)) visit_.push_back(i);
+  for (size_t k = 0; k < visit_.size(); ++k) {
+    if (k + 16 < visit_.size()) {
+      const char* a = reinterpret_cast<const char*>(agents_[visit_[k + 16]]);
+      __builtin_prefetch(a);
+      __builtin_prefetch(a + 64);
+      __builtin_prefetch(a + 128);
+      __builtin_prefetch(a + 192);
+    }
+    if (k + 8 < visit_.size()) {
+      const char* xf = reinterpret_cast<const char*>(agents_[visit_[k + 8]]->binding_.xf);
+      __builtin_prefetch(xf);
+      __builtin_prefetch(xf + 64);
+    }
+    agents_[visit_[k]]->ApplyAfterStep();
+  }
+}
+
 void NavSystem::UpdateCrowds(float dt) {
+  // Each crowd's agents are written back as soon as it is done, in crowd order, while the workers
+  // step the others: agents move only their own objects, so the order of crowds changes nothing,
+  // and the same order is kept for any number of workers.
   const auto t0 = std::chrono::steady_clock::now();
+  double applying = 0;
+  auto finished = [&](size_t crowd) {
+    const auto a0 = std::chrono::steady_clock::now();
+    ApplyCrowd(crowd);
+    applying += std::chrono::duration<double>(std::chrono::steady_clock::now() - a0).count();
+  };
   if (pool_ && stepList_.size() > 1) {
-    pool_->Step(stepList_, dt);
+    pool_->Step(stepList_, dt, finished);
   } else {
     for (NavCrowd* c : stepList_) c->Update(dt);
+    for (size_t i = 0; i < stepList_.size(); ++i) finished(i);
   }
-  crowdSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  crowdSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() - applying;
 }
 
 }  // namespace fw

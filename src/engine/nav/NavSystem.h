@@ -104,6 +104,8 @@ class NavSystem : public System {
     NavCrowd* crowd;
     NavCrowd::AgentId id;
   };
+  void GroupByCrowd();
+  void ApplyCrowd(size_t crowd);
   std::shared_ptr<const NavMeshData> Active(int agentTypeID) const;
   void Rebind(int agentTypeID);
   CrowdEntry& Entry(int agentTypeID);
@@ -116,6 +118,10 @@ class NavSystem : public System {
   std::vector<NavMeshAgent*> agents_;
   std::vector<Row> rows_;
   std::vector<uint32_t> visit_;  // the step's agents to look at, by index in `agents_`
+  // The indices in `agents_` of each crowd's agents (by crowd in `stepList_`), in that order;
+  // made again when agents come, go or change crowd.
+  std::vector<std::vector<uint32_t>> members_;
+  bool grouped_ = false;
   std::vector<NavCrowd*> stepList_;  // every crowd, in type and index order
   std::unique_ptr<Workers> pool_;
   Ref<Transform> focus_;
