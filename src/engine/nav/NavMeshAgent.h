@@ -69,6 +69,12 @@ class NavMeshAgent : public Component {
     int type = 0;
     Vec3 written{0, 0, 0};
     bool hasWritten = false;
+    // The object's own tree stamp and its parent's world version as the agent last wrote it:
+    // while both hold, the object stands where it was written, and the step need not read it.
+    uint32_t slot = 0;
+    uint64_t stamp = 0;
+    Transform* parent = nullptr;
+    uint64_t parentVersion = 0;
     // Kept here so that the step need not look into the crowd or the object for them.
     Transform* xf = nullptr;
     NavAgentParams params;
@@ -84,6 +90,7 @@ class NavMeshAgent : public Component {
   // out the step, and after it those it left standing on the mesh (NavCrowd::QuietInLastStep).
   void SyncBeforeStep(NavSystem& sys);
   void ApplyAfterStep();
+  void Wrote();
 
   Binding binding_;
   bool stopped_ = false;

@@ -286,9 +286,8 @@ void NavSystem::Step(Phase phase) {
       __builtin_prefetch(a + 192);
     }
     if (k + objectAhead < visit_.size()) {
-      const char* xf = reinterpret_cast<const char*>(agents_[visit_[k + objectAhead]]->binding_.xf);
-      __builtin_prefetch(xf);
-      __builtin_prefetch(xf + 64);
+      const NavMeshAgent::Binding& b = agents_[visit_[k + objectAhead]]->binding_;
+      __builtin_prefetch(Transform::TreeStampAt(b.slot));
     }
   };
   for (size_t k = 0; k < visit_.size(); ++k) {
