@@ -132,6 +132,7 @@ void NavCrowd::ReplaceCrowd(int capacity, float reattachRange) {
   capacity_ = std::clamp(capacity, 1, kMaxCapacity);
   dtFreeCrowd(impl_->crowd);
   impl_->crowd = nullptr;
+  parked_ = false;
   dtFreeNavMeshQuery(impl_->query);
   impl_->query = nullptr;
   for (Slot& s : slots_)
@@ -178,6 +179,8 @@ bool NavCrowd::Place(Slot& s, const Vec3& pos, float range) {
   if (!NearestPoint(*impl_->query, impl_->filter, p, range, &ref, nearest, nullptr)) return false;
   dtCrowdAgentParams dp;
   std::memset(&dp, 0, sizeof(dp));
+  // The crowd fills the first switched-off place: far agents must be on again.
+  if (parked_) Unpark();
   int idx = impl_->crowd->addAgent(nearest, &dp);
   if (idx < 0) return false;
   s.idx = idx;
@@ -416,6 +419,7 @@ void NavCrowd::LimitSpeed(Slot& s) {
 
 void NavCrowd::AfterStep(Slot& s, float time) {
   s.moved = true;
+  looks_[static_cast<size_t>(&s - slots_.data())] &= ~kLookStill;
   s.stepped = time;
   dtCrowdAgent* ag = impl_->crowd->getEditableAgent(s.idx);
   s.invalid = ag->state == DT_CROWDAGENT_STATE_INVALID;
@@ -459,46 +463,60 @@ void NavCrowd::Update(float dt) {
   const int n = static_cast<int>(slots_.size());
   for (uint8_t& b : looks_)
     b = (b & ~(kLookPlaced | kLookPlacedBefore)) | ((b & kLookPlaced) ? kLookPlacedBefore : 0);
+  bool anyNear = false;
   for (int id = 0; id < n; ++id) {
     Slot& s = slots_[id];
     if (!s.used || s.idx < 0) continue;
     s.moved = false;
     s.due = false;
+    looks_[id] = (looks_[id] & ~kLookStill) | (s.invalid ? 0 : kLookStill);
     if (s.far) {
       s.pending += dt;
       s.due = id % interval == turn;
       if (!s.due) continue;
+    } else {
+      anyNear = true;
     }
     LimitSpeed(s);
   }
   if (farCount_ == 0) {
+    if (parked_) Unpark();
     crowd.update(dt, nullptr);
   } else {
     // The near agents step together, then the far ones whose turn it is, each group alone in the
-    // crowd: the others are switched off meanwhile and keep their state untouched.
-    auto only = [&](auto pick) {
-      bool any = false;
-      for (Slot& s : slots_) {
-        if (!s.used || s.idx < 0) continue;
-        const bool on = pick(s);
-        crowd.getEditableAgent(s.idx)->active = on;
-        any = any || on;
-      }
-      return any;
-    };
-    if (only([](const Slot& s) { return !s.far; })) crowd.update(dt, nullptr);
+    // crowd: the others are switched off meanwhile and keep their state untouched. Far agents
+    // stay switched off between their turns, so that only those stepped are touched.
+    auto active = [&](const Slot& s, bool on) { crowd.getEditableAgent(s.idx)->active = on; };
+    if (!parked_) {
+      for (const Slot& s : slots_)
+        if (s.used && s.idx >= 0) active(s, !s.far);
+      parked_ = true;
+    }
+    if (anyNear) crowd.update(dt, nullptr);
+    bool nearOff = false;
     // By the time gathered: the same for all of them unless the interval changed on the way.
     for (;;) {
       float next = -1;
       for (const Slot& s : slots_)
         if (s.used && s.idx >= 0 && s.due && !s.moved && (next < 0 || s.pending < next)) next = s.pending;
       if (next < 0) break;
-      only([next](const Slot& s) { return s.due && !s.moved && s.pending == next; });
+      if (anyNear && !nearOff) {
+        for (const Slot& s : slots_)
+          if (s.used && s.idx >= 0 && !s.far) active(s, false);
+        nearOff = true;
+      }
+      for (const Slot& s : slots_)
+        if (s.used && s.idx >= 0 && s.due && !s.moved && s.pending == next) active(s, true);
       crowd.update(next, nullptr);
       for (Slot& s : slots_)
-        if (s.used && s.idx >= 0 && s.due && !s.moved && s.pending == next) s.moved = true;
+        if (s.used && s.idx >= 0 && s.due && !s.moved && s.pending == next) {
+          s.moved = true;
+          active(s, false);
+        }
     }
-    only([](const Slot&) { return true; });
+    if (nearOff)
+      for (const Slot& s : slots_)
+        if (s.used && s.idx >= 0 && !s.far) active(s, true);
     for (Slot& s : slots_) s.moved = false;
   }
   for (int id = 0; id < n; ++id) {
@@ -521,10 +539,17 @@ void NavCrowd::Update(float dt) {
       s.far = far;
       s.pending = 0;
       farCount_ += far ? 1 : -1;
+      looks_[id] = (looks_[id] & ~kLookFar) | (far ? kLookFar : 0);
+      if (parked_) crowd.getEditableAgent(s.idx)->active = !far;
       ApplyParams(s);
     }
   }
-  for (const Slot& s : slots_) Look(s);
+}
+
+void NavCrowd::Unpark() {
+  for (const Slot& s : slots_)
+    if (s.used && s.idx >= 0) impl_->crowd->getEditableAgent(s.idx)->active = true;
+  parked_ = false;
 }
 
 NavAgentStep NavCrowd::LastStep(AgentId id) const {

@@ -141,6 +141,7 @@ class NavCrowd {
   const Slot* Get(AgentId id) const;
   Slot* Get(AgentId id);
   void Look(const Slot& s);
+  void Unpark();
 
   // A byte per agent, so that a caller walking thousands of agents every frame reads a dense array
   // instead of the slots: far (and on the mesh), standing still in the last step as LastStep
@@ -158,6 +159,7 @@ class NavCrowd {
   NavFarDetail detail_;
   uint64_t updates_ = 0;
   int farCount_ = 0;
+  bool parked_ = false;  // far agents are switched off in the crowd between their turns
 };
 
 }  // namespace fw
