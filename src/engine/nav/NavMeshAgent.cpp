@@ -76,12 +76,7 @@ void NavMeshAgent::Unbind() {
   binding_ = Binding{};
 }
 
-void NavMeshAgent::SyncBeforeStep(NavSystem& sys) {
-  if (agentTypeID != binding_.type) {
-    Unbind();
-    Bind(sys);
-    return;
-  }
+void NavMeshAgent::SyncBeforeStep() {
   NavCrowd& crowd = *binding_.crowd;
   const NavAgentParams p = Params();
   if (!(p == binding_.params)) {

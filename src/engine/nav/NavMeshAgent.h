@@ -88,7 +88,8 @@ class NavMeshAgent : public Component {
   void Unbind();
   // Around each step, only for the agents it concerns: the system leaves out far agents sitting
   // out the step, and after it those it left standing on the mesh (NavCrowd::QuietInLastStep).
-  void SyncBeforeStep(NavSystem& sys);
+  // A new agent type is taken up after the step (the system rebinds the agent).
+  void SyncBeforeStep();
   void ApplyAfterStep();
   void Wrote();
 

@@ -13,9 +13,10 @@
 
 namespace fw {
 
-// Threads beside the main one that step crowds. Each step hands out the crowds one by one; the
-// main thread takes its share, and between crowds hands each finished crowd, in crowd order, to
-// `finished` (which only the main thread runs), returning once every crowd is done and handed.
+// Threads beside the main one that step crowds. The main thread readies the crowds in order
+// (`before`, which only it runs) and hands each out as soon as it is ready; then it takes its
+// share, and between crowds hands each finished crowd, in crowd order, to `after` (main thread
+// only), returning once every crowd is done and handed.
 class NavSystem::Workers {
  public:
   explicit Workers(int extra) {
@@ -31,8 +32,8 @@ class NavSystem::Workers {
     for (auto& t : threads_) t.join();
   }
   int extra() const { return static_cast<int>(threads_.size()); }
-  template <class Finished>
-  void Step(const std::vector<NavCrowd*>& crowds, float dt, Finished finished) {
+  template <class Before, class After>
+  void Step(const std::vector<NavCrowd*>& crowds, float dt, Before before, After after) {
     const size_t n = crowds.size();
     if (stepped_.size() < n) stepped_ = std::vector<std::atomic<bool>>(n);
     for (size_t i = 0; i < n; ++i) stepped_[i].store(false, std::memory_order_relaxed);
@@ -41,15 +42,24 @@ class NavSystem::Workers {
       crowds_ = &crowds;
       dt_ = dt;
       next_ = 0;
+      ready_ = 0;
       busy_ = static_cast<int>(threads_.size());
       ++generation_;
     }
     wake_.notify_all();
+    for (size_t i = 0; i < n; ++i) {
+      before(i);
+      {
+        std::lock_guard<std::mutex> l(m_);
+        ready_ = i + 1;
+      }
+      ready_cv_.notify_all();
+    }
     size_t handed = 0;
     for (;;) {
-      while (handed < n && stepped_[handed].load(std::memory_order_acquire)) finished(handed++);
+      while (handed < n && stepped_[handed].load(std::memory_order_acquire)) after(handed++);
       if (handed == n) break;
-      if (TakeOne()) continue;
+      if (TakeOne(false)) continue;
       std::unique_lock<std::mutex> l(m_);
       done_.wait(l, [&] { return stepped_[handed].load(std::memory_order_acquire); });
     }
@@ -59,16 +69,22 @@ class NavSystem::Workers {
   }
 
  private:
-  // Steps the next crowd nobody has taken; false when none is left.
-  bool TakeOne() {
-    const size_t i = next_.fetch_add(1);
-    if (i >= crowds_->size()) return false;
+  // Steps the next crowd nobody has taken, once it is ready (waiting for that if `wait`); false
+  // when none is left (or none is ready without waiting).
+  bool TakeOne(bool wait) {
+    size_t i;
+    {
+      std::unique_lock<std::mutex> l(m_);
+      if (wait) ready_cv_.wait(l, [&] { return next_ < ready_ || next_ >= crowds_->size(); });
+      if (next_ >= ready_) return false;
+      i = next_++;
+    }
     (*crowds_)[i]->Update(dt_);
     stepped_[i].store(true, std::memory_order_release);
     return true;
   }
   void Drain() {
-    while (TakeOne()) {
+    while (TakeOne(true)) {
       // The main thread may be waiting to hand this crowd on.
       std::lock_guard<std::mutex> l(m_);
       done_.notify_all();
@@ -90,10 +106,11 @@ class NavSystem::Workers {
   }
   std::vector<std::thread> threads_;
   std::mutex m_;
-  std::condition_variable wake_, done_;
+  std::condition_variable wake_, done_, ready_cv_;
   const std::vector<NavCrowd*>* crowds_ = nullptr;
   float dt_ = 0;
-  std::atomic<size_t> next_{0};
+  size_t next_ = 0;   // the next crowd to take
+  size_t ready_ = 0;  // the crowds before this one may be taken
   std::vector<std::atomic<bool>> stepped_;
   uint64_t generation_ = 0;
   int busy_ = 0;
@@ -271,38 +288,22 @@ void NavSystem::Step(Phase phase) {
   const float dt = Time::deltaTime();
   // A far agent sitting out this step is looked at on its turn: a push, a new speed or agent type
   // meanwhile reaches it then, and the frame does not read thousands of far objects for nothing.
-  const int interval = detail_.interval;
-  visit_.clear();
-  for (size_t i = 0; i < rows_.size(); ++i)
-    if (!rows_[i].crowd->SitsOutNextUpdate(rows_[i].id, interval)) visit_.push_back(static_cast<uint32_t>(i));
-  // The agents and their objects lie all over the heap: those a few places ahead are asked for
-  // early (the agent first, then, once it has come, its object), so that the loads overlap.
-  auto ahead = [&](size_t k, size_t objectAhead) {
-    if (k + 16 < visit_.size()) {
-      const char* a = reinterpret_cast<const char*>(agents_[visit_[k + 16]]);
-      __builtin_prefetch(a);
-      __builtin_prefetch(a + 64);
-      __builtin_prefetch(a + 128);
-      __builtin_prefetch(a + 192);
-    }
-    if (k + objectAhead < visit_.size()) {
-      const NavMeshAgent::Binding& b = agents_[visit_[k + objectAhead]]->binding_;
-      __builtin_prefetch(Transform::TreeStampAt(b.slot));
-    }
-  };
-  for (size_t k = 0; k < visit_.size(); ++k) {
-    ahead(k, 8);
-    NavMeshAgent* a = agents_[visit_[k]];
-    a->SyncBeforeStep(*this);
-    Row& row = rows_[visit_[k]];
-    if (row.crowd != a->binding_.crowd || row.id != a->binding_.id) {  // a change of type moves it
-      row = {a->binding_.crowd, a->binding_.id};
-      grouped_ = false;
-    }
-  }
   PassDetail();
   if (!grouped_) GroupByCrowd();
+  retyped_.clear();
   UpdateCrowds(dt);
+  // An agent given another type moved once more with its crowd; it joins one of its new type now,
+  // in the order of agents.
+  if (!retyped_.empty()) {
+    std::sort(retyped_.begin(), retyped_.end());
+    for (uint32_t i : retyped_) {
+      NavMeshAgent* a = agents_[i];
+      a->Unbind();
+      a->Bind(*this);
+      rows_[i] = {a->binding_.crowd, a->binding_.id};
+    }
+    grouped_ = false;
+  }
   stepSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
@@ -331,6 +332,31 @@ void NavSystem::GroupByCrowd() {
   grouped_ = true;
 }
 
+void NavSystem::SyncCrowd(size_t crowd) {
+  // A far agent sitting out this step is looked at on its turn: a push, a new speed or agent type
+  // meanwhile reaches it then, and the frame does not read thousands of far objects for nothing.
+  const NavCrowd& c = *stepList_[crowd];
+  const int interval = detail_.interval;
+  visit_.clear();
+  for (uint32_t i : members_[crowd])
+    if (!c.SitsOutNextUpdate(rows_[i].id, interval)) visit_.push_back(i);
+  // The agents and their objects lie all over the heap: those a few places ahead are asked for
+  // early (the agent first, then, once it has come, what tells whether its object moved).
+  for (size_t k = 0; k < visit_.size(); ++k) {
+    if (k + 16 < visit_.size()) {
+      const char* a = reinterpret_cast<const char*>(agents_[visit_[k + 16]]);
+      __builtin_prefetch(a);
+      __builtin_prefetch(a + 64);
+      __builtin_prefetch(a + 128);
+      __builtin_prefetch(a + 192);
+    }
+    if (k + 8 < visit_.size()) __builtin_prefetch(Transform::TreeStampAt(agents_[visit_[k + 8]]->binding_.slot));
+    NavMeshAgent* a = agents_[visit_[k]];
+    a->SyncBeforeStep();
+    if (a->agentTypeID != a->binding_.type) retyped_.push_back(visit_[k]);
+  }
+}
+
 void NavSystem::ApplyCrowd(size_t crowd) {
   // Those the step left where they stood, on the mesh, have nothing to write.
   const NavCrowd& c = *stepList_[crowd];
@@ -355,23 +381,27 @@ void NavSystem::ApplyCrowd(size_t crowd) {
 }
 
 void NavSystem::UpdateCrowds(float dt) {
-  // Each crowd's agents are written back as soon as it is done, in crowd order, while the workers
-  // step the others: agents move only their own objects, so the order of crowds changes nothing,
-  // and the same order is kept for any number of workers.
+  // Each crowd's agents are read before it is handed out and written back as soon as it is done,
+  // in crowd order, while the workers step the others: agents read and move only their own
+  // objects and crowds, so the order of crowds changes nothing, and the same order (every crowd
+  // read, stepped, written back) is kept for any number of workers.
   const auto t0 = std::chrono::steady_clock::now();
-  double applying = 0;
-  auto finished = [&](size_t crowd) {
+  double agentSeconds = 0;
+  auto timed = [&](auto&& part) {
     const auto a0 = std::chrono::steady_clock::now();
-    ApplyCrowd(crowd);
-    applying += std::chrono::duration<double>(std::chrono::steady_clock::now() - a0).count();
+    part();
+    agentSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - a0).count();
   };
+  auto before = [&](size_t crowd) { timed([&] { SyncCrowd(crowd); }); };
+  auto after = [&](size_t crowd) { timed([&] { ApplyCrowd(crowd); }); };
   if (pool_ && stepList_.size() > 1) {
-    pool_->Step(stepList_, dt, finished);
+    pool_->Step(stepList_, dt, before, after);
   } else {
+    for (size_t i = 0; i < stepList_.size(); ++i) before(i);
     for (NavCrowd* c : stepList_) c->Update(dt);
-    for (size_t i = 0; i < stepList_.size(); ++i) finished(i);
+    for (size_t i = 0; i < stepList_.size(); ++i) after(i);
   }
-  crowdSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() - applying;
+  crowdSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() - agentSeconds;
 }
 
 }  // namespace fw

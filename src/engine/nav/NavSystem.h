@@ -105,6 +105,7 @@ class NavSystem : public System {
     NavCrowd::AgentId id;
   };
   void GroupByCrowd();
+  void SyncCrowd(size_t crowd);
   void ApplyCrowd(size_t crowd);
   std::shared_ptr<const NavMeshData> Active(int agentTypeID) const;
   void Rebind(int agentTypeID);
@@ -122,6 +123,7 @@ class NavSystem : public System {
   // made again when agents come, go or change crowd.
   std::vector<std::vector<uint32_t>> members_;
   bool grouped_ = false;
+  std::vector<uint32_t> retyped_;  // agents given another type, seen in this step
   std::vector<NavCrowd*> stepList_;  // every crowd, in type and index order
   std::unique_ptr<Workers> pool_;
   Ref<Transform> focus_;
