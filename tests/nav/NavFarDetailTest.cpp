@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Transform.h"
+#include "engine/nav/NavMeshData.h"
 #include "engine/nav/NavSystem.h"
 #include "nav/NavTestUtil.h"
 
@@ -275,6 +276,87 @@ TEST(NavFarDetail, WhatAFarAgentIsToldBetweenItsTurnsReachesItAtItsTurn) {
       EXPECT_LE(perTurn, 3.0f * kDt * static_cast<float>(interval) + 0.05f);
     }
   }
+}
+
+// The navigation step trusts the crowd's per-agent flags to leave out thousands of agents: a far
+// agent said to sit out the next update must not move in it, one said to be quiet after it must
+// read as standing on the mesh, and a warp, a rebuild or a newcomer must neither be missed nor
+// disturb the far agents switched off between their turns.
+TEST(NavFarDetail, TheCrowdsFlagsTellWhatItsUpdateDid) {
+  NavMeshData mesh, rebuilt;
+  ASSERT_TRUE(mesh.Build(PlaneWithBox(), NavBuildSettings{}));
+  ASSERT_TRUE(rebuilt.Build(PlaneWithBox(), NavBuildSettings{}));
+  NavCrowd crowd(8);  // grows while agents come
+  crowd.SetMesh(&mesh);
+  NavAgentParams p;
+  p.speed = 6;
+  p.avoidance = ObstacleAvoidanceType::MedQualityObstacleAvoidance;
+  std::vector<NavCrowd::AgentId> ids;
+  auto add = [&](int i) {
+    const float t = 5 + 7.0f * static_cast<float>(i % 13);
+    const NavCrowd::AgentId id = crowd.Add({t, 0, i % 2 ? 8.0f : 92.0f}, p);
+    ASSERT_TRUE(crowd.SetDestination(id, {100 - t, 0, i % 2 ? 92.0f : 8.0f}));
+    ids.push_back(id);
+  };
+  for (int i = 0; i < 20; ++i) add(i);
+  constexpr int kInterval = 4;
+  crowd.SetFarDetail({true, {5, 0, 5}, 25, kInterval});
+  int satOut = 0, warpedChecked = 0;
+  for (int f = 0; f < 240; ++f) {
+    SCOPED_TRACE("update " + std::to_string(f));
+    std::vector<bool> sits;
+    std::vector<Vec3> before;
+    for (NavCrowd::AgentId id : ids) {
+      sits.push_back(crowd.SitsOutNextUpdate(id, kInterval));
+      before.push_back(crowd.Position(id));
+    }
+    // Told something between turns: one far agent is warped, and at 120 newcomers join while
+    // the far ones are switched off; at 180 the mesh is rebuilt.
+    NavCrowd::AgentId warped = NavCrowd::kNoAgent;
+    for (size_t i = 0; i < ids.size() && f % 10 == 5; ++i)
+      if (sits[i]) {
+        warped = ids[i];
+        ASSERT_TRUE(crowd.Warp(warped, before[i] + Vec3(0, 0, 1)));
+        before[i] = crowd.Position(warped);
+        break;
+      }
+    if (f == 120) {
+      for (int i = 20; i < 40; ++i) add(i);
+      for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(crowd.Position(ids[i]), before[i]) << "agent " << ids[i] << " was disturbed by a newcomer";
+    }
+    if (f == 180) crowd.SetMesh(&rebuilt);
+    crowd.Update(kDt);
+    for (size_t i = 0; i < ids.size(); ++i) {
+      const NavCrowd::AgentId id = ids[i];
+      const NavAgentStep step = crowd.LastStep(id);
+      if (f == 180) {
+        EXPECT_FALSE(crowd.QuietInLastStep(id)) << "agent " << id << " was placed by the rebuild";
+        continue;
+      }
+      if (i < sits.size() && sits[i]) {
+        ++satOut;
+        EXPECT_FALSE(step.moved) << "agent " << id;
+        EXPECT_EQ(crowd.Position(id), before[i]) << "agent " << id;
+      } else if (step.onMesh) {
+        EXPECT_TRUE(step.moved) << "agent " << id << " was not told to sit out";
+      }
+      if (crowd.QuietInLastStep(id)) {
+        EXPECT_TRUE(step.onMesh && !step.moved) << "agent " << id;
+      }
+      if (id == warped) {
+        EXPECT_FALSE(crowd.QuietInLastStep(id)) << "agent " << id << " was warped before this update";
+        ++warpedChecked;
+      }
+    }
+  }
+  EXPECT_GT(satOut, 1000) << "most agents were far most of the time";
+  EXPECT_GT(warpedChecked, 10);
+  // The far agents switched off between turns still arrive.
+  int arrived = 0;
+  for (int f = 0; f < 2400; ++f) crowd.Update(kDt);
+  for (NavCrowd::AgentId id : ids) arrived += crowd.RemainingDistance(id) < 1;
+  EXPECT_EQ(arrived, static_cast<int>(ids.size()));
 }
 
 }  // namespace

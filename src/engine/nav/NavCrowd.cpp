@@ -93,12 +93,32 @@ NavCrowd::Slot* NavCrowd::Get(AgentId id) {
   return const_cast<Slot*>(static_cast<const NavCrowd*>(this)->Get(id));
 }
 
+void NavCrowd::Look(const Slot& s) {
+  const size_t id = static_cast<size_t>(&s - slots_.data());
+  if (looks_.size() < slots_.size()) looks_.resize(slots_.size(), 0);
+  if (!s.used) {
+    looks_[id] = 0;
+    return;
+  }
+  uint8_t b = looks_[id] & (kLookPlaced | kLookPlacedBefore);
+  if (s.idx >= 0) {
+    if (s.far) b |= kLookFar;
+    if (!s.invalid && !s.moved) b |= kLookStill;
+  }
+  looks_[id] = b;
+}
+
 void NavCrowd::SetMesh(const NavMeshData* mesh) {
   mesh_ = mesh && !mesh->empty() ? mesh : nullptr;
   Reinit(capacity_, kReattachRange);
 }
 
 void NavCrowd::Reinit(int capacity, float reattachRange) {
+  ReplaceCrowd(capacity, reattachRange);
+  for (const Slot& s : slots_) Look(s);
+}
+
+void NavCrowd::ReplaceCrowd(int capacity, float reattachRange) {
   // Keep what the old crowd knew of each agent.
   if (impl_->crowd) {
     for (Slot& s : slots_) {
@@ -112,6 +132,7 @@ void NavCrowd::Reinit(int capacity, float reattachRange) {
   capacity_ = std::clamp(capacity, 1, kMaxCapacity);
   dtFreeCrowd(impl_->crowd);
   impl_->crowd = nullptr;
+  parked_ = false;
   dtFreeNavMeshQuery(impl_->query);
   impl_->query = nullptr;
   for (Slot& s : slots_)
@@ -158,9 +179,12 @@ bool NavCrowd::Place(Slot& s, const Vec3& pos, float range) {
   if (!NearestPoint(*impl_->query, impl_->filter, p, range, &ref, nearest, nullptr)) return false;
   dtCrowdAgentParams dp;
   std::memset(&dp, 0, sizeof(dp));
+  // The crowd fills the first switched-off place: far agents must be on again.
+  if (parked_) Unpark();
   int idx = impl_->crowd->addAgent(nearest, &dp);
   if (idx < 0) return false;
   s.idx = idx;
+  looks_[static_cast<size_t>(&s - slots_.data())] |= kLookPlaced;
   const dtCrowdAgent* ag = impl_->crowd->getAgent(idx);
   s.invalid = ag->state == DT_CROWDAGENT_STATE_INVALID;
   s.pos = FromDt(ag->npos);
@@ -168,6 +192,7 @@ bool NavCrowd::Place(Slot& s, const Vec3& pos, float range) {
   ApplyParams(s);
   if (s.stopped || s.arrived) Brake(s);
   else RequestMove(s);
+  Look(s);
   return true;
 }
 
@@ -227,12 +252,14 @@ NavCrowd::AgentId NavCrowd::Add(const Vec3& position, const NavAgentParams& para
   } else {
     id = static_cast<AgentId>(slots_.size());
     slots_.emplace_back();
+    looks_.push_back(0);
   }
   Slot& s = slots_[id];
   s = Slot{};
   s.used = true;
   s.params = params;
   s.pos = position;
+  looks_[id] = 0;
   ++count_;
   if (mesh_) {
     if (params.radius > maxRadius_ || count_ > capacity_) {
@@ -245,6 +272,7 @@ NavCrowd::AgentId NavCrowd::Add(const Vec3& position, const NavAgentParams& para
     }
     Place(slots_[id], position, params.PlacementRange());
   }
+  Look(slots_[id]);
   return id;
 }
 
@@ -254,6 +282,7 @@ void NavCrowd::Remove(AgentId id) {
   if (s->idx >= 0 && impl_->crowd) impl_->crowd->removeAgent(s->idx);
   if (s->far) --farCount_;
   *s = Slot{};
+  Look(*s);
   free_.push_back(id);
   --count_;
 }
@@ -285,7 +314,9 @@ bool NavCrowd::Warp(AgentId id, const Vec3& position) {
   if (!NearestPoint(*impl_->query, impl_->filter, p, s->params.PlacementRange(), &ref, nullptr, nullptr)) return false;
   if (s->idx >= 0) impl_->crowd->removeAgent(s->idx);
   s->idx = -1;
-  return Place(*s, position, s->params.PlacementRange());
+  const bool placed = Place(*s, position, s->params.PlacementRange());
+  Look(*s);
+  return placed;
 }
 
 bool NavCrowd::Move(AgentId id, const Vec3& position) {
@@ -388,6 +419,7 @@ void NavCrowd::LimitSpeed(Slot& s) {
 
 void NavCrowd::AfterStep(Slot& s, float time) {
   s.moved = true;
+  looks_[static_cast<size_t>(&s - slots_.data())] &= ~kLookStill;
   s.stepped = time;
   dtCrowdAgent* ag = impl_->crowd->getEditableAgent(s.idx);
   s.invalid = ag->state == DT_CROWDAGENT_STATE_INVALID;
@@ -429,46 +461,62 @@ void NavCrowd::Update(float dt) {
   const int interval = std::max(1, detail_.interval);
   const int turn = static_cast<int>(updates_ % static_cast<uint64_t>(interval));
   const int n = static_cast<int>(slots_.size());
+  for (uint8_t& b : looks_)
+    b = (b & ~(kLookPlaced | kLookPlacedBefore)) | ((b & kLookPlaced) ? kLookPlacedBefore : 0);
+  bool anyNear = false;
   for (int id = 0; id < n; ++id) {
     Slot& s = slots_[id];
     if (!s.used || s.idx < 0) continue;
     s.moved = false;
     s.due = false;
+    looks_[id] = (looks_[id] & ~kLookStill) | (s.invalid ? 0 : kLookStill);
     if (s.far) {
       s.pending += dt;
       s.due = id % interval == turn;
       if (!s.due) continue;
+    } else {
+      anyNear = true;
     }
     LimitSpeed(s);
   }
   if (farCount_ == 0) {
+    if (parked_) Unpark();
     crowd.update(dt, nullptr);
   } else {
     // The near agents step together, then the far ones whose turn it is, each group alone in the
-    // crowd: the others are switched off meanwhile and keep their state untouched.
-    auto only = [&](auto pick) {
-      bool any = false;
-      for (Slot& s : slots_) {
-        if (!s.used || s.idx < 0) continue;
-        const bool on = pick(s);
-        crowd.getEditableAgent(s.idx)->active = on;
-        any = any || on;
-      }
-      return any;
-    };
-    if (only([](const Slot& s) { return !s.far; })) crowd.update(dt, nullptr);
+    // crowd: the others are switched off meanwhile and keep their state untouched. Far agents
+    // stay switched off between their turns, so that only those stepped are touched.
+    auto active = [&](const Slot& s, bool on) { crowd.getEditableAgent(s.idx)->active = on; };
+    if (!parked_) {
+      for (const Slot& s : slots_)
+        if (s.used && s.idx >= 0) active(s, !s.far);
+      parked_ = true;
+    }
+    if (anyNear) crowd.update(dt, nullptr);
+    bool nearOff = false;
     // By the time gathered: the same for all of them unless the interval changed on the way.
     for (;;) {
       float next = -1;
       for (const Slot& s : slots_)
         if (s.used && s.idx >= 0 && s.due && !s.moved && (next < 0 || s.pending < next)) next = s.pending;
       if (next < 0) break;
-      only([next](const Slot& s) { return s.due && !s.moved && s.pending == next; });
+      if (anyNear && !nearOff) {
+        for (const Slot& s : slots_)
+          if (s.used && s.idx >= 0 && !s.far) active(s, false);
+        nearOff = true;
+      }
+      for (const Slot& s : slots_)
+        if (s.used && s.idx >= 0 && s.due && !s.moved && s.pending == next) active(s, true);
       crowd.update(next, nullptr);
       for (Slot& s : slots_)
-        if (s.used && s.idx >= 0 && s.due && !s.moved && s.pending == next) s.moved = true;
+        if (s.used && s.idx >= 0 && s.due && !s.moved && s.pending == next) {
+          s.moved = true;
+          active(s, false);
+        }
     }
-    only([](const Slot&) { return true; });
+    if (nearOff)
+      for (const Slot& s : slots_)
+        if (s.used && s.idx >= 0 && !s.far) active(s, true);
     for (Slot& s : slots_) s.moved = false;
   }
   for (int id = 0; id < n; ++id) {
@@ -482,17 +530,26 @@ void NavCrowd::Update(float dt) {
     }
   }
   // Those whose turn it was are placed near or far again.
-  if (!detail_.active && farCount_ == 0) return;
-  for (int id = turn; id < n; id += interval) {
-    Slot& s = slots_[id];
-    if (!s.used || s.idx < 0) continue;
-    const bool far = WantsFar(s);
-    if (far == s.far) continue;
-    s.far = far;
-    s.pending = 0;
-    farCount_ += far ? 1 : -1;
-    ApplyParams(s);
+  if (detail_.active || farCount_ > 0) {
+    for (int id = turn; id < n; id += interval) {
+      Slot& s = slots_[id];
+      if (!s.used || s.idx < 0) continue;
+      const bool far = WantsFar(s);
+      if (far == s.far) continue;
+      s.far = far;
+      s.pending = 0;
+      farCount_ += far ? 1 : -1;
+      looks_[id] = (looks_[id] & ~kLookFar) | (far ? kLookFar : 0);
+      if (parked_) crowd.getEditableAgent(s.idx)->active = !far;
+      ApplyParams(s);
+    }
   }
+}
+
+void NavCrowd::Unpark() {
+  for (const Slot& s : slots_)
+    if (s.used && s.idx >= 0) impl_->crowd->getEditableAgent(s.idx)->active = true;
+  parked_ = false;
 }
 
 NavAgentStep NavCrowd::LastStep(AgentId id) const {
@@ -512,13 +569,6 @@ NavAgentStep NavCrowd::LastStep(AgentId id) const {
 bool NavCrowd::IsFar(AgentId id) const {
   const Slot* s = Get(id);
   return s && s->far;
-}
-
-bool NavCrowd::SitsOutNextUpdate(AgentId id, int interval) const {
-  const Slot* s = Get(id);
-  if (!s || !s->far || s->idx < 0) return false;
-  const uint64_t n = static_cast<uint64_t>(std::max(1, interval));
-  return static_cast<uint64_t>(id) % n != (updates_ + 1) % n;
 }
 
 bool NavCrowd::IsOnMesh(AgentId id) const {

@@ -102,7 +102,16 @@ class NavCrowd {
   bool IsFar(AgentId id) const;
   // A far agent whose turn the next update is not (with that update's interval): it neither moves
   // nor is looked at then, so what it is told can wait for its turn.
-  bool SitsOutNextUpdate(AgentId id, int interval) const;
+  bool SitsOutNextUpdate(AgentId id, int interval) const {
+    if (id < 0 || id >= static_cast<int>(looks_.size()) || !(looks_[id] & kLookFar)) return false;
+    const uint64_t n = static_cast<uint64_t>(interval < 1 ? 1 : interval);
+    return static_cast<uint64_t>(id) % n != (updates_ + 1) % n;
+  }
+  // What LastStep would say is "on the mesh, did not move", and nothing placed the agent (a warp,
+  // a rebuild) since the update before the last: whoever mirrors the agent has nothing to do.
+  bool QuietInLastStep(AgentId id) const {
+    return id >= 0 && id < static_cast<int>(looks_.size()) && (looks_[id] & (kLookStill | kLookPlacedBefore)) == kLookStill;
+  }
 
   bool IsOnMesh(AgentId id) const;
   bool IsStopped(AgentId id) const;
@@ -121,6 +130,7 @@ class NavCrowd {
   struct Impl;
   struct Slot;
   void Reinit(int capacity, float reattachRange);
+  void ReplaceCrowd(int capacity, float reattachRange);
   bool Place(Slot& s, const Vec3& pos, float range);
   void ApplyParams(Slot& s);
   void RequestMove(Slot& s);
@@ -130,9 +140,17 @@ class NavCrowd {
   bool WantsFar(const Slot& s) const;
   const Slot* Get(AgentId id) const;
   Slot* Get(AgentId id);
+  void Look(const Slot& s);
+  void Unpark();
+
+  // A byte per agent, so that a caller walking thousands of agents every frame reads a dense array
+  // instead of the slots: far (and on the mesh), standing still in the last step as LastStep
+  // reports it, placed since the last update began, placed before or during the last update.
+  enum : uint8_t { kLookFar = 1, kLookStill = 2, kLookPlaced = 4, kLookPlacedBefore = 8 };
 
   std::unique_ptr<Impl> impl_;
   std::vector<Slot> slots_;
+  std::vector<uint8_t> looks_;
   std::vector<AgentId> free_;
   const NavMeshData* mesh_ = nullptr;
   int capacity_;
@@ -141,6 +159,7 @@ class NavCrowd {
   NavFarDetail detail_;
   uint64_t updates_ = 0;
   int farCount_ = 0;
+  bool parked_ = false;  // far agents are switched off in the crowd between their turns
 };
 
 }  // namespace fw

@@ -58,8 +58,17 @@ void NavMeshAgent::Bind(NavSystem& sys) {
   binding_.id = crowd.Add(AgentPointOfObject(), binding_.params);
   if (stopped_) crowd.SetStopped(binding_.id, true);
   // A move of the object before the first step (enable, then place) still reaches the agent.
-  binding_.written = binding_.xf->position();
+  binding_.slot = binding_.xf->treeSlot();
+  Wrote();
+}
+
+void NavMeshAgent::Wrote() {
+  Transform* t = binding_.xf;
+  binding_.written = t->position();
   binding_.hasWritten = true;
+  binding_.stamp = Transform::TreeStamp(binding_.slot);
+  binding_.parent = t->parent();
+  binding_.parentVersion = binding_.parent ? binding_.parent->worldVersion() : 0;
 }
 
 void NavMeshAgent::Unbind() {
@@ -67,16 +76,8 @@ void NavMeshAgent::Unbind() {
   binding_ = Binding{};
 }
 
-void NavMeshAgent::SyncBeforeStep(NavSystem& sys) {
-  if (agentTypeID != binding_.type) {
-    Unbind();
-    Bind(sys);
-    return;
-  }
+void NavMeshAgent::SyncBeforeStep() {
   NavCrowd& crowd = *binding_.crowd;
-  // A far agent sitting out this step is looked at on its turn: a push or a new speed meanwhile
-  // reaches it then, and the frame does not read thousands of far objects for nothing.
-  if (crowd.SitsOutNextUpdate(binding_.id, sys.detailSettings().interval)) return;
   const NavAgentParams p = Params();
   if (!(p == binding_.params)) {
     crowd.SetParams(binding_.id, p);
@@ -84,6 +85,9 @@ void NavMeshAgent::SyncBeforeStep(NavSystem& sys) {
   }
   // Someone moved the object (code, a push, a rigid body settling): the agent follows along the
   // surface, or jumps there when it is far; it stays when the new place is off the mesh.
+  if (binding_.hasWritten && Transform::TreeStamp(binding_.slot) == binding_.stamp &&
+      (!binding_.parent || binding_.parent->worldVersion() == binding_.parentVersion))
+    return;
   const Vec3 at = binding_.xf->position();
   if (binding_.hasWritten && math::Distance(at, binding_.written) > kMovedEpsilon) {
     crowd.Move(binding_.id, at - math::kUp * baseOffset);
@@ -113,8 +117,7 @@ void NavMeshAgent::ApplyAfterStep() {
       if (turn != 0) t->SetRotation(glm::normalize(math::AngleAxis(turn, math::kUp) * t->rotation()));
     }
   }
-  binding_.written = t->position();
-  binding_.hasWritten = true;
+  Wrote();
 }
 
 bool NavMeshAgent::SetDestination(const Vec3& target) {
@@ -157,8 +160,7 @@ bool NavMeshAgent::Warp(const Vec3& position) {
   if (!binding_.crowd) return false;
   if (!binding_.crowd->Warp(binding_.id, position)) return false;
   transform()->SetPosition(binding_.crowd->Position(binding_.id) + math::kUp * baseOffset);
-  binding_.written = transform()->position();
-  binding_.hasWritten = true;
+  Wrote();
   return true;
 }
 

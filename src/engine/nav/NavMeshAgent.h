@@ -69,6 +69,12 @@ class NavMeshAgent : public Component {
     int type = 0;
     Vec3 written{0, 0, 0};
     bool hasWritten = false;
+    // The object's own tree stamp and its parent's world version as the agent last wrote it:
+    // while both hold, the object stands where it was written, and the step need not read it.
+    uint32_t slot = 0;
+    uint64_t stamp = 0;
+    Transform* parent = nullptr;
+    uint64_t parentVersion = 0;
     // Kept here so that the step need not look into the crowd or the object for them.
     Transform* xf = nullptr;
     NavAgentParams params;
@@ -80,8 +86,12 @@ class NavMeshAgent : public Component {
   Vec3 AgentPointOfObject() const;
   void Bind(NavSystem& sys);
   void Unbind();
-  void SyncBeforeStep(NavSystem& sys);
+  // Around each step, only for the agents it concerns: the system leaves out far agents sitting
+  // out the step, and after it those it left standing on the mesh (NavCrowd::QuietInLastStep).
+  // A new agent type is taken up after the step (the system rebinds the agent).
+  void SyncBeforeStep();
   void ApplyAfterStep();
+  void Wrote();
 
   Binding binding_;
   bool stopped_ = false;

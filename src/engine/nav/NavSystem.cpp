@@ -13,8 +13,10 @@
 
 namespace fw {
 
-// Threads beside the main one that step crowds. Each step hands out the crowds one by one; the
-// main thread takes its share and returns once every crowd is done.
+// Threads beside the main one that step crowds. The main thread readies the crowds in order
+// (`before`, which only it runs) and hands each out as soon as it is ready; then it takes its
+// share, and between crowds hands each finished crowd, in crowd order, to `after` (main thread
+// only), returning once every crowd is done and handed.
 class NavSystem::Workers {
  public:
   explicit Workers(int extra) {
@@ -30,25 +32,63 @@ class NavSystem::Workers {
     for (auto& t : threads_) t.join();
   }
   int extra() const { return static_cast<int>(threads_.size()); }
-  void Step(const std::vector<NavCrowd*>& crowds, float dt) {
+  template <class Before, class After>
+  void Step(const std::vector<NavCrowd*>& crowds, float dt, Before before, After after) {
+    const size_t n = crowds.size();
+    if (stepped_.size() < n) stepped_ = std::vector<std::atomic<bool>>(n);
+    for (size_t i = 0; i < n; ++i) stepped_[i].store(false, std::memory_order_relaxed);
     {
       std::lock_guard<std::mutex> l(m_);
       crowds_ = &crowds;
       dt_ = dt;
       next_ = 0;
+      ready_ = 0;
       busy_ = static_cast<int>(threads_.size());
       ++generation_;
     }
     wake_.notify_all();
-    Drain();
+    for (size_t i = 0; i < n; ++i) {
+      before(i);
+      {
+        std::lock_guard<std::mutex> l(m_);
+        ready_ = i + 1;
+      }
+      ready_cv_.notify_all();
+    }
+    size_t handed = 0;
+    for (;;) {
+      while (handed < n && stepped_[handed].load(std::memory_order_acquire)) after(handed++);
+      if (handed == n) break;
+      if (TakeOne(false)) continue;
+      std::unique_lock<std::mutex> l(m_);
+      done_.wait(l, [&] { return stepped_[handed].load(std::memory_order_acquire); });
+    }
     std::unique_lock<std::mutex> l(m_);
     done_.wait(l, [&] { return busy_ == 0; });
     crowds_ = nullptr;
   }
 
  private:
+  // Steps the next crowd nobody has taken, once it is ready (waiting for that if `wait`); false
+  // when none is left (or none is ready without waiting).
+  bool TakeOne(bool wait) {
+    size_t i;
+    {
+      std::unique_lock<std::mutex> l(m_);
+      if (wait) ready_cv_.wait(l, [&] { return next_ < ready_ || next_ >= crowds_->size(); });
+      if (next_ >= ready_) return false;
+      i = next_++;
+    }
+    (*crowds_)[i]->Update(dt_);
+    stepped_[i].store(true, std::memory_order_release);
+    return true;
+  }
   void Drain() {
-    for (size_t i = next_.fetch_add(1); i < crowds_->size(); i = next_.fetch_add(1)) (*crowds_)[i]->Update(dt_);
+    while (TakeOne(true)) {
+      // The main thread may be waiting to hand this crowd on.
+      std::lock_guard<std::mutex> l(m_);
+      done_.notify_all();
+    }
   }
   void Run() {
     uint64_t seen = 0;
@@ -66,10 +106,12 @@ class NavSystem::Workers {
   }
   std::vector<std::thread> threads_;
   std::mutex m_;
-  std::condition_variable wake_, done_;
+  std::condition_variable wake_, done_, ready_cv_;
   const std::vector<NavCrowd*>* crowds_ = nullptr;
   float dt_ = 0;
-  std::atomic<size_t> next_{0};
+  size_t next_ = 0;   // the next crowd to take
+  size_t ready_ = 0;  // the crowds before this one may be taken
+  std::vector<std::atomic<bool>> stepped_;
   uint64_t generation_ = 0;
   int busy_ = 0;
   bool quit_ = false;
@@ -86,6 +128,7 @@ NavSystem::~NavSystem() {
   // Agents still registered (persistent ones, at World teardown) lose their crowd.
   for (NavMeshAgent* a : agents_) a->binding_ = {};
   agents_.clear();
+  rows_.clear();
   pool_.reset();
   crowds_.clear();
 }
@@ -155,6 +198,7 @@ NavSystem::CrowdEntry& NavSystem::Entry(int agentTypeID) {
     stepList_.clear();
     for (auto& [type, entry] : crowds_)
       for (auto& c : entry.crowds) stepList_.push_back(c.get());
+    grouped_ = false;
   }
   return it->second;
 }
@@ -193,19 +237,24 @@ void NavSystem::SetCrowdPartition(int crowds, int workers) {
   stepList_.clear();
   for (auto& [type, entry] : crowds_)
     for (auto& c : entry.crowds) stepList_.push_back(c.get());
+  grouped_ = false;
 }
 
 void NavSystem::Register(NavMeshAgent* a) {
   if (std::find(agents_.begin(), agents_.end(), a) != agents_.end()) return;
   agents_.push_back(a);
   a->Bind(*this);
+  rows_.push_back({a->binding_.crowd, a->binding_.id});
+  grouped_ = false;
 }
 
 void NavSystem::Unregister(NavMeshAgent* a) {
   auto it = std::find(agents_.begin(), agents_.end(), a);
   if (it == agents_.end()) return;
   a->Unbind();
+  rows_.erase(rows_.begin() + (it - agents_.begin()));
   agents_.erase(it);
+  grouped_ = false;
 }
 
 void NavSystem::SetCollector(const std::string& name, NavGeometryCollector fn) {
@@ -237,36 +286,23 @@ void NavSystem::Step(Phase phase) {
   if (phase != Phase::Simulation || agents_.empty()) return;
   const auto t0 = std::chrono::steady_clock::now();
   const float dt = Time::deltaTime();
-  // The agents and their objects lie all over the heap: those a few places ahead are asked for
-  // early (the agent first, then, once it has come, its object), so that the loads overlap.
-  const size_t n = agents_.size();
-  auto ahead = [&](size_t i) {
-    if (i + 16 < n) {
-      const char* a = reinterpret_cast<const char*>(agents_[i + 16]);
-      __builtin_prefetch(a);
-      __builtin_prefetch(a + 64);
-      __builtin_prefetch(a + 128);
-      __builtin_prefetch(a + 192);
-    }
-    if (i + 8 < n) {
-      const char* xf = reinterpret_cast<const char*>(agents_[i + 8]->binding_.xf);
-      __builtin_prefetch(xf);
-      __builtin_prefetch(xf + 64);
-    }
-  };
-  for (size_t i = 0; i < n; ++i) {
-    ahead(i);
-    agents_[i]->SyncBeforeStep(*this);
-  }
+  // A far agent sitting out this step is looked at on its turn: a push, a new speed or agent type
+  // meanwhile reaches it then, and the frame does not read thousands of far objects for nothing.
   PassDetail();
+  if (!grouped_) GroupByCrowd();
+  retyped_.clear();
   UpdateCrowds(dt);
-  for (size_t i = 0; i < agents_.size(); ++i) {
-    if (i + 16 < agents_.size()) {
-      const char* a = reinterpret_cast<const char*>(agents_[i + 16]);
-      __builtin_prefetch(a + 128);
-      __builtin_prefetch(a + 192);
+  // An agent given another type moved once more with its crowd; it joins one of its new type now,
+  // in the order of agents.
+  if (!retyped_.empty()) {
+    std::sort(retyped_.begin(), retyped_.end());
+    for (uint32_t i : retyped_) {
+      NavMeshAgent* a = agents_[i];
+      a->Unbind();
+      a->Bind(*this);
+      rows_[i] = {a->binding_.crowd, a->binding_.id};
     }
-    agents_[i]->ApplyAfterStep();
+    grouped_ = false;
   }
   stepSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
@@ -287,14 +323,85 @@ void NavSystem::PassDetail() {
   for (NavCrowd* c : stepList_) c->SetFarDetail(d);
 }
 
-void NavSystem::UpdateCrowds(float dt) {
-  const auto t0 = std::chrono::steady_clock::now();
-  if (pool_ && stepList_.size() > 1) {
-    pool_->Step(stepList_, dt);
-  } else {
-    for (NavCrowd* c : stepList_) c->Update(dt);
+void NavSystem::GroupByCrowd() {
+  members_.assign(stepList_.size(), {});
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    const auto c = std::find(stepList_.begin(), stepList_.end(), rows_[i].crowd);
+    if (c != stepList_.end()) members_[static_cast<size_t>(c - stepList_.begin())].push_back(static_cast<uint32_t>(i));
   }
-  crowdSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  grouped_ = true;
+}
+
+void NavSystem::SyncCrowd(size_t crowd) {
+  // A far agent sitting out this step is looked at on its turn: a push, a new speed or agent type
+  // meanwhile reaches it then, and the frame does not read thousands of far objects for nothing.
+  const NavCrowd& c = *stepList_[crowd];
+  const int interval = detail_.interval;
+  visit_.clear();
+  for (uint32_t i : members_[crowd])
+    if (!c.SitsOutNextUpdate(rows_[i].id, interval)) visit_.push_back(i);
+  // The agents and their objects lie all over the heap: those a few places ahead are asked for
+  // early (the agent first, then, once it has come, what tells whether its object moved).
+  for (size_t k = 0; k < visit_.size(); ++k) {
+    if (k + 16 < visit_.size()) {
+      const char* a = reinterpret_cast<const char*>(agents_[visit_[k + 16]]);
+      __builtin_prefetch(a);
+      __builtin_prefetch(a + 64);
+      __builtin_prefetch(a + 128);
+      __builtin_prefetch(a + 192);
+    }
+    if (k + 8 < visit_.size()) __builtin_prefetch(Transform::TreeStampAt(agents_[visit_[k + 8]]->binding_.slot));
+    NavMeshAgent* a = agents_[visit_[k]];
+    a->SyncBeforeStep();
+    if (a->agentTypeID != a->binding_.type) retyped_.push_back(visit_[k]);
+  }
+}
+
+void NavSystem::ApplyCrowd(size_t crowd) {
+  // Those the step left where they stood, on the mesh, have nothing to write.
+  const NavCrowd& c = *stepList_[crowd];
+  visit_.clear();
+  for (uint32_t i : members_[crowd])
+    if (!c.QuietInLastStep(rows_[i].id)) visit_.push_back(i);
+  for (size_t k = 0; k < visit_.size(); ++k) {
+    if (k + 16 < visit_.size()) {
+      const char* a = reinterpret_cast<const char*>(agents_[visit_[k + 16]]);
+      __builtin_prefetch(a);
+      __builtin_prefetch(a + 64);
+      __builtin_prefetch(a + 128);
+      __builtin_prefetch(a + 192);
+    }
+    if (k + 8 < visit_.size()) {
+      const char* xf = reinterpret_cast<const char*>(agents_[visit_[k + 8]]->binding_.xf);
+      __builtin_prefetch(xf);
+      __builtin_prefetch(xf + 64);
+    }
+    agents_[visit_[k]]->ApplyAfterStep();
+  }
+}
+
+void NavSystem::UpdateCrowds(float dt) {
+  // Each crowd's agents are read before it is handed out and written back as soon as it is done,
+  // in crowd order, while the workers step the others: agents read and move only their own
+  // objects and crowds, so the order of crowds changes nothing, and the same order (every crowd
+  // read, stepped, written back) is kept for any number of workers.
+  const auto t0 = std::chrono::steady_clock::now();
+  double agentSeconds = 0;
+  auto timed = [&](auto&& part) {
+    const auto a0 = std::chrono::steady_clock::now();
+    part();
+    agentSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - a0).count();
+  };
+  auto before = [&](size_t crowd) { timed([&] { SyncCrowd(crowd); }); };
+  auto after = [&](size_t crowd) { timed([&] { ApplyCrowd(crowd); }); };
+  if (pool_ && stepList_.size() > 1) {
+    pool_->Step(stepList_, dt, before, after);
+  } else {
+    for (size_t i = 0; i < stepList_.size(); ++i) before(i);
+    for (NavCrowd* c : stepList_) c->Update(dt);
+    for (size_t i = 0; i < stepList_.size(); ++i) after(i);
+  }
+  crowdSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() - agentSeconds;
 }
 
 }  // namespace fw

@@ -98,6 +98,15 @@ class NavSystem : public System {
     int nextCrowd = 0;  // the crowd the next enabled agent joins
   };
   class Workers;
+  // Where each agent of `agents_` (same index) stands in its crowd: the step picks the few whose
+  // turn it is from these without touching the agents or their objects.
+  struct Row {
+    NavCrowd* crowd;
+    NavCrowd::AgentId id;
+  };
+  void GroupByCrowd();
+  void SyncCrowd(size_t crowd);
+  void ApplyCrowd(size_t crowd);
   std::shared_ptr<const NavMeshData> Active(int agentTypeID) const;
   void Rebind(int agentTypeID);
   CrowdEntry& Entry(int agentTypeID);
@@ -108,6 +117,13 @@ class NavSystem : public System {
   std::vector<std::pair<std::string, NavGeometryCollector>> collectors_;
   std::map<int, CrowdEntry> crowds_;
   std::vector<NavMeshAgent*> agents_;
+  std::vector<Row> rows_;
+  std::vector<uint32_t> visit_;  // the step's agents to look at, by index in `agents_`
+  // The indices in `agents_` of each crowd's agents (by crowd in `stepList_`), in that order;
+  // made again when agents come, go or change crowd.
+  std::vector<std::vector<uint32_t>> members_;
+  bool grouped_ = false;
+  std::vector<uint32_t> retyped_;  // agents given another type, seen in this step
   std::vector<NavCrowd*> stepList_;  // every crowd, in type and index order
   std::unique_ptr<Workers> pool_;
   Ref<Transform> focus_;
