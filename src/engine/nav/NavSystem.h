@@ -56,9 +56,10 @@ class NavSystem : public System {
   // Splitting for thousands of agents: each agent type gets `crowds` crowds, and agents join
   // them in turn as they are enabled (the n-th agent of a type joins crowd n modulo the count), so
   // the partition depends on the order of enabling alone. Agents avoid only those of their own
-  // crowd. `workers` threads (the main one among them) step the crowds and are joined before any
-  // agent moves its object: the outcome is the same for any number of workers. Change the crowd
-  // count before agents are enabled; the workers may change at any time.
+  // crowd. `workers` threads (the main one among them) step the crowds; the main thread alone
+  // reads each crowd's agents just before it steps and writes them back once it is done, in crowd
+  // order, while the others step: the outcome is the same for any number of workers. Change the
+  // crowd count before agents are enabled; the workers may change at any time.
   void SetCrowdPartition(int crowds, int workers);
   int crowdsPerType() const { return crowdsPerType_; }
   int workers() const { return workers_; }
@@ -70,7 +71,8 @@ class NavSystem : public System {
   // Whether it acted in the last step (enough agents and a focus).
   bool detailActive() const { return detailActive_; }
 
-  // Wall time spent stepping the crowds, summed over the steps (for scale measurements).
+  // Wall time spent stepping the crowds, summed over the steps (for scale measurements); the
+  // main thread's reading and writing of agents meanwhile is left out.
   double crowdSeconds() const { return crowdSeconds_; }
   // The same for the whole step: the agents' objects read and written around the crowds.
   double stepSeconds() const { return stepSeconds_; }
