@@ -175,18 +175,29 @@ TEST(TransformCache, ATreeStampHoldsOnlyWhileNothingInTheTreeMoved) {
   Transform *ta = a->transform(), *ta1 = a1->transform(), *ta2 = a2->transform(), *tb = b->transform(),
             *tb1 = b1->transform();
   const std::vector<Transform*> all = {ta, ta1, ta2, tb, tb1};
+  // Beside the root's tree stamp, the transform's own pose stamp and its parent's world version:
+  // while both of those hold, its matrix held too, whatever moved below it.
   struct Look {
     uint32_t slot;
     uint64_t stamp;
     Mat4 matrix;
+    uint64_t pose;
+    const Transform* parent;
+    uint64_t parentVersion;
   };
   std::vector<Look> looks;
   auto lookAll = [&] {
     looks.clear();
     for (Transform* t : all) {
       const Transform* r = t->root();
-      looks.push_back({r->treeSlot(), Transform::TreeStamp(r->treeSlot()), t->localToWorldMatrix()});
+      looks.push_back({r->treeSlot(), Transform::TreeStamp(r->treeSlot()), t->localToWorldMatrix(),
+                       Transform::PoseStamp(t->treeSlot()), t->parent(), t->parent() ? t->parent()->worldVersion() : 0});
     }
+  };
+  auto poseHeld = [&](size_t i) {
+    const Look& k = looks[i];
+    return Transform::PoseStamp(all[i]->treeSlot()) == k.pose && all[i]->parent() == k.parent &&
+           (!k.parent || k.parent->worldVersion() == k.parentVersion);
   };
   struct Row {
     const char* what;
@@ -213,11 +224,16 @@ TEST(TransformCache, ATreeStampHoldsOnlyWhileNothingInTheTreeMoved) {
     for (size_t i = 0; i < all.size(); ++i) {
       const std::string who = std::string(row.what) + ", " + all[i]->gameObject()->name();
       const bool held = Transform::TreeStamp(looks[i].slot) == looks[i].stamp;
+      const bool poseHolds = poseHeld(i);
+      if (poseHolds) {
+        EXPECT_TRUE(Bits(all[i]->localToWorldMatrix(), looks[i].matrix)) << who << ": the pose stamp held";
+      }
       const bool same = Bits(all[i]->localToWorldMatrix(), looks[i].matrix);
       const bool moved = std::find(row.moved.begin(), row.moved.end(), all[i]) != row.moved.end();
       const bool left = std::find(row.left.begin(), row.left.end(), all[i]) != row.left.end();
       if (left) {
         EXPECT_FALSE(held) << who;
+        EXPECT_FALSE(poseHolds) << who;
         continue;
       }
       EXPECT_EQ(same, !moved) << who;
@@ -226,6 +242,11 @@ TEST(TransformCache, ATreeStampHoldsOnlyWhileNothingInTheTreeMoved) {
       }
       if (moved) {
         EXPECT_FALSE(held) << who;
+        EXPECT_FALSE(poseHolds) << who;
+      }
+      // Only what moved at or above a transform touches its pose stamp: a part below may move.
+      if (!moved && !held) {
+        EXPECT_TRUE(poseHolds) << who;
       }
     }
     lookAll();

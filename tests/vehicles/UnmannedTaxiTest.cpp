@@ -993,6 +993,51 @@ TEST_F(TaxiTest, ASleepingFarTaxiWakesForWhateverEndsItsWait) {
   }
 }
 
+// Seen from beyond the far distance, a taxi of a large city is too small on screen for a frame's
+// change to show: it waits between looks like an unseen one, but keeps its engine loop and its
+// beam's pixels; brought within the far distance it looks every frame again. A small city's taxi
+// seen from afar never waits.
+TEST_F(TaxiTest, ATaxiSeenFromAfarInALargeCityWaitsWithItsEngineLoopOn) {
+  MakeCamera();
+  Transform* cam = fw::Camera::main()->transform();
+  auto loop = fw::AudioClip::Create("engine", std::vector<float>(44100, 0.1f));
+  for (bool largeCity : {false, true}) {
+    SCOPED_TRACE(largeCity ? "large city" : "small city");
+    cam->SetPosition({0, 0, -400});
+    UnmannedTaxi* t = Driving({10, 0, 20}, {10, 0, 400});
+    t->carRunningSound = loop;
+    t->SwitchSound(true);
+    t->RunningSound();
+    fw::NavSystem* nav = fw::NavSystem::Current();
+    fw::NavDetailSettings detail;
+    detail.minAgents = largeCity ? 0 : 1000;
+    nav->SetLevelOfDetail(cam, detail);
+    t->OnBecameVisible();
+    int asleep = 0;
+    for (int i = 0; i < 16; ++i) {
+      Step();
+      asleep += t->asleep() ? 1 : 0;
+    }
+    EXPECT_FALSE(t->IsInFarDetail());
+    EXPECT_TRUE(t->GetComponent<fw::AudioSource>()->isPlaying());
+    EXPECT_EQ(Bulb(t)->renderMode, fw::LightRenderMode::ForcePixel);
+    if (largeCity) {
+      EXPECT_GE(asleep, 10);
+    } else {
+      EXPECT_EQ(asleep, 0);
+    }
+    cam->SetPosition(t->GetPosition() + Vec3{0, 0, -60});
+    Step();
+    for (int i = 0; i < 8; ++i) {
+      Step();
+      EXPECT_FALSE(t->asleep()) << "within the far distance, frame " << i;
+    }
+    w.Destroy(t->gameObject());
+    nav->SetLevelOfDetail(nullptr);
+    Step();
+  }
+}
+
 // A camera that walks up to a sleeping far taxi, a few metres a frame, finds it near in every
 // frame it is within the far distance: the camera's travel wakes it before the slack is used up.
 TEST_F(TaxiTest, ASleepingFarTaxiIsNearOnceAWalkingCameraIs) {

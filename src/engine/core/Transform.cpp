@@ -27,14 +27,15 @@ Transform::Transform() {
   } else {
     treeSlot_ = static_cast<uint32_t>(trees_.stamps.size());
     trees_.stamps.push_back(0);
+    trees_.poses.push_back(0);
   }
   // A fresh stamp: whoever kept the stamp of a transform that had this slot before sees a change.
-  trees_.stamps[treeSlot_] = NextVersion();
+  trees_.stamps[treeSlot_] = trees_.poses[treeSlot_] = NextVersion();
 }
 
 Transform::~Transform() {
   // The slot's next owner gets a fresh stamp; until then the old tree's watchers see one too.
-  trees_.stamps[treeSlot_] = NextVersion();
+  trees_.stamps[treeSlot_] = trees_.poses[treeSlot_] = NextVersion();
   trees_.free.push_back(treeSlot_);
 }
 

@@ -104,6 +104,11 @@ class Transform : public Object {
   static uint64_t TreeStamp(uint32_t slot) { return trees_.stamps[slot]; }
   // For looking ahead in a loop over many slots.
   static const uint64_t* TreeStampAt(uint32_t slot) { return trees_.stamps.data() + slot; }
+  // Changes whenever this transform's own pose or parent changes, not when a part below it moves:
+  // together with the parent's world version it tells that the world matrix held (a taxi whose
+  // marker or wheels move still stands where it stood).
+  static uint64_t PoseStamp(uint32_t slot) { return trees_.poses[slot]; }
+  static const uint64_t* PoseStampAt(uint32_t slot) { return trees_.poses.data() + slot; }
 
  private:
   friend class GameObject;
@@ -124,6 +129,7 @@ class Transform : public Object {
     dirty_ = true;
     rotDirty_ = true;
     rotVersion_ = NextVersion();
+    trees_.poses[treeSlot_] = rotVersion_;
     StampUp(rotVersion_);
   }
   void StampUp(uint64_t stamp) {
@@ -131,6 +137,7 @@ class Transform : public Object {
   }
   struct TreeStamps {
     std::vector<uint64_t> stamps;
+    std::vector<uint64_t> poses;
     std::vector<uint32_t> free;
   };
   // Never destroyed: a transform may outlive the other statics at exit.

@@ -66,7 +66,7 @@ void NavMeshAgent::Wrote() {
   Transform* t = binding_.xf;
   binding_.written = t->position();
   binding_.hasWritten = true;
-  binding_.stamp = Transform::TreeStamp(binding_.slot);
+  binding_.stamp = Transform::PoseStamp(binding_.slot);
   binding_.parent = t->parent();
   binding_.parentVersion = binding_.parent ? binding_.parent->worldVersion() : 0;
 }
@@ -85,7 +85,7 @@ void NavMeshAgent::SyncBeforeStep() {
   }
   // Someone moved the object (code, a push, a rigid body settling): the agent follows along the
   // surface, or jumps there when it is far; it stays when the new place is off the mesh.
-  if (binding_.hasWritten && Transform::TreeStamp(binding_.slot) == binding_.stamp &&
+  if (binding_.hasWritten && Transform::PoseStamp(binding_.slot) == binding_.stamp &&
       (!binding_.parent || binding_.parent->worldVersion() == binding_.parentVersion))
     return;
   const Vec3 at = binding_.xf->position();

@@ -69,7 +69,7 @@ class NavMeshAgent : public Component {
     int type = 0;
     Vec3 written{0, 0, 0};
     bool hasWritten = false;
-    // The object's own tree stamp and its parent's world version as the agent last wrote it:
+    // The object's own pose stamp and its parent's world version as the agent last wrote it:
     // while both hold, the object stands where it was written, and the step need not read it.
     uint32_t slot = 0;
     uint64_t stamp = 0;

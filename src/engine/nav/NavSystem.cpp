@@ -350,7 +350,7 @@ void NavSystem::SyncCrowd(size_t crowd) {
       __builtin_prefetch(a + 128);
       __builtin_prefetch(a + 192);
     }
-    if (k + 8 < visit_.size()) __builtin_prefetch(Transform::TreeStampAt(agents_[visit_[k + 8]]->binding_.slot));
+    if (k + 8 < visit_.size()) __builtin_prefetch(Transform::PoseStampAt(agents_[visit_[k + 8]]->binding_.slot));
     NavMeshAgent* a = agents_[visit_[k]];
     a->SyncBeforeStep();
     if (a->agentTypeID != a->binding_.type) retyped_.push_back(visit_[k]);

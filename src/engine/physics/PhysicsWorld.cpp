@@ -77,9 +77,9 @@ inline void Prefetch(const void* p, int lines = 1) {
   for (int i = 0; i < lines; ++i) __builtin_prefetch(static_cast<const char*>(p) + 64 * i);
 }
 
-// Tells that a transform's world matrix held without reading the transform: its own stamp holds
-// while neither it nor anything below it moved or was re-parented, and its parent's world version
-// is read from the parent (for a city of taxis under one holder, one object kept in cache).
+// Tells that a transform's world matrix held without reading the transform: its pose stamp holds
+// while its own pose and parent did not change (its parts may move), and its parent's world
+// version is read from the parent (for a city of taxis under one holder, one object in cache).
 struct PoseWatch {
   const Transform* parent = nullptr;
   uint64_t parentVersion = 0;
@@ -87,15 +87,15 @@ struct PoseWatch {
   uint32_t slot = 0;
   // The parent is only read while the stamp holds: the transform still has it.
   bool Holds() const {
-    return stamp != 0 && Transform::TreeStamp(slot) == stamp && (!parent || parent->worldVersion() == parentVersion);
+    return stamp != 0 && Transform::PoseStamp(slot) == stamp && (!parent || parent->worldVersion() == parentVersion);
   }
   void Take(const Transform* t) {
     slot = t->treeSlot();
-    stamp = Transform::TreeStamp(slot);
+    stamp = Transform::PoseStamp(slot);
     parent = t->parent();
     parentVersion = parent ? parent->worldVersion() : 0;
   }
-  void Ahead() const { Prefetch(Transform::TreeStampAt(slot)); }
+  void Ahead() const { Prefetch(Transform::PoseStampAt(slot)); }
 };
 
 // What a proxy's shape and kind were found from, apart and packed so that the step's look at every

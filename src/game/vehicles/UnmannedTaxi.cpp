@@ -56,6 +56,7 @@ void UnmannedTaxi::Awake() {
   beamModeKnown = false;
   farDetail = pausedByDistance = false;
   farLookAt = 0;
+  seenWait = false;
   othersWait = false;
   soundStarted = true;  // its source is looked at in its first frame
   jitterState = static_cast<uint64_t>(Random::Range(0, 0x7fffffff)) * 2654435761u + 1;
@@ -89,7 +90,7 @@ void UnmannedTaxi::OnDestroy() {
 }
 
 bool UnmannedTaxi::MayWait() const {
-  if (IsVisibleByAnyCamera() || soundStarted || EnergyDrawPending()) return false;
+  if ((IsVisibleByAnyCamera() && !seenWait) || soundStarted || EnergyDrawPending()) return false;
   // A camera that jumped (or a new one) may have come near: the taxi looks at once. The camera's
   // place is the one read for all the taxis at the start of the frame.
   const CameraTravel* cam = World::Get().Find<CameraTravel>();
@@ -124,7 +125,11 @@ void UnmannedTaxi::LookAtCamera() {
   const float distance = cam ? math::Distance(GetPosition(), camAt) : std::numeric_limits<float>::infinity();
   ApplyDetail(levelOfDetail && FarFromCamera(seen, distance, farDetailDistance));
   const bool near = cam && distance < closenessSeparationThreshold;
-  if (farDetail && !near && cam) {
+  // Seen from beyond the far distance, a taxi is drawn too small for its wheels or marker to show
+  // a frame's change: where the crowds' detail acts it waits between looks as the unseen ones do,
+  // its engine loop left on.
+  seenWait = levelOfDetail && seen && distance > farDetailDistance;
+  if ((farDetail || seenWait) && !near && cam) {
     // Only where the crowds themselves move far agents less often (a city of hundreds): the
     // level with a few dozen taxis looks every frame.
     NavSystem* nav = NavSystem::Current();

@@ -30,6 +30,7 @@ class UnmannedTaxi : public Car {
   // camera was at the look.
   long long farLookAt = 0;
   bool othersWait = false;  // its store and marker were told to wait at the last look
+  bool seenWait = false;    // it was seen from afar at the last look, and may wait all the same
   float farSlack = 0;
   Vec3 lookedFrom{0, 0, 0};
 
