@@ -216,6 +216,53 @@ TEST_F(NavigateTest, ACarFiveUnitsFromItsTargetGetsANewOneInTheSameFrame) {
   EXPECT_GT(math::Distance(nav->GetCurrentTarget(), pos), 50);
 }
 
+// Puts the car's target check back to sleep in every frame's update, as a far taxi does at its
+// looks: the frame's own check has run, and the navigation step that follows may wake it.
+class KeepsAsleep : public Component {
+  FW_COMPONENT(KeepsAsleep)
+ public:
+  Navigate* nav = nullptr;
+  void Update() override { nav->SleepFrames(1000); }
+};
+
+// A far taxi's target check may sleep: the agent moving the car and a new target wake it, so a
+// car put back to sleep every frame gets its new targets in the very frames an awake one does.
+TEST(NavigateAsleep, ACarKeptAsleepChecksItsTargetInTheSameFramesAsAnAwakeOne) {
+  auto run = [](bool sleeping) {
+    Random::Seed(7);
+    World w;
+    Scene& s = w.CreateEmptyScene();
+    fwtest::MakeFlatGround(s, {.x0 = 0, .z0 = 0, .x1 = 400, .z1 = 400, .collider = false, .voxelSize = 2});
+    GameObject* g = s.CreateObject("Car");
+    g->transform()->SetPosition({200, 0, 200});
+    NavMeshAgent* agent = g->AddComponent<NavMeshAgent>();
+    agent->speed = 20;
+    agent->acceleration = 40;
+    agent->SetEnabled(false);
+    agent->SetEnabled(true);
+    Navigate* nav = g->AddComponent<Navigate>();
+    nav->targetForwardOffset = 30;
+    if (sleeping) g->AddComponent<KeepsAsleep>()->nav = nav;
+    std::vector<long long> changes;
+    Vec3 last{-1, -1, -1};
+    for (int f = 0; f < 30 * 60; ++f) {
+      w.Step(kDt);
+      if (nav->GetCurrentTarget() != last) {
+        last = nav->GetCurrentTarget();
+        changes.push_back(Time::frameCount());
+      }
+      // Standing still for a while, then driving on: a target set from outside wakes it too.
+      if (f == 600) agent->SetIsStopped(true);
+      if (f == 700) nav->SetTarget(g->transform()->position() + Vec3(0, 0, 3));
+      if (f == 760) agent->SetIsStopped(false);
+    }
+    return changes;
+  };
+  const std::vector<long long> awake = run(false);
+  ASSERT_GT(awake.size(), 8u);  // arrivals, the ten-second timer and the target set from outside
+  EXPECT_EQ(run(true), awake);
+}
+
 TEST_F(NavigateTest, ACarThatNeverArrivesGetsANewTargetEveryTenSeconds) {
   MakeGround(0, 0, 400, 400);
   Navigate* nav = MakeCar({200, 0, 200});

@@ -63,6 +63,7 @@ void NavMeshAgent::Bind(NavSystem& sys) {
 }
 
 void NavMeshAgent::Wrote() {
+  if (Component* c = moveWaker_.get()) c->Wake();
   Transform* t = binding_.xf;
   binding_.written = t->position();
   binding_.hasWritten = true;

@@ -56,6 +56,9 @@ class NavMeshAgent : public Component {
   bool Warp(const Vec3& position);
   // The agent's own point on the mesh (the object's position without the base offset).
   Vec3 nextPosition() const;
+  // A component asleep until the agent next moves its object (Component::Wake after each write):
+  // what depends only on where the object stands need not look while it does not move.
+  void WakeOnMove(Component* c) { moveWaker_ = Ref<Component>(c); }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -95,6 +98,7 @@ class NavMeshAgent : public Component {
 
   Binding binding_;
   bool stopped_ = false;
+  Ref<Component> moveWaker_;
 };
 
 }  // namespace fw

@@ -45,7 +45,11 @@ void Navigate::Awake() {
 
 void Navigate::Start() {
   agent = GetComponent<NavMeshAgent>();
-  if (NavMeshAgent* a = agent.get()) originalSpeed = a->speed;
+  if (NavMeshAgent* a = agent.get()) {
+    originalSpeed = a->speed;
+    // Asleep, the target check is woken by the agent moving the object (or a new target).
+    a->WakeOnMove(this);
+  }
   RandomDirectionalTarget();
   RepeatEvery([this] { RandomDirectionalTarget(); }, timeTargetChange, timeTargetChange,
                   "RandomDirectionalTarget");
@@ -97,6 +101,7 @@ void Navigate::AddSpeedVariation(float fraction) {
 void Navigate::SetTarget(const Vec3& newTarget) {
   if (!AgentUsable()) return;
   currentTarget = newTarget;
+  Wake();
   agent->SetDestination(newTarget);
 }
 

@@ -19,6 +19,7 @@
 #include "game/passengers/Passenger.h"
 #include "game/screens/LocalizationManager.h"
 #include "game/cameras/CameraTravel.h"
+#include "game/vehicles/Navigate.h"
 #include "game/vehicles/TaxiFlag.h"
 
 namespace fw::game {
@@ -64,6 +65,7 @@ void UnmannedTaxi::Awake() {
 
 void UnmannedTaxi::Start() {
   ConfigureBeamlights();
+  wandering = GetComponent<Navigate>();
   Car::Start();
   if (carEnergy) AddCarEnergyChangeEventsHandlers();
   AddStatusChangeEventsHandlers();
@@ -147,6 +149,9 @@ void UnmannedTaxi::LookAtCamera() {
       othersWait = true;
       if (Energy* e = carEnergy.get()) e->HoldFrames(wait);
       if (RadarItem* m = GetRadarItemObject()) m->HoldFrames(wait);
+      // Its answer changes only when the agent moves the taxi or a new target is set: both wake
+      // it, so it checks in the same frames as awake.
+      if (Navigate* n = wandering.get()) n->SleepFrames(wait);
       SleepUntilLook();
     }
   }

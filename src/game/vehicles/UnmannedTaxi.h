@@ -31,6 +31,7 @@ class UnmannedTaxi : public Car {
   long long farLookAt = 0;
   bool othersWait = false;  // its store and marker were told to wait at the last look
   bool seenWait = false;    // it was seen from afar at the last look, and may wait all the same
+  Ref<class Navigate> wandering;  // its target check sleeps through the wait too
   float farSlack = 0;
   Vec3 lookedFrom{0, 0, 0};
 
