@@ -332,6 +332,14 @@ void NavSystem::GroupByCrowd() {
   grouped_ = true;
 }
 
+namespace {
+// An agent's first four cache lines: what the steps around the crowd read of it.
+void PrefetchAgent(const NavMeshAgent* agent) {
+  const char* a = reinterpret_cast<const char*>(agent);
+  for (int line = 0; line < 4; ++line) __builtin_prefetch(a + 64 * line);
+}
+}  // namespace
+
 void NavSystem::SyncCrowd(size_t crowd) {
   // A far agent sitting out this step is looked at on its turn: a push, a new speed or agent type
   // meanwhile reaches it then, and the frame does not read thousands of far objects for nothing.
@@ -343,13 +351,7 @@ void NavSystem::SyncCrowd(size_t crowd) {
   // The agents and their objects lie all over the heap: those a few places ahead are asked for
   // early (the agent first, then, once it has come, what tells whether its object moved).
   for (size_t k = 0; k < visit_.size(); ++k) {
-    if (k + 16 < visit_.size()) {
-      const char* a = reinterpret_cast<const char*>(agents_[visit_[k + 16]]);
-      __builtin_prefetch(a);
-      __builtin_prefetch(a + 64);
-      __builtin_prefetch(a + 128);
-      __builtin_prefetch(a + 192);
-    }
+    if (k + 16 < visit_.size()) PrefetchAgent(agents_[visit_[k + 16]]);
     if (k + 8 < visit_.size()) __builtin_prefetch(Transform::PoseStampAt(agents_[visit_[k + 8]]->binding_.slot));
     NavMeshAgent* a = agents_[visit_[k]];
     a->SyncBeforeStep();
@@ -364,13 +366,7 @@ void NavSystem::ApplyCrowd(size_t crowd) {
   for (uint32_t i : members_[crowd])
     if (!c.QuietInLastStep(rows_[i].id)) visit_.push_back(i);
   for (size_t k = 0; k < visit_.size(); ++k) {
-    if (k + 16 < visit_.size()) {
-      const char* a = reinterpret_cast<const char*>(agents_[visit_[k + 16]]);
-      __builtin_prefetch(a);
-      __builtin_prefetch(a + 64);
-      __builtin_prefetch(a + 128);
-      __builtin_prefetch(a + 192);
-    }
+    if (k + 16 < visit_.size()) PrefetchAgent(agents_[visit_[k + 16]]);
     if (k + 8 < visit_.size()) {
       const char* xf = reinterpret_cast<const char*>(agents_[visit_[k + 8]]->binding_.xf);
       __builtin_prefetch(xf);
