@@ -707,25 +707,17 @@ void World::RunPerFrame(PerFrameList& list, void (Component::*call)(), bool Comp
   const long long frame = Time::frameCount();
   list.runningFrame = frame;
   list.cursor = 0;
-  // The components lie all over the heap: asking for the next few awake ones ahead lets their
+  // The components lie all over the heap: asking for the one a few places ahead lets their
   // loads overlap instead of waiting for each in turn. Sleepers are passed from the naps alone.
   auto awake = [&](size_t i) { return frame < list.naps[i].from || frame >= list.naps[i].until; };
   constexpr size_t kAhead = 8;
-  size_t ahead = 0, lead = 0;  // the awake ones in (i, ahead) were asked for: `lead` of them
   for (size_t i = 0; i < n; ++i) {
-    if (!awake(i)) continue;
-    if (i < ahead) {
-      if (lead) --lead;
-    } else {
-      ahead = i + 1;
+    if (i + kAhead < n && awake(i + kAhead) && list.calls[i + kAhead]) {
+      const char* next = reinterpret_cast<const char*>(list.calls[i + kAhead]);
+      __builtin_prefetch(next);
+      __builtin_prefetch(next + 64);
     }
-    for (; ahead < n && lead < kAhead; ++ahead)
-      if (awake(ahead) && list.calls[ahead]) {
-        const char* next = reinterpret_cast<const char*>(list.calls[ahead]);
-        __builtin_prefetch(next);
-        __builtin_prefetch(next + 64);
-        ++lead;
-      }
+    if (!awake(i)) continue;
     Component* c = list.calls[i];
     if (!c) continue;
     if (c->*none || !c->started_ || !c->enabled_ || c->destroyed_ || !c->treeActive_) continue;
