@@ -188,9 +188,10 @@ float DistanceTo(const Bounds& b, const Vec3& p) {
 }
 
 // Shader variants: lit ones at kLit + bits, unlit ones at kUnlit + kHasTex or not. Each is
-// linked when first drawn.
-constexpr int kHasTex = 1, kPixelLights = 2, kVertexLights = 4, kRollOff = 8;
-constexpr int kLit = 0, kUnlit = 16, kPrograms = 18;
+// linked when first drawn. The per-vertex lights are in every lit one: their loop runs per vertex
+// only, and on the software driver each linked program holds about 1.5 MB.
+constexpr int kHasTex = 1, kPixelLights = 2, kRollOff = 4;
+constexpr int kLit = 0, kUnlit = 8, kPrograms = 10;
 
 // The lit shader's exposure and the knee above which it rolls highlights off (see kLitFs).
 constexpr float kExposure = 0.62f, kKnee = 0.72f;
@@ -282,7 +283,6 @@ struct GlRenderer::Impl {
     std::string defs;
     if (bits & kHasTex) defs += "#define HAS_TEX\n";
     if (lit && (bits & kPixelLights)) defs += "#define PIXEL_LIGHTS\n";
-    if (lit && (bits & kVertexLights)) defs += "#define VERTEX_LIGHTS\n";
     if (lit && (bits & kRollOff)) defs += "#define ROLL_OFF\n";
     const std::string h = kHeader;
     std::string vs = h + defs + (lit ? kLightTerm : "") + kInstanceInputs + (lit ? kLitVs : kUnlitVs);
@@ -454,7 +454,7 @@ bool GlRenderer::Init(std::string* error) {
   if (!Link(p_->depth, objVs + kDepthVs, h + kDepthFs, error)) return false;
   // The fullest lit variant and an unlit one now, so that a driver that cannot take them says so
   // here; the others when first drawn.
-  for (int v : {kLit + kHasTex + kPixelLights + kVertexLights + kRollOff, kUnlit + kHasTex})
+  for (int v : {kLit + kHasTex + kPixelLights + kRollOff, kUnlit + kHasTex})
     if (!p_->LinkVariant(v, error)) return false;
   if (!Link(p_->sky, h + kSkyVs, h + kSkyFs, error)) return false;
   glGenBuffers(1, &p_->instanceVbo);
@@ -726,7 +726,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       const Vec3 vertexTop = VertexLightTop(I.lights, pick, *mr->mesh, model);
       bool first = true;
       auto addLit = [&](const LightPick& lp, const ScreenRect& clip) {
-        int program = kLit + texBits + (lp.pixelCount ? kPixelLights : 0) + (lp.vertexCount ? kVertexLights : 0);
+        int program = kLit + texBits + (lp.pixelCount ? kPixelLights : 0);
         if (MayPassKnee(mat->color, texMax, ambient, sunCol, I.lights, lp, vertexTop)) program += kRollOff;
         if (I.LinkVariant(program, nullptr)) {
           items.push_back({mr, mat, gm, gt, model, b, depth, program, lp, pass, flipped, clip, first});

@@ -56,17 +56,15 @@ void main() { fragColor = vec4(0.0); }
 )";
 
 // The lit and unlit shaders come in variants picked per draw: HAS_TEX (a main texture),
-// PIXEL_LIGHTS and VERTEX_LIGHTS (some lights of that kind), ROLL_OFF (bright enough to need it).
-// On a software rasteriser each varying, texture look-up and exp costs at every pixel, so a
-// variant leaves out what it does not use.
+// PIXEL_LIGHTS (some per-pixel lights), ROLL_OFF (bright enough to need it). On a software
+// rasteriser each varying, texture look-up and exp costs at every pixel, so a variant leaves out
+// what it does not use; the per-vertex lights cost per vertex only and are always in.
 inline constexpr const char* kLitVs = R"(
 uniform vec3 uAmbient;
-#ifdef VERTEX_LIGHTS
 uniform int uVertCount;
 uniform vec4 uVPos[4];
 uniform vec4 uVCol[4];
 uniform vec4 uVDir[4];
-#endif
 #ifdef PIXEL_LIGHTS
 out vec3 vWorld;
 #endif
@@ -94,9 +92,7 @@ void main() {
   vColor = iColor;
   vEmission = iEmission.rgb;
   vec3 acc = uAmbient;
-#ifdef VERTEX_LIGHTS
   for (int i = 0; i < uVertCount; ++i) acc += LightTerm(uVPos[i], uVCol[i], uVDir[i], w.xyz, vNormal);
-#endif
   vBaseLight = acc;
 }
 )";

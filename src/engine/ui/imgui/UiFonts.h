@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/FontFile.h"
+
 struct ImFont;
 struct ImFontAtlas;
 
@@ -43,7 +45,7 @@ class UiFonts {
   static const std::vector<float>& BakedSizes();
 
  private:
-  std::shared_ptr<const std::vector<unsigned char>> ttf_;
+  FontBytes ttf_;
   std::vector<bool> wanted_ = std::vector<bool>(0x10000, false);
   std::vector<bool> baked_ = std::vector<bool>(0x10000, false);
   std::vector<uint16_t> ranges_;  // ImWchar pairs, zero-terminated
