@@ -298,6 +298,31 @@ TEST_F(GlFrame, UnlitTextureShowsItsTexels) {
   EXPECT_EQ(gl->lastFrameStats().textureUploads, 1);
 }
 
+// A painted picture lets its pixels go once uploaded; the frames keep showing it, and it is
+// painted again only when something reads it.
+TEST_F(GlFrame, APaintedTextureShowsAfterItsPixelsWereLetGo) {
+  int paints = 0;
+  auto tex = Texture::Painted(2, 1, "Painted poster", [&paints] {
+    ++paints;
+    return std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 255, 255};  // red left, blue right
+  });
+  tex->wrap = TextureWrap::Clamp;
+  auto mat = Material::Create("Poster", {1, 1, 1, 1}, ShaderKind::Unlit);
+  mat->mainTexture = tex;
+  cam->orthographic = true;
+  cam->orthographicSize = 1;
+  Object("Poster", Mesh::Quad(2 * float(W) / H, 2), mat, {0, 0, 5});
+  for (int frame = 0; frame < 3; ++frame) {
+    FrameImage img = Frame();
+    EXPECT_GT(At(img, 10, H / 2).r, 200) << frame;
+    EXPECT_GT(At(img, W - 10, H / 2).b, 200) << frame;
+    EXPECT_FALSE(tex->painted()) << "the GPU holds the copy, frame " << frame;
+    EXPECT_EQ(paints, 1) << frame;
+  }
+  EXPECT_EQ(tex->GetPixel(1, 0).b, 1.0f);
+  EXPECT_EQ(paints, 2);
+}
+
 TEST_F(GlFrame, MeshChangesAreUploadedByVersion) {
   auto mesh = Mesh::Box({0.2f, 0.2f, 0.2f});
   Object("Box", mesh, Material::Create("White", {1, 1, 1, 1}, ShaderKind::Unlit), {0, 0, 5});

@@ -1,3 +1,4 @@
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "engine/core/World.h"
@@ -133,6 +134,56 @@ TEST(TextureTest, APaintedPictureIsPaintedOnceOnFirstUse) {
   // A painter that gets the size wrong leaves a blank picture of the right size.
   auto w = Texture::Painted(3, 2, "", [] { return std::vector<uint8_t>(5, 9); });
   EXPECT_EQ(w->pixels(), std::vector<uint8_t>(24, 0));
+}
+
+TEST(TextureTest, ReleasedPixelsArePaintedAgainOnlyWhileThePainterStillPaintsThePicture) {
+  int paints = 0;
+  auto paint = [&paints] {
+    ++paints;
+    std::vector<uint8_t> px(2 * 2 * 4, 40);
+    px[4] = 200;  // the second texel's red
+    return px;
+  };
+  const std::vector<uint8_t> picture = paint();
+  paints = 0;
+  // After a release the same picture comes back, painted once more; a version holder sees no change.
+  auto t = Texture::Painted(2, 2, "", paint);
+  t->ReleasePixels();
+  EXPECT_EQ(paints, 0) << "nothing painted yet, nothing to release";
+  EXPECT_EQ(t->pixels(), picture);
+  const uint64_t version = t->version();
+  t->ReleasePixels();
+  EXPECT_FALSE(t->painted());
+  EXPECT_EQ(t->version(), version);
+  EXPECT_EQ(t->GetPixel(1, 0).r, 200 / 255.0f);
+  EXPECT_EQ(t->pixels(), picture);
+  EXPECT_EQ(paints, 2);
+
+  // Anything set on top of the picture keeps the pixels for good.
+  struct Edit {
+    const char* what;
+    std::function<void(Texture&)> apply;
+  };
+  const Edit edits[] = {
+      {"a pixel", [](Texture& x) { x.SetPixel(0, 0, {0, 0, 1, 1}); }},
+      {"a fill", [](Texture& x) { x.Fill({0, 1, 0, 1}); }},
+      {"new pixels", [](Texture& x) { x.SetPixels(std::vector<uint8_t>(16, 9)); }},
+  };
+  for (const Edit& e : edits) {
+    auto u = Texture::Painted(2, 2, "", paint);
+    e.apply(*u);
+    const std::vector<uint8_t> edited = u->pixels();
+    const int before = paints;
+    u->ReleasePixels();
+    EXPECT_TRUE(u->painted()) << e.what;
+    EXPECT_EQ(u->pixels(), edited) << e.what;
+    EXPECT_EQ(paints, before) << e.what;
+  }
+  // A texture made pixel by pixel has no painter and keeps its pixels.
+  auto plain = Texture::Create(2, 2);
+  plain->SetPixel(1, 1, {1, 0, 0, 1});
+  plain->ReleasePixels();
+  EXPECT_EQ(plain->GetPixel(1, 1).r, 1.0f);
 }
 
 }  // namespace

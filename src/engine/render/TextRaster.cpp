@@ -77,11 +77,10 @@ void Blend(uint8_t* px, const Color& fg, float cov) {
 
 const std::string& LetteringFontPath() { return CjkFontPath(); }
 
-TexturePtr RasterizeText(const std::string& utf8, int width, int height, const TextStyle& style) {
-  auto tex = Texture::Create(width, height, "Text");
-  width = tex->width();
-  height = tex->height();
-  tex->wrap = TextureWrap::Clamp;
+namespace {
+
+// The text's pixels, rows from the bottom up (width and height at least 1).
+std::vector<uint8_t> TextPixels(const std::string& utf8, int width, int height, const TextStyle& style) {
   std::vector<uint8_t> px(size_t(width) * height * 4);
   auto bg = [&](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
   for (size_t i = 0; i < px.size(); i += 4) {
@@ -92,10 +91,7 @@ TexturePtr RasterizeText(const std::string& utf8, int width, int height, const T
   }
   const Font& font = LoadFont();
   auto lines = SplitLines(utf8::Decode(utf8));
-  if (!font.ok || utf8.empty()) {
-    tex->SetPixels(std::move(px));
-    return tex;
-  }
+  if (!font.ok || utf8.empty()) return px;
 
   // Shrink the glyph height until the widest line fits the width and all lines fit the height.
   float pixelHeight = std::max(1.0f, style.pixelHeight);
@@ -149,7 +145,18 @@ TexturePtr RasterizeText(const std::string& utf8, int width, int height, const T
       if (i + 1 < line.size()) x += stbtt_GetCodepointKernAdvance(&font.info, cp, int(line[i + 1])) * scale;
     }
   }
-  tex->SetPixels(std::move(px));
+  return px;
+}
+
+}  // namespace
+
+TexturePtr RasterizeText(const std::string& utf8, int width, int height, const TextStyle& style) {
+  width = std::max(1, width);
+  height = std::max(1, height);
+  // Painted when first drawn, and again should the GPU's copy be all that is left of it.
+  auto tex = Texture::Painted(width, height, "Text",
+                              [utf8, width, height, style] { return TextPixels(utf8, width, height, style); });
+  tex->wrap = TextureWrap::Clamp;
   return tex;
 }
 

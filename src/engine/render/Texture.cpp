@@ -27,12 +27,17 @@ std::shared_ptr<Texture> Texture::Painted(int width, int height, std::string nam
 }
 
 void Texture::PaintNow() const {
-  Painter paint = std::move(painter_);
-  painter_ = nullptr;
-  px_ = paint ? paint() : std::vector<uint8_t>();
+  px_ = painter_();
+  painted_ = true;
   // A painter that got the size wrong leaves a blank picture, never a short buffer.
   const size_t size = static_cast<size_t>(w_) * h_ * 4;
   if (px_.size() != size) px_.assign(size, 0);
+}
+
+void Texture::ReleasePixels() const {
+  if (!painter_ || !painted_) return;
+  std::vector<uint8_t>().swap(px_);
+  painted_ = false;
 }
 
 std::shared_ptr<Texture> Texture::Solid(const Color& c, std::string name) {
@@ -44,6 +49,7 @@ std::shared_ptr<Texture> Texture::Solid(const Color& c, std::string name) {
 void Texture::SetPixel(int x, int y, const Color& c) {
   if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
   Paint();
+  painter_ = nullptr;
   uint8_t* p = &px_[(static_cast<size_t>(y) * w_ + x) * 4];
   p[0] = ToByte(c.r);
   p[1] = ToByte(c.g);
@@ -63,6 +69,7 @@ Color Texture::GetPixel(int x, int y) const {
 void Texture::Fill(const Color& c) {
   const uint8_t v[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
   Paint();
+  painter_ = nullptr;
   for (size_t i = 0; i < px_.size(); i += 4) std::copy(v, v + 4, &px_[i]);
   ++version_;
 }

@@ -21,10 +21,14 @@ class Texture {
   // Rows from the bottom up, 4 bytes a texel, of the texture's size.
   using Painter = std::function<std::vector<uint8_t>()>;
   // A picture painted when its pixels are first needed: one that is never shown holds no pixels
-  // (the house ads' full-screen pictures are 2 MB each, and one in six is ever seen).
+  // (the house ads' full-screen pictures are 2 MB each, and one in six is ever seen). The painter
+  // may be asked again after ReleasePixels, so it must paint the same picture each time.
   static std::shared_ptr<Texture> Painted(int width, int height, std::string name, Painter paint);
   // False while a picture waits for its first use.
-  bool painted() const { return !painter_; }
+  bool painted() const { return !painter_ || painted_; }
+  // Frees the pixels of a picture its painter can paint again as it is (nothing was set on top):
+  // once the GPU holds a copy, this one would only double it. Reading them paints them anew.
+  void ReleasePixels() const;
 
   const std::string& name() const { return name_; }
   int width() const { return w_; }
@@ -45,13 +49,14 @@ class Texture {
 
  private:
   void Paint() const {
-    if (painter_) PaintNow();
+    if (painter_ && !painted_) PaintNow();
   }
   void PaintNow() const;
   std::string name_;
   int w_, h_;
   mutable std::vector<uint8_t> px_;
-  mutable Painter painter_;
+  Painter painter_;  // kept while the pixels are what it paints
+  mutable bool painted_ = false;
   uint64_t version_ = 1;
 };
 

@@ -400,6 +400,7 @@ struct GlRenderer::Impl {
       if (px[i + 3] < 255) g.hasAlpha = true;
     }
     g.maxRgb = Vec3(top[0], top[1], top[2]) / 255.0f;
+    t.ReleasePixels();  // a painted picture is painted again should it be needed
   }
 
   GpuTexture* TextureFor(const TexturePtr& tex, GlRenderBackend::FrameStats& st) {

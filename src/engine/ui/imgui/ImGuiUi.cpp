@@ -92,6 +92,7 @@ ImTextureID ImGuiUi::Impl::TextureFor(const TexturePtr& t) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, prevAlign);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(prevTex));
     e.version = t->version();
+    t->ReleasePixels();
   }
   return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(e.id));
 }
