@@ -61,6 +61,14 @@ struct Scene3 {
   }
 };
 
+// Runs `before` now and has B run `act` in its Update (or, when `late`, its LateUpdate).
+void Arm(Scene3& s, const std::function<void(Scene3&)>& before, const std::function<void(Scene3&)>& act, bool late) {
+  if (before) before(s);
+  if (!act) return;
+  Scene3* sp = &s;
+  (late ? s.b->onLateUpdate : s.b->onUpdate) = [act, sp] { act(*sp); };
+}
+
 struct Case {
   const char* name;
   // Before the frame in which B acts (the target may need to be switched off first).
@@ -131,12 +139,7 @@ TEST(PerFrameChanges, ChangesDuringTheLoopReachTheRestOfThatFrame) {
     SCOPED_TRACE(k.name);
     Calls().clear();
     Scene3 s;
-    if (k.before) k.before(s);
-    if (k.act) {
-      auto act = k.act;
-      Scene3* sp = &s;
-      (k.late ? s.b->onLateUpdate : s.b->onUpdate) = [act, sp] { act(*sp); };
-    }
+    Arm(s, k.before, k.act, k.late);
     EXPECT_EQ(s.Frame(), k.frame);
     EXPECT_EQ(s.Frame(), k.next);
   }
@@ -221,12 +224,7 @@ TEST(PerFrameChanges, ASleeperIsPassedUntilItsNapEndsOrItIsWoken) {
     SCOPED_TRACE(k.name);
     Calls().clear();
     Scene3 s;
-    if (k.before) k.before(s);
-    if (k.act) {
-      auto act = k.act;
-      Scene3* sp = &s;
-      (k.late ? s.b->onLateUpdate : s.b->onUpdate) = [act, sp] { act(*sp); };
-    }
+    Arm(s, k.before, k.act, k.late);
     for (size_t i = 0; i < k.frames.size(); ++i) EXPECT_EQ(s.Frame(), k.frames[i]) << "frame " << i;
   }
 }

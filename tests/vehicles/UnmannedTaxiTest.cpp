@@ -65,6 +65,21 @@ class TaxiTest : public RideScene {
     cam->AddComponent<fw::Camera>();
   }
 
+  // The crowds' far detail seen from `cam`, acting from `minAgents` agents on.
+  static void FarDetailFrom(Transform* cam, int minAgents, int interval = fw::NavDetailSettings{}.interval) {
+    fw::NavDetailSettings detail;
+    detail.minAgents = minAgents;
+    detail.interval = interval;
+    fw::NavSystem::Current()->SetLevelOfDetail(cam, detail);
+  }
+
+  // Ends a row of the far-taxi tables: the taxi gone and the detail off, with a frame for both.
+  void EndFarRow(UnmannedTaxi* t) {
+    w.Destroy(t->gameObject());
+    fw::NavSystem::Current()->SetLevelOfDetail(nullptr);
+    Step();
+  }
+
   static GameObject* Node(fw::Scene& sc, Transform* parent, const std::string& name, Vec3 pos = Vec3(0)) {
     GameObject* g = sc.CreateObject(name, parent);
     g->transform()->SetLocalPosition(pos);
@@ -743,12 +758,8 @@ TEST_F(TaxiTest, AFarTaxiOfALargeCityLooksAtTheCameraAsOftenAsTheCrowdMovesIt) {
       SCOPED_TRACE(std::string(c.what) + ", phase " + std::to_string(phase));
       cam->SetPosition({0, 0, -400});
       UnmannedTaxi* t = Driving({10, 0, 20}, {10, 0, 200});
-      fw::NavSystem* nav = fw::NavSystem::Current();
-      ASSERT_NE(nav, nullptr);
-      fw::NavDetailSettings detail;
-      detail.minAgents = c.largeCity ? 0 : 1000;
-      detail.interval = 4;
-      nav->SetLevelOfDetail(cam, detail);
+      ASSERT_NE(fw::NavSystem::Current(), nullptr);
+      FarDetailFrom(cam, c.largeCity ? 0 : 1000, 4);
       Step(8 + phase);
       ASSERT_TRUE(t->IsInFarDetail());
       ASSERT_EQ(Bulb(t)->renderMode, fw::LightRenderMode::Auto);
@@ -764,9 +775,7 @@ TEST_F(TaxiTest, AFarTaxiOfALargeCityLooksAtTheCameraAsOftenAsTheCrowdMovesIt) {
       }
       EXPECT_FALSE(t->IsInFarDetail());
       longest = std::max(longest, frames);
-      w.Destroy(t->gameObject());
-      nav->SetLevelOfDetail(nullptr);
-      Step();
+      EndFarRow(t);
     }
     EXPECT_EQ(longest, c.longestWait) << c.what;
   }
@@ -784,10 +793,7 @@ TEST_F(TaxiTest, AFarTaxiOfALargeCitySetsItsRateFromTheAgentAtItsLooks) {
       SCOPED_TRACE(std::string(largeCity ? "large" : "small") + " city, phase " + std::to_string(phase));
       UnmannedTaxi* t = Driving({10, 0, 20}, {10, 0, 200});
       t->RandomizeEnergySettings(1000, 1000, 1, 1, 2);
-      fw::NavSystem* nav = fw::NavSystem::Current();
-      fw::NavDetailSettings detail;
-      detail.minAgents = largeCity ? 0 : 1000;
-      nav->SetLevelOfDetail(cam, detail);
+      FarDetailFrom(cam, largeCity ? 0 : 1000);
       Step(8 + phase);
       ASSERT_TRUE(t->IsInFarDetail());
       ASSERT_FLOAT_EQ(Store(t)->GetConsumptionRate(), 2);
@@ -798,9 +804,7 @@ TEST_F(TaxiTest, AFarTaxiOfALargeCitySetsItsRateFromTheAgentAtItsLooks) {
         ++frames;
       }
       longest = std::max(longest, frames);
-      w.Destroy(t->gameObject());
-      nav->SetLevelOfDetail(nullptr);
-      Step();
+      EndFarRow(t);
     }
     EXPECT_EQ(longest, largeCity ? 4 : 1);
   }
@@ -830,9 +834,7 @@ TEST_F(TaxiTest, AFarTaxiOfALargeCityDrainsAtItsLooksWhatItWouldEveryFrame) {
   for (UnmannedTaxi* t : {p.lod, p.every}) t->RandomizeEnergySettings(1000, 1000, 1, 1, 2);
   Store(p.lod)->EnergyNormal.AddListener(p.lod, [&] { ++lodEvents; });
   Store(p.every)->EnergyNormal.AddListener(p.every, [&] { ++everyEvents; });
-  fw::NavDetailSettings detail;
-  detail.minAgents = 0;
-  fw::NavSystem::Current()->SetLevelOfDetail(cam, detail);
+  FarDetailFrom(cam, 0);
   Step(8);
   ASSERT_TRUE(p.lod->IsInFarDetail());
   lodEvents = everyEvents = 0;
@@ -886,10 +888,7 @@ TEST_F(TaxiTest, AFarTaxiOfALargeCityGoesOutOfServiceAtItsLookOrAtOnceWhenNear) 
       cam->SetPosition({0, 0, -400});
       UnmannedTaxi* t = Driving({10, 0, 20}, {10, 0, 400});
       t->RandomizeEnergySettings(1000, 1000, 0.5f, 0.5f, 2);
-      fw::NavSystem* nav = fw::NavSystem::Current();
-      fw::NavDetailSettings detail;
-      detail.minAgents = 0;
-      nav->SetLevelOfDetail(cam, detail);
+      FarDetailFrom(cam, 0);
       Step(8);
       for (int i = 0; i < phase; ++i) Step();
       ASSERT_TRUE(t->IsInFarDetail());
@@ -912,9 +911,7 @@ TEST_F(TaxiTest, AFarTaxiOfALargeCityGoesOutOfServiceAtItsLookOrAtOnceWhenNear) 
         EXPECT_TRUE(t->IsRemovalScheduled());
       }
       longest = std::max(longest, frames);
-      w.Destroy(t->gameObject());
-      nav->SetLevelOfDetail(nullptr);
-      Step();
+      EndFarRow(t);
     }
     EXPECT_EQ(longest, c.longestWait) << c.what;
   }
@@ -963,10 +960,7 @@ TEST_F(TaxiTest, ASleepingFarTaxiWakesForWhateverEndsItsWait) {
       t->availableCarHornSound = horn;
       t->SwitchSound(true);
       t->RandomizeEnergySettings(1000, 1000, 0.5f, 0.5f, 2);
-      fw::NavSystem* nav = fw::NavSystem::Current();
-      fw::NavDetailSettings detail;
-      detail.minAgents = 0;
-      nav->SetLevelOfDetail(cam, detail);
+      FarDetailFrom(cam, 0);
       Step(8 + phase);
       int guard = 0;
       while (!Store(t)->IsHolding() && guard++ < 8) Step();
@@ -985,9 +979,7 @@ TEST_F(TaxiTest, ASleepingFarTaxiWakesForWhateverEndsItsWait) {
       }
       EXPECT_TRUE(c.reacted(t));
       longest = std::max(longest, frames);
-      w.Destroy(t->gameObject());
-      nav->SetLevelOfDetail(nullptr);
-      Step();
+      EndFarRow(t);
     }
     EXPECT_EQ(longest, c.frames) << c.what;
   }
@@ -1008,10 +1000,7 @@ TEST_F(TaxiTest, ATaxiSeenFromAfarInALargeCityWaitsWithItsEngineLoopOn) {
     t->carRunningSound = loop;
     t->SwitchSound(true);
     t->RunningSound();
-    fw::NavSystem* nav = fw::NavSystem::Current();
-    fw::NavDetailSettings detail;
-    detail.minAgents = largeCity ? 0 : 1000;
-    nav->SetLevelOfDetail(cam, detail);
+    FarDetailFrom(cam, largeCity ? 0 : 1000);
     t->OnBecameVisible();
     int asleep = 0;
     for (int i = 0; i < 16; ++i) {
@@ -1032,9 +1021,7 @@ TEST_F(TaxiTest, ATaxiSeenFromAfarInALargeCityWaitsWithItsEngineLoopOn) {
       Step();
       EXPECT_FALSE(t->asleep()) << "within the far distance, frame " << i;
     }
-    w.Destroy(t->gameObject());
-    nav->SetLevelOfDetail(nullptr);
-    Step();
+    EndFarRow(t);
   }
 }
 
@@ -1047,10 +1034,7 @@ TEST_F(TaxiTest, ASleepingFarTaxiIsNearOnceAWalkingCameraIs) {
     SCOPED_TRACE("pace " + std::to_string(pace));
     cam->SetPosition({10, 0, -500});
     UnmannedTaxi* t = Driving({10, 0, 20}, {10, 0, 400});
-    fw::NavDetailSettings detail;
-    detail.minAgents = 0;
-    fw::NavSystem* nav = fw::NavSystem::Current();
-    nav->SetLevelOfDetail(cam, detail);
+    FarDetailFrom(cam, 0);
     Step(8);
     ASSERT_TRUE(t->IsInFarDetail());
     int slept = 0, nearFrames = 0;
@@ -1066,8 +1050,6 @@ TEST_F(TaxiTest, ASleepingFarTaxiIsNearOnceAWalkingCameraIs) {
     }
     EXPECT_GT(nearFrames, 5);
     EXPECT_GT(slept, 40) << "it slept on the way";
-    w.Destroy(t->gameObject());
-    nav->SetLevelOfDetail(nullptr);
-    Step();
+    EndFarRow(t);
   }
 }
