@@ -57,8 +57,8 @@ struct TempXdgHome {
 
 struct SceneRun {
   explicit SceneRun(const std::string& scene, bool draw, const content::SceneOptions& options = {},
-                    int crowds = 1, int workers = 1) {
-    Random::Seed(1);
+                    int crowds = 1, int workers = 1, uint64_t seed = 1) {
+    Random::Seed(seed);
     Screen::SetSize(1280, 720);
     content::RegisterScenes(world, options);
     world.Ensure<NavSystem>().SetCrowdPartition(crowds, workers);
@@ -236,7 +236,8 @@ BENCHMARK(BM_LevelFrameOffscreen)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)
 // rasteriser's threads come from LP_NUM_THREADS: run once with 2 and once unset for every core.
 static void BM_LevelFrameAtHour(benchmark::State& st) {
   // Filling takes 150 s of game time: it runs without drawing, the GL backend comes after.
-  SceneRun run(kLevel, false);
+  // The seed chooses where Tamsel stands, so what the camera looks at: seed 4 faces the lit block.
+  SceneRun run(kLevel, false, {}, 1, 1, static_cast<uint64_t>(st.range(1)));
   const bool filled = run.error.empty() && run.FillLevel();
   if (filled) run.AttachGl();
   if (!run.error.empty() || !run.glRaw) {
@@ -279,7 +280,7 @@ static void BM_LevelFrameAtHour(benchmark::State& st) {
   st.SetLabel(std::string(night ? "midnight" : "noon") +
               (threads ? std::string(", LP_NUM_THREADS=") + threads : std::string(", all cores")));
 }
-BENCHMARK(BM_LevelFrameAtHour)->ArgName("hour")->Arg(12)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+BENCHMARK(BM_LevelFrameAtHour)->ArgNames({"hour", "seed"})->Args({12, 1})->Args({0, 1})->Args({12, 4})->Args({0, 4})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
 
 // Loading the level: building the scene, the navigation mesh and placing the first actors.
 static void BM_LevelLoad(benchmark::State& st) {

@@ -221,6 +221,45 @@ TEST_F(GlFrame, FrameStatsCountDrawsByPassLightsPerObjectAndVariants) {
   EXPECT_EQ(st.variantsUsed, 3) << "lit with per-pixel lights, lit without, unlit";
 }
 
+// Boxes of one mesh and material, each with its own per-vertex lamp in front: one draw covers
+// them all, and each is lit by its own lamp only.
+TEST_F(GlFrame, BoxesLitByDifferentVertexLampsShareOneDrawAndKeepTheirOwnColour) {
+  RenderSettings::SetAmbientSkyColor({0.05f, 0.05f, 0.05f, 1});
+  auto white = Material::Create("White", {1, 1, 1, 1});
+  MeshPtr box = Mesh::Box();
+  const struct {
+    float x;
+    Color lamp;
+    int channel;
+  } boxes[] = {{-3, {1, 0, 0, 1}, 0}, {0, {0, 1, 0, 1}, 1}, {3, {0, 0, 1, 1}, 2}};
+  for (const auto& b : boxes) {
+    Object("Box", box, white, {b.x, 0, 8});
+    GameObject* g = s.CreateObject("Lamp");
+    g->transform()->SetPosition({b.x, 0, 6.5f});
+    Light* l = g->AddComponent<Light>();
+    l->type = LightType::Point;
+    l->range = 2.2f;
+    l->intensity = 2;
+    l->color = b.lamp;
+    l->renderMode = LightRenderMode::ForceVertex;
+  }
+  FrameImage img = Frame();
+  for (const auto& b : boxes) {
+    Vec3 p = cam->WorldToScreenPoint({b.x, 0, 7.5f}, W, H);
+    Px px = At(img, int(p.x), H - 1 - int(p.y));
+    const int c[3] = {px.r, px.g, px.b};
+    for (int k = 0; k < 3; ++k) {
+      if (k == b.channel)
+        EXPECT_GT(c[k], 80) << "box at x = " << b.x << " lit by its lamp";
+      else
+        EXPECT_LT(c[k], 20) << "box at x = " << b.x << ", channel " << k << ": no other lamp reaches it";
+    }
+  }
+  const auto& st = gl->lastFrameStats();
+  EXPECT_EQ(st.litByPixelLights[0], 3);
+  EXPECT_EQ(st.opaqueDraws, 1);
+}
+
 TEST_F(GlFrame, SecondCameraViewportDrawsOnlyInItsCorner) {
   RenderSettings::SetAmbientSkyColor({1, 1, 1, 1});
   Object("Box", Mesh::Box({20, 20, 1}), Material::Create("Red", {1, 0, 0, 1}, ShaderKind::Unlit), {0, 0, 5});

@@ -52,11 +52,13 @@ bool SameOwner(const std::weak_ptr<T>& w, const std::shared_ptr<U>& s) {
   return !w.owner_before(s) && !s.owner_before(w);
 }
 
+// The texture unit of the frame's light table (the main texture is on unit 0).
+constexpr int kLightTableUnit = 1;
+
 struct Program {
   GLuint id = 0;
   GLint viewProj = -1, tex = -1, ambient = -1, sunDir = -1, sunCol = -1;
-  GLint pixCount = -1, pPos = -1, pCol = -1, pDir = -1;
-  GLint vertCount = -1, vPos = -1, vCol = -1, vDir = -1;
+  GLint pixCount = -1, pPos = -1, pCol = -1, pDir = -1, lightTable = -1;
   // sky
   GLint rayBasis = -1, zenith = -1, horizon = -1, ground = -1, glowCol = -1, bandPow = -1, toSun = -1,
         discCos = -1, exposure = -1;
@@ -113,10 +115,7 @@ bool Link(Program& prog, const std::string& vs, const std::string& fs, std::stri
   prog.pPos = U("uPPos");
   prog.pCol = U("uPCol");
   prog.pDir = U("uPDir");
-  prog.vertCount = U("uVertCount");
-  prog.vPos = U("uVPos");
-  prog.vCol = U("uVCol");
-  prog.vDir = U("uVDir");
+  prog.lightTable = U("uLightTable");
   prog.rayBasis = U("uRayBasis");
   prog.zenith = U("uZenith");
   prog.horizon = U("uHorizon");
@@ -128,6 +127,7 @@ bool Link(Program& prog, const std::string& vs, const std::string& fs, std::stri
   prog.exposure = U("uExposure");
   glUseProgram(p);
   if (prog.tex >= 0) glUniform1i(prog.tex, 0);
+  if (prog.lightTable >= 0) glUniform1i(prog.lightTable, kLightTableUnit);
   glUseProgram(0);
   return true;
 }
@@ -196,14 +196,31 @@ constexpr int kLit = 0, kUnlit = 8, kPrograms = 10;
 // The lit shader's exposure and the knee above which it rolls highlights off (see kLitFs).
 constexpr float kExposure = 0.62f, kKnee = 0.72f;
 
-// What each instance hands its shaders (attribute locations 3 to 11).
+// What each instance hands its shaders (attribute locations 3 to 10).
 struct Instance {
   float model[16];
   float color[4];
   float emission[4];
   float mainST[4];
+  int32_t vertLights[4];  // rows of the light table, -1 past the last
 };
-static_assert(sizeof(Instance) == 112, "instance layout");
+static_assert(sizeof(Instance) == 128, "instance layout");
+
+// Whether the per-pixel lights are the same: the per-vertex ones go with each instance, so they
+// do not part objects into draws.
+bool SamePixelLights(const LightPick& a, const LightPick& b) {
+  if (a.pixelCount != b.pixelCount) return false;
+  for (int i = 0; i < a.pixelCount; ++i)
+    if (a.pixel[i] != b.pixel[i]) return false;
+  return true;
+}
+
+bool PixelLightsBefore(const LightPick& a, const LightPick& b) {
+  if (a.pixelCount != b.pixelCount) return a.pixelCount < b.pixelCount;
+  for (int i = 0; i < a.pixelCount; ++i)
+    if (a.pixel[i] != b.pixel[i]) return a.pixel[i] < b.pixel[i];
+  return false;
+}
 
 bool SameLights(const LightPick& a, const LightPick& b) {
   if (a.pixelCount != b.pixelCount || a.vertexCount != b.vertexCount) return false;
@@ -214,20 +231,10 @@ bool SameLights(const LightPick& a, const LightPick& b) {
   return true;
 }
 
-bool LightsBefore(const LightPick& a, const LightPick& b) {
-  if (a.pixelCount != b.pixelCount) return a.pixelCount < b.pixelCount;
-  if (a.vertexCount != b.vertexCount) return a.vertexCount < b.vertexCount;
-  for (int i = 0; i < a.pixelCount; ++i)
-    if (a.pixel[i] != b.pixel[i]) return a.pixel[i] < b.pixel[i];
-  for (int i = 0; i < a.vertexCount; ++i)
-    if (a.vertex[i] != b.vertex[i]) return a.vertex[i] < b.vertex[i];
-  return false;
-}
-
 // Items that one instanced draw covers: one mesh, texture, shader, winding and choice of lights.
 bool SameRun(const Item& a, const Item& b) {
   return a.mesh == b.mesh && a.texture == b.texture && a.program == b.program && a.flipped == b.flipped &&
-         SameLights(a.lights, b.lights) && a.clip == b.clip;
+         SamePixelLights(a.lights, b.lights) && a.clip == b.clip;
 }
 
 bool ClipBefore(const ScreenRect& a, const ScreenRect& b) {
@@ -255,6 +262,9 @@ struct GlRenderer::Impl {
   std::vector<size_t> depthOrder;  // the occluders the pre-pass draws, by mesh
   std::vector<FrameLight> lights;
   GLuint instanceVbo = 0;
+  GLuint lightTable = 0;  // the frame's lights, three texels a row, for the per-vertex lights
+  int lightTableRows = 0;
+  std::vector<float> tableData;
   GlSceneTarget scene;  // the 3D scene below full size
 
   ~Impl() {
@@ -267,6 +277,7 @@ struct GlRenderer::Impl {
       if (p.id) glDeleteProgram(p.id);
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
     if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
+    if (lightTable) glDeleteTextures(1, &lightTable);
     if (fbo) glDeleteFramebuffers(1, &fbo);
     if (colorRb) glDeleteRenderbuffers(1, &colorRb);
     if (depthRb) glDeleteRenderbuffers(1, &depthRb);
@@ -359,7 +370,7 @@ struct GlRenderer::Impl {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(24));
     // The per-instance attributes are pointed into the instance buffer before each draw.
-    for (GLuint loc = 3; loc <= 9; ++loc) {
+    for (GLuint loc = 3; loc <= 10; ++loc) {
       glEnableVertexAttribArray(loc);
       glVertexAttribDivisor(loc, 1);
     }
@@ -460,6 +471,15 @@ bool GlRenderer::Init(std::string* error) {
   if (!Link(p_->sky, h + kSkyVs, h + kSkyFs, error)) return false;
   glGenBuffers(1, &p_->instanceVbo);
   glGenVertexArrays(1, &p_->emptyVao);
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  p_->lightTableRows = std::max(maxSize, 1);
+  glGenTextures(1, &p_->lightTable);
+  glActiveTexture(GL_TEXTURE0 + kLightTableUnit);
+  glBindTexture(GL_TEXTURE_2D, p_->lightTable);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glActiveTexture(GL_TEXTURE0);
   Texture white(1, 1);
   white.Fill({1, 1, 1, 1});
   Impl::Upload(p_->white, white);
@@ -470,20 +490,22 @@ namespace {
 
 Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
+// A light as the shaders take it (see kLightTerm): pos, col and dir, four floats each.
+void PackLight(const FrameLight& l, float* pos, float* col, float* dir) {
+  const float kind = l.type == LightType::Point ? 0.0f : l.type == LightType::Spot ? 1.0f : 2.0f;
+  const float p[4] = {l.position.x, l.position.y, l.position.z, kind};
+  const float c[4] = {l.color.x, l.color.y, l.color.z, 1.0f / std::max(l.range * l.range, 1e-6f)};
+  const float d[4] = {l.direction.x, l.direction.y, l.direction.z, l.cosHalf};
+  std::memcpy(pos, p, sizeof p);
+  std::memcpy(col, c, sizeof c);
+  std::memcpy(dir, d, sizeof d);
+}
+
 // Hands the chosen lights (indexes into `lights`) to the bound program.
 void SetLights(const std::vector<FrameLight>& lights, const int* which, int count, GLint pos, GLint col, GLint dir,
                GLint countLoc) {
   float P[16], C[16], D[16];
-  for (int i = 0; i < count; ++i) {
-    const FrameLight& l = lights[which[i]];
-    float kind = l.type == LightType::Point ? 0.0f : l.type == LightType::Spot ? 1.0f : 2.0f;
-    float p[4] = {l.position.x, l.position.y, l.position.z, kind};
-    float c[4] = {l.color.x, l.color.y, l.color.z, 1.0f / std::max(l.range * l.range, 1e-6f)};
-    float d[4] = {l.direction.x, l.direction.y, l.direction.z, l.cosHalf};
-    std::memcpy(P + i * 4, p, sizeof p);
-    std::memcpy(C + i * 4, c, sizeof c);
-    std::memcpy(D + i * 4, d, sizeof d);
-  }
+  for (int i = 0; i < count; ++i) PackLight(lights[which[i]], P + i * 4, C + i * 4, D + i * 4);
   if (countLoc >= 0) glUniform1i(countLoc, count);
   if (count > 0) {
     glUniform4fv(pos, count, P);
@@ -593,6 +615,7 @@ void PointInstances(size_t first, bool all) {
   glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
   glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, emission)));
   glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, mainST)));
+  glVertexAttribIPointer(10, 4, GL_INT, stride, at(offsetof(Instance, vertLights)));
 }
 
 }  // namespace
@@ -629,6 +652,21 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
   const auto& allLights = Light::all();
   const Light* sun = FindSun(allLights);
   I.lights = GatherLights(allLights, sun);
+  // The light table: one row per light, as far as a texture reaches (lights past it light
+  // nothing per vertex; a texture holds thousands of rows).
+  {
+    const int rows = std::clamp(int(I.lights.size()), 1, I.lightTableRows);
+    I.tableData.assign(size_t(rows) * 12, 0.0f);
+    for (int k = 0; k < rows && k < int(I.lights.size()); ++k) {
+      float* row = &I.tableData[size_t(k) * 12];
+      PackLight(I.lights[k], row, row + 4, row + 8);
+    }
+    glActiveTexture(GL_TEXTURE0 + kLightTableUnit);
+    glBindTexture(GL_TEXTURE_2D, I.lightTable);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, 3, rows, 0, GL_RGBA, GL_FLOAT, I.tableData.data());
+    glActiveTexture(GL_TEXTURE0);
+  }
   Vec3 sunDir = sun ? sun->transform()->forward() : Vec3(0, -1, 0);
   Vec3 sunCol = sun ? Rgb(sun->color) * std::max(sun->intensity, 0.0f) : Vec3(0);
   Vec3 ambient = Rgb(RenderSettings::ambientSkyColor()) * RenderSettings::ambientIntensity();
@@ -764,7 +802,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       if (a.flipped != b.flipped) return !a.flipped;
       if (a.mesh != b.mesh) return a.mesh < b.mesh;
       if (a.texture != b.texture) return a.texture < b.texture;
-      if (!SameLights(a.lights, b.lights)) return LightsBefore(a.lights, b.lights);
+      if (!SamePixelLights(a.lights, b.lights)) return PixelLightsBefore(a.lights, b.lights);
       if (!(a.clip == b.clip)) return ClipBefore(a.clip, b.clip);
       return a.viewDepth < b.viewDepth;
     });
@@ -799,6 +837,10 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       std::memcpy(d.color, color, sizeof color);
       std::memcpy(d.emission, emission, sizeof emission);
       std::memcpy(d.mainST, st, sizeof st);
+      int n = 0;
+      for (int k = 0; k < it.lights.vertexCount; ++k)
+        if (it.lights.vertex[k] < I.lightTableRows) d.vertLights[n++] = it.lights.vertex[k];
+      while (n < 4) d.vertLights[n++] = -1;
     }
     for (size_t k = 0; k < depthOrder.size(); ++k) inst[items.size() + k] = inst[depthOrder[k]];
     glBindBuffer(GL_ARRAY_BUFFER, I.instanceVbo);
@@ -889,10 +931,9 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
         currentProgram = it.program;
         lightsNow = nullptr;  // uniforms belong to each program
       }
-      if (it.program < kUnlit && (!lightsNow || !SameLights(*lightsNow, it.lights))) {
+      if (it.program < kUnlit && (!lightsNow || !SamePixelLights(*lightsNow, it.lights))) {
         const Program& L = I.programs[it.program];
         SetLights(I.lights, it.lights.pixel, it.lights.pixelCount, L.pPos, L.pCol, L.pDir, L.pixCount);
-        SetLights(I.lights, it.lights.vertex, it.lights.vertexCount, L.vPos, L.vCol, L.vDir, L.vertCount);
         lightsNow = &it.lights;
       }
       if (it.texture->id != boundTex) {

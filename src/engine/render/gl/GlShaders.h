@@ -6,8 +6,10 @@ namespace fw::glsl {
 
 inline constexpr const char* kHeader = "#version 330 core\n";
 
-// The lights of one draw: objects drawn together share their choice of lights, so the light
-// data are plain uniforms and every loop runs the same for all pixels of the draw.
+// A light in three vec4s. Per-pixel lights are uniforms shared by the objects of one draw, so
+// every loop runs the same for all pixels of the draw; per-vertex ones are rows of a table of
+// the frame's lights that each instance points into, so that objects lit by different lamps
+// still share a draw.
 // pos.xyz position, pos.w kind (0 point, 1 spot, 2 directional); col.rgb colour * intensity,
 // col.w one over the range squared; dir.xyz the way the light shines, dir.w cos of half the cone.
 inline constexpr const char* kLightTerm = R"(
@@ -32,7 +34,8 @@ vec3 LightTerm(vec4 pos, vec4 col, vec4 dir, vec3 p, vec3 n) {
 )";
 
 // Per-instance attributes shared by the object shaders. Locations: 0 position, 1 normal, 2 uv,
-// 3-6 model matrix, 7 colour, 8 emission, 9 main texture scale/offset.
+// 3-6 model matrix, 7 colour, 8 emission, 9 main texture scale/offset (10, the per-vertex
+// lights, in the lit vertex shader only).
 inline constexpr const char* kInstanceInputs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -60,11 +63,9 @@ void main() { fragColor = vec4(0.0); }
 // rasteriser each varying, texture look-up and exp costs at every pixel, so a variant leaves out
 // what it does not use; the per-vertex lights cost per vertex only and are always in.
 inline constexpr const char* kLitVs = R"(
+layout(location = 10) in ivec4 iVertLights;  // rows of uLightTable, -1 past the last
 uniform vec3 uAmbient;
-uniform int uVertCount;
-uniform vec4 uVPos[4];
-uniform vec4 uVCol[4];
-uniform vec4 uVDir[4];
+uniform sampler2D uLightTable;  // row k: light k's pos, col, dir
 #ifdef PIXEL_LIGHTS
 out vec3 vWorld;
 #endif
@@ -92,7 +93,12 @@ void main() {
   vColor = iColor;
   vEmission = iEmission.rgb;
   vec3 acc = uAmbient;
-  for (int i = 0; i < uVertCount; ++i) acc += LightTerm(uVPos[i], uVCol[i], uVDir[i], w.xyz, vNormal);
+  for (int i = 0; i < 4; ++i) {
+    int k = iVertLights[i];
+    if (k < 0) break;
+    acc += LightTerm(texelFetch(uLightTable, ivec2(0, k), 0), texelFetch(uLightTable, ivec2(1, k), 0),
+                     texelFetch(uLightTable, ivec2(2, k), 0), w.xyz, vNormal);
+  }
   vBaseLight = acc;
 }
 )";
