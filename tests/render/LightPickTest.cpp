@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
+
+#include <glm/geometric.hpp>
 
 #include "engine/core/World.h"
 #include "engine/render/GraphicsOptions.h"
@@ -175,6 +178,69 @@ TEST_F(LightPickTest, ForcedLampsPastTheSlotsAreKeptAsSpares) {
   // Worked out per vertex, an object has no spares either.
   DemotePixelLights(p);
   EXPECT_EQ(p.spareCount, 0);
+}
+
+
+// Picking through the grid of lights chooses exactly what weighing every light chooses: lamps
+// of every kind and mode over a city, against boxes small and large, inside and outside it.
+TEST(LightGrid, PicksTheSameLightsAsWeighingEveryLight) {
+  uint32_t state = 12345;
+  auto next = [&] {
+    state = state * 1664525u + 1013904223u;
+    return float(state >> 8) / float(1u << 24);
+  };
+  auto range = [&](float a, float b) { return a + (b - a) * next(); };
+  std::vector<FrameLight> lights;
+  for (int k = 0; k < 300; ++k) {
+    FrameLight l{};
+    const float kind = next();
+    l.type = kind < 0.02f ? LightType::Directional : kind < 0.5f ? LightType::Spot : LightType::Point;
+    const float mode = next();
+    l.mode = mode < 0.3f ? LightRenderMode::ForcePixel : mode < 0.5f ? LightRenderMode::ForceVertex : LightRenderMode::Auto;
+    l.position = {range(-50, 550), range(0, 8), range(-50, 550)};
+    l.direction = glm::normalize(Vec3(range(-1, 1), -1, range(-1, 1)));
+    l.intensity = range(0.2f, 3);
+    l.range = k == 7 ? 400.0f : range(2, 30);  // one lamp that reaches over much of the city
+    const float half = range(10, 60) * kDeg2Rad;
+    l.cosHalf = std::cos(half);
+    l.sinHalf = std::sin(half);
+    l.color = Vec3(1) * l.intensity;
+    lights.push_back(l);
+  }
+  // Some lamps stand on one spot, so that many reach the same box and the slots overflow.
+  for (int k = 0; k < 80; ++k) {
+    FrameLight l = lights[size_t(k)];
+    l.position = {100 + range(-3, 3), 2, 100 + range(-3, 3)};
+    lights.push_back(l);
+  }
+  LightGrid grid;
+  grid.Build(lights);
+  std::vector<Bounds> boxes = {
+      {{100, 0, 100}, {2, 1, 2}},      // among the crowded lamps
+      {{250, 0, 250}, {260, 0, 260}},  // the whole city
+      {{-500, 0, 0}, {10, 1, 10}},     // off the grid: only the directional lights
+      {{250, 0, 10}, {255, 0.5f, 1}},  // a long hedge
+      {{0, 0, 0}, {0, 0, 0}},          // a point
+  };
+  for (int k = 0; k < 400; ++k)
+    boxes.push_back({{range(-80, 580), range(0, 10), range(-80, 580)}, {range(0, 40), range(0, 5), range(0, 40)}});
+  for (const Bounds& b : boxes)
+    for (int slots : {0, 2, 4}) {
+      const LightPick all = PickLights(lights, b, slots, 4);
+      const LightPick near = PickLights(lights, grid, b, slots, 4);
+      const auto same = [](const int* a, int na, const int* c, int nc) {
+        return std::vector<int>(a, a + na) == std::vector<int>(c, c + nc);
+      };
+      EXPECT_TRUE(same(all.pixel, all.pixelCount, near.pixel, near.pixelCount)) << b.center.x << "," << b.center.z;
+      EXPECT_TRUE(same(all.vertex, all.vertexCount, near.vertex, near.vertexCount)) << b.center.x << "," << b.center.z;
+      EXPECT_TRUE(same(all.spare, all.spareCount, near.spare, near.spareCount)) << b.center.x << "," << b.center.z;
+    }
+  // The crowded spot really overflowed the slots, and the box off the city got no lamp.
+  const LightPick crowded = PickLights(lights, grid, boxes[0]);
+  EXPECT_EQ(crowded.pixelCount, 4);
+  EXPECT_GT(crowded.spareCount, 0);
+  const LightPick off = PickLights(lights, grid, boxes[2], 4, 4);
+  for (int i = 0; i < off.pixelCount; ++i) EXPECT_EQ(lights[size_t(off.pixel[i])].type, LightType::Directional);
 }
 
 }  // namespace

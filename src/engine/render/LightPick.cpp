@@ -72,7 +72,11 @@ float Importance(const FrameLight& l, const Bounds& b) {
 
 bool LightReaches(const FrameLight& l, const Bounds& b) { return Importance(l, b) > 0; }
 
-LightPick PickLights(const std::vector<FrameLight>& lights, const Bounds& b, int maxPixel, int maxVertex) {
+namespace {
+
+// PickLights over the lights `each` hands out (indexes into `lights`).
+template <class Each>
+LightPick PickFrom(const std::vector<FrameLight>& lights, const Bounds& b, int maxPixel, int maxVertex, Each&& each) {
   LightPick pick;
   maxPixel = std::clamp(maxPixel, 0, 4);
   maxVertex = std::clamp(maxVertex, 0, 4);
@@ -84,16 +88,16 @@ LightPick PickLights(const std::vector<FrameLight>& lights, const Bounds& b, int
   Cand cands[64];
   int n = 0;
   std::vector<Cand> many;  // only when an object is reached by very many lights
-  for (int i = 0; i < int(lights.size()); ++i) {
+  each([&](int i) {
     float imp = Importance(lights[i], b);
-    if (imp <= 0) continue;
+    if (imp <= 0) return;
     int rank = lights[i].mode == LightRenderMode::ForcePixel ? 0 : lights[i].mode == LightRenderMode::Auto ? 1 : 2;
     Cand c{i, imp, rank};
     if (n < 64)
       cands[n++] = c;
     else
       many.push_back(c);
-  }
+  });
   Cand* first = cands;
   Cand* last = cands + n;
   if (!many.empty()) {
@@ -126,6 +130,122 @@ LightPick PickLights(const std::vector<FrameLight>& lights, const Bounds& b, int
   }
   for (int i = 0; i < nv; ++i) pick.vertex[pick.vertexCount++] = vert[i].index;
   return pick;
+}
+
+}  // namespace
+
+LightPick PickLights(const std::vector<FrameLight>& lights, const Bounds& b, int maxPixel, int maxVertex) {
+  return PickFrom(lights, b, maxPixel, maxVertex, [&](auto&& take) {
+    for (int i = 0; i < int(lights.size()); ++i) take(i);
+  });
+}
+
+LightPick PickLights(const std::vector<FrameLight>& lights, const LightGrid& grid, const Bounds& b, int maxPixel,
+                     int maxVertex) {
+  thread_local std::vector<int> near;
+  grid.Near(b, near);
+  return PickFrom(lights, b, maxPixel, maxVertex, [&](auto&& take) {
+    for (int i : near) take(i);
+  });
+}
+
+// Lights filed everywhere: directional ones, and any whose reach is not a finite box.
+bool Everywhere(const FrameLight& l) {
+  return l.type == LightType::Directional || !std::isfinite(l.position.x) || !std::isfinite(l.position.z) ||
+         !std::isfinite(l.range);
+}
+
+void LightGrid::Build(const std::vector<FrameLight>& lights) {
+  all_ = int(lights.size());
+  anywhere_.clear();
+  items_.clear();
+  nx_ = nz_ = 0;
+  float lo[2] = {0, 0}, hi[2] = {0, 0};
+  bool any = false;
+  for (const FrameLight& l : lights) {
+    if (Everywhere(l)) continue;
+    const float a[2] = {l.position.x - l.range, l.position.z - l.range};
+    const float c[2] = {l.position.x + l.range, l.position.z + l.range};
+    for (int k = 0; k < 2; ++k) {
+      lo[k] = any ? std::min(lo[k], a[k]) : a[k];
+      hi[k] = any ? std::max(hi[k], c[k]) : c[k];
+    }
+    any = true;
+  }
+  if (any) {
+    // Cells about as wide as a street lamp's pool, fewer on a very wide city.
+    cell_ = std::max({16.0f, (hi[0] - lo[0]) / kMaxCells, (hi[1] - lo[1]) / kMaxCells});
+    x0_ = lo[0];
+    z0_ = lo[1];
+    nx_ = std::clamp(int(std::ceil((hi[0] - lo[0]) / cell_)), 1, kMaxCells);
+    nz_ = std::clamp(int(std::ceil((hi[1] - lo[1]) / cell_)), 1, kMaxCells);
+  }
+  // Two passes over the lights: count per cell, then file.
+  first_.assign(size_t(nx_) * nz_ + 1, 0);
+  auto cells = [&](const FrameLight& l, int& i0, int& i1, int& j0, int& j1) {
+    i0 = std::clamp(int(std::floor((l.position.x - l.range - x0_) / cell_)), 0, nx_ - 1);
+    i1 = std::clamp(int(std::floor((l.position.x + l.range - x0_) / cell_)), 0, nx_ - 1);
+    j0 = std::clamp(int(std::floor((l.position.z - l.range - z0_) / cell_)), 0, nz_ - 1);
+    j1 = std::clamp(int(std::floor((l.position.z + l.range - z0_) / cell_)), 0, nz_ - 1);
+  };
+  for (const FrameLight& l : lights) {
+    if (Everywhere(l)) continue;
+    int i0, i1, j0, j1;
+    cells(l, i0, i1, j0, j1);
+    for (int j = j0; j <= j1; ++j)
+      for (int i = i0; i <= i1; ++i) ++first_[size_t(j) * nx_ + i + 1];
+  }
+  for (size_t c = 1; c < first_.size(); ++c) first_[c] += first_[c - 1];
+  items_.resize(size_t(first_.back()));
+  std::vector<int> fill(first_.begin(), first_.end() - 1);
+  for (int k = 0; k < int(lights.size()); ++k) {
+    const FrameLight& l = lights[k];
+    if (Everywhere(l)) {
+      anywhere_.push_back(k);
+      continue;
+    }
+    int i0, i1, j0, j1;
+    cells(l, i0, i1, j0, j1);
+    for (int j = j0; j <= j1; ++j)
+      for (int i = i0; i <= i1; ++i) items_[size_t(fill[size_t(j) * nx_ + i]++)] = k;
+  }
+  seen_.assign(lights.size(), 0);
+  stamp_ = 0;
+}
+
+void LightGrid::Near(const Bounds& b, std::vector<int>& out) const {
+  if (!std::isfinite(b.center.x + b.extents.x) || !std::isfinite(b.center.z + b.extents.z)) {
+    out.resize(size_t(all_));
+    for (int i = 0; i < all_; ++i) out[size_t(i)] = i;
+    return;
+  }
+  out = anywhere_;
+  if (nx_ > 0) {
+    const float bx0 = b.center.x - b.extents.x, bx1 = b.center.x + b.extents.x;
+    const float bz0 = b.center.z - b.extents.z, bz1 = b.center.z + b.extents.z;
+    // Cells outside the grid hold no light: clamp the box to it, or skip it when it misses.
+    if (bx1 >= x0_ && bz1 >= z0_ && bx0 <= x0_ + cell_ * nx_ && bz0 <= z0_ + cell_ * nz_) {
+      const int i0 = std::clamp(int(std::floor((bx0 - x0_) / cell_)), 0, nx_ - 1);
+      const int i1 = std::clamp(int(std::floor((bx1 - x0_) / cell_)), 0, nx_ - 1);
+      const int j0 = std::clamp(int(std::floor((bz0 - z0_) / cell_)), 0, nz_ - 1);
+      const int j1 = std::clamp(int(std::floor((bz1 - z0_) / cell_)), 0, nz_ - 1);
+      if (++stamp_ == 0) {  // wrapped: start the marks afresh
+        std::fill(seen_.begin(), seen_.end(), 0);
+        stamp_ = 1;
+      }
+      for (int j = j0; j <= j1; ++j)
+        for (int i = i0; i <= i1; ++i) {
+          const size_t c = size_t(j) * nx_ + i;
+          for (int k = first_[c]; k < first_[c + 1]; ++k) {
+            const int l = items_[size_t(k)];
+            if (seen_[size_t(l)] == stamp_) continue;
+            seen_[size_t(l)] = stamp_;
+            out.push_back(l);
+          }
+        }
+    }
+  }
+  std::sort(out.begin(), out.end());
 }
 
 void DemotePixelLights(LightPick& pick) {

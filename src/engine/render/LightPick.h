@@ -43,6 +43,29 @@ bool LightReaches(const FrameLight& l, const Bounds& b);
 // at the bounds) take the per-pixel slots; forced per-vertex and the automatic ones left over
 // take the per-vertex slots. `maxPixel` and `maxVertex` (0..4) are the slots a quality preset gives.
 LightPick PickLights(const std::vector<FrameLight>& lights, const Bounds& b, int maxPixel = 4, int maxVertex = 4);
+
+// The frame's lights filed by the ground they reach (x and z), so that an object only weighs the
+// lamps near it instead of every lamp in the city. Picks through it are the same as without.
+class LightGrid {
+ public:
+  void Build(const std::vector<FrameLight>& lights);
+  // The lights that may reach the bounds, each once, in rising order.
+  void Near(const Bounds& b, std::vector<int>& out) const;
+
+ private:
+  static constexpr int kMaxCells = 64;  // along each side
+  float x0_ = 0, z0_ = 0, cell_ = 1;
+  int nx_ = 0, nz_ = 0;
+  std::vector<int> first_;     // per cell, into items_ (nx_ * nz_ + 1 entries)
+  std::vector<int> items_;     // light indexes, cell by cell
+  std::vector<int> anywhere_;  // directional lights: they reach everything
+  int all_ = 0;
+  // Marks of the lights a query has met (one thread asks at a time).
+  mutable std::vector<uint32_t> seen_;
+  mutable uint32_t stamp_ = 0;
+};
+LightPick PickLights(const std::vector<FrameLight>& lights, const LightGrid& grid, const Bounds& b, int maxPixel = 4,
+                     int maxVertex = 4);
 // Works an object's per-pixel lights out per vertex instead (for objects far off): they go into
 // the per-vertex slots ahead of the lights there, as they rank higher; at most four stay.
 void DemotePixelLights(LightPick& pick);

@@ -261,6 +261,7 @@ struct GlRenderer::Impl {
   std::vector<Instance> instances;
   std::vector<size_t> depthOrder;  // the occluders the pre-pass draws, by mesh
   std::vector<FrameLight> lights;
+  LightGrid lightGrid;
   GLuint instanceVbo = 0;
   GLuint lightTable = 0;  // the frame's lights, three texels a row, for the per-vertex lights
   int lightTableRows = 0;
@@ -652,6 +653,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
   const auto& allLights = Light::all();
   const Light* sun = FindSun(allLights);
   I.lights = GatherLights(allLights, sun);
+  I.lightGrid.Build(I.lights);
   // The light table: one row per light, as far as a texture reaches (lights past it light
   // nothing per vertex; a texture holds thousands of rows).
   {
@@ -758,7 +760,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
         continue;
       }
       const LightSlots slots = LightSlotsFor(*cam, b, limits);
-      LightPick pick = PickLights(I.lights, b, slots.pixel, slots.vertex);
+      LightPick pick = PickLights(I.lights, I.lightGrid, b, slots.pixel, slots.vertex);
       if (!cam->orthographic && DistanceTo(b, camPos) > kPixelLightReach && FinelyDivided(b, gm->vertices))
         DemotePixelLights(pick);
       const Vec3 texMax = mat->mainTexture ? gt->maxRgb : Vec3(1);
