@@ -275,6 +275,7 @@ static void BM_LevelFrameAtHour(benchmark::State& st) {
   for (int n = 0; n <= 4; ++n) st.counters["lit_pix" + std::to_string(n)] = fs.litByPixelLights[n];
   st.counters["variants"] = fs.variantsUsed;
   st.counters["pieces"] = fs.litPieces;
+  st.counters["triangles"] = static_cast<double>(fs.triangles);
   st.counters["fps"] = benchmark::Counter(static_cast<double>(st.iterations()), benchmark::Counter::kIsRate);
   const char* threads = std::getenv("LP_NUM_THREADS");
   st.SetLabel(std::string(night ? "midnight" : "noon") +

@@ -260,6 +260,34 @@ TEST_F(GlFrame, BoxesLitByDifferentVertexLampsShareOneDrawAndKeepTheirOwnColour)
   EXPECT_EQ(st.opaqueDraws, 1);
 }
 
+// A finely divided ground plane is drawn in its two coarse triangles until a per-vertex lamp
+// falls on it; then in all its cells, which show the lamp's pool between the plane's corners.
+TEST_F(GlFrame, AFinePlaneIsDrawnCoarseUntilAPerVertexLampFallsOnIt) {
+  RenderSettings::SetAmbientSkyColor({0.05f, 0.05f, 0.05f, 1});
+  camObj->transform()->SetPosition({0, 20, 0});
+  camObj->transform()->SetEulerAngles({90, 0, 0});
+  MeshPtr fine = Mesh::Plane(20, 20, 8);
+  ASSERT_TRUE(fine->CoarseOrNull());
+  Object("Ground", fine, Material::Create("Grey", {0.8f, 0.8f, 0.8f, 1}), {0, 0, 0});
+  FrameImage dark = Frame();
+  EXPECT_EQ(gl->lastFrameStats().triangles, 2);
+  GameObject* g = s.CreateObject("Lamp");
+  g->transform()->SetPosition({0, 1, 0});
+  Light* lamp = g->AddComponent<Light>();
+  lamp->type = LightType::Point;
+  lamp->range = 4;
+  lamp->intensity = 2;
+  lamp->renderMode = LightRenderMode::ForceVertex;
+  FrameImage lit = Frame();
+  EXPECT_EQ(gl->lastFrameStats().triangles, 8 * 8 * 2);
+  EXPECT_GT(At(lit, W / 2, H / 2).sum(), At(dark, W / 2, H / 2).sum() + 100) << "the pool under the lamp";
+  // Once the mesh is edited its coarse stand-in no longer matches it, and is left alone.
+  lamp->SetEnabled(false);
+  ++fine->version;
+  Frame();
+  EXPECT_EQ(gl->lastFrameStats().triangles, 8 * 8 * 2);
+}
+
 TEST_F(GlFrame, SecondCameraViewportDrawsOnlyInItsCorner) {
   RenderSettings::SetAmbientSkyColor({1, 1, 1, 1});
   Object("Box", Mesh::Box({20, 20, 1}), Material::Create("Red", {1, 0, 0, 1}, ShaderKind::Unlit), {0, 0, 5});

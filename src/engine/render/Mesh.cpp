@@ -115,7 +115,12 @@ std::shared_ptr<Mesh> Mesh::Plane(float sizeX, float sizeZ, int cells, float uvR
       b.Vertex({(u - 0.5f) * sizeX, 0, (v - 0.5f) * sizeZ}, {0, 1, 0}, {u * uvRepeat, v * uvRepeat});
     }
   b.Grid(0, cells, cells);
-  return b.Done("Plane");
+  std::shared_ptr<Mesh> m = b.Done("Plane");
+  if (cells > 1) {
+    m->coarse = Plane(sizeX, sizeZ, 1, uvRepeat);
+    m->coarseVersion = m->version;
+  }
+  return m;
 }
 
 std::shared_ptr<Mesh> Mesh::Quad(float width, float height) {

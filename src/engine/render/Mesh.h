@@ -31,6 +31,12 @@ class Mesh {
   std::vector<uint32_t> indices;
   Bounds bounds;
   uint64_t version = 1;
+  // The same flat surface in as few triangles as it takes (a plane's cells as one), made with
+  // it: where no per-vertex light falls on it the two look the same, and the fewer triangles
+  // cost a software rasteriser far less. Only good while `version` is still `coarseVersion`.
+  std::shared_ptr<Mesh> coarse;
+  uint64_t coarseVersion = 0;
+  const Mesh* CoarseOrNull() const { return coarse && coarseVersion == version ? coarse.get() : nullptr; }
 
   void RecalculateBounds();
 

@@ -57,6 +57,7 @@ class GlRenderBackend : public RenderBackend {
     int litByPixelLights[5] = {};
     int litPieces = 0;
     int variantsUsed = 0;
+    long triangles = 0;  // sent to the colour passes, each instance counted
   };
   const FrameStats& lastFrameStats() const;
 

@@ -763,6 +763,10 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       LightPick pick = PickLights(I.lights, I.lightGrid, b, slots.pixel, slots.vertex);
       if (!cam->orthographic && DistanceTo(b, camPos) > kPixelLightReach && FinelyDivided(b, gm->vertices))
         DemotePixelLights(pick);
+      // A finely divided flat mesh is there for the per-vertex lights: without any it looks the
+      // same in its fewest triangles.
+      if (pick.vertexCount == 0 && mr->mesh->CoarseOrNull())
+        if (GpuMesh* c = I.MeshFor(mr->mesh->coarse, stats)) gm = c;
       const Vec3 texMax = mat->mainTexture ? gt->maxRgb : Vec3(1);
       const Vec3 vertexTop = VertexLightTop(I.lights, pick, *mr->mesh, model);
       bool first = true;
@@ -877,6 +881,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       PointInstances(first, all);
       glDrawElementsInstanced(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr, GLsizei(last - first));
       ++stats.drawCalls;
+      stats.triangles += long(it.mesh->count / 3) * long(last - first);
       if (stats.drawCalls % kDrawsPerHandOver == 0) HandOver();
     };
 
