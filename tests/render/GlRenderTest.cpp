@@ -65,6 +65,17 @@ class GlFrame : public ::testing::Test {
     r->SetSharedMaterial(std::move(mat));
     return go;
   }
+  Light* PointLamp(const Vec3& at, float range, float intensity, LightRenderMode mode, const Color& color = {1, 1, 1, 1}) {
+    GameObject* g = s.CreateObject("Lamp");
+    g->transform()->SetPosition(at);
+    Light* l = g->AddComponent<Light>();
+    l->type = LightType::Point;
+    l->range = range;
+    l->intensity = intensity;
+    l->color = color;
+    l->renderMode = mode;
+    return l;
+  }
   FrameImage Frame() {
     w.Step(1.0f / 60.0f);
     FrameImage img;
@@ -169,15 +180,7 @@ TEST_F(GlFrame, EveryForcedLampOverALongFloorLightsItsPool) {
   Object("Floor", Mesh::Box({52, 0.2f, 8}), Material::Create("Grey", {0.8f, 0.8f, 0.8f, 1}), {0, -0.1f, 0});
   FrameImage dark = Frame();
   const float xs[] = {-20, -12, -4, 4, 12, 20};
-  for (float x : xs) {
-    GameObject* g = s.CreateObject("Lamp");
-    g->transform()->SetPosition({x, 1, 0});
-    Light* l = g->AddComponent<Light>();
-    l->type = LightType::Point;
-    l->range = 3.5f;
-    l->intensity = 2;
-    l->renderMode = LightRenderMode::ForcePixel;
-  }
+  for (float x : xs) PointLamp({x, 1, 0}, 3.5f, 2, LightRenderMode::ForcePixel);
   FrameImage lit = Frame();
   auto pixel = [&](float x, const FrameImage& img) {
     Vec3 p = cam->WorldToScreenPoint({x, 0, 0}, W, H);
@@ -234,14 +237,7 @@ TEST_F(GlFrame, BoxesLitByDifferentVertexLampsShareOneDrawAndKeepTheirOwnColour)
   } boxes[] = {{-3, {1, 0, 0, 1}, 0}, {0, {0, 1, 0, 1}, 1}, {3, {0, 0, 1, 1}, 2}};
   for (const auto& b : boxes) {
     Object("Box", box, white, {b.x, 0, 8});
-    GameObject* g = s.CreateObject("Lamp");
-    g->transform()->SetPosition({b.x, 0, 6.5f});
-    Light* l = g->AddComponent<Light>();
-    l->type = LightType::Point;
-    l->range = 2.2f;
-    l->intensity = 2;
-    l->color = b.lamp;
-    l->renderMode = LightRenderMode::ForceVertex;
+    PointLamp({b.x, 0, 6.5f}, 2.2f, 2, LightRenderMode::ForceVertex, b.lamp);
   }
   FrameImage img = Frame();
   for (const auto& b : boxes) {
@@ -271,13 +267,7 @@ TEST_F(GlFrame, AFinePlaneIsDrawnCoarseUntilAPerVertexLampFallsOnIt) {
   Object("Ground", fine, Material::Create("Grey", {0.8f, 0.8f, 0.8f, 1}), {0, 0, 0});
   FrameImage dark = Frame();
   EXPECT_EQ(gl->lastFrameStats().triangles, 2);
-  GameObject* g = s.CreateObject("Lamp");
-  g->transform()->SetPosition({0, 1, 0});
-  Light* lamp = g->AddComponent<Light>();
-  lamp->type = LightType::Point;
-  lamp->range = 4;
-  lamp->intensity = 2;
-  lamp->renderMode = LightRenderMode::ForceVertex;
+  Light* lamp = PointLamp({0, 1, 0}, 4, 2, LightRenderMode::ForceVertex);
   FrameImage lit = Frame();
   EXPECT_EQ(gl->lastFrameStats().triangles, 8 * 8 * 2);
   EXPECT_GT(At(lit, W / 2, H / 2).sum(), At(dark, W / 2, H / 2).sum() + 100) << "the pool under the lamp";
