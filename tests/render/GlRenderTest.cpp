@@ -278,6 +278,28 @@ TEST_F(GlFrame, AFinePlaneIsDrawnCoarseUntilAPerVertexLampFallsOnIt) {
   EXPECT_EQ(gl->lastFrameStats().triangles, 8 * 8 * 2);
 }
 
+// Far off, a plane with a coarse copy keeps its per-pixel lamp on two triangles, where a finely
+// divided mesh without one has the lamp worked out per vertex.
+TEST_F(GlFrame, AFarPlaneKeepsItsPixelLampOnItsCoarseCopy) {
+  RenderSettings::SetAmbientSkyColor({0.05f, 0.05f, 0.05f, 1});
+  camObj->transform()->SetPosition({0, 120, 0});
+  camObj->transform()->SetEulerAngles({90, 0, 0});
+  GameObject* ground = Object("Ground", Mesh::Plane(40, 40, 8), Material::Create("Grey", {0.8f, 0.8f, 0.8f, 1}), {0, 0, 0});
+  PointLamp({0, 1, 0}, 6, 2, LightRenderMode::ForcePixel);
+  FrameImage lit = Frame();
+  const auto& st = gl->lastFrameStats();
+  EXPECT_EQ(st.litByPixelLights[1], 1);
+  EXPECT_EQ(st.triangles, 2);
+  EXPECT_GT(At(lit, W / 2, H / 2).sum(), 100) << "the pool under the lamp";
+  // The same cells without a coarse copy: the lamp goes per vertex, on every cell.
+  MeshPtr plain = Mesh::Plane(40, 40, 8);
+  plain->coarse.reset();
+  ground->GetComponent<MeshRenderer>()->mesh = plain;
+  Frame();
+  EXPECT_EQ(st.litByPixelLights[0], 1);
+  EXPECT_EQ(st.triangles, 8 * 8 * 2);
+}
+
 TEST_F(GlFrame, SecondCameraViewportDrawsOnlyInItsCorner) {
   RenderSettings::SetAmbientSkyColor({1, 1, 1, 1});
   Object("Box", Mesh::Box({20, 20, 1}), Material::Create("Red", {1, 0, 0, 1}, ShaderKind::Unlit), {0, 0, 5});

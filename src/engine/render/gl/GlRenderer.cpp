@@ -761,7 +761,10 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       }
       const LightSlots slots = LightSlotsFor(*cam, b, limits);
       LightPick pick = PickLights(I.lights, I.lightGrid, b, slots.pixel, slots.vertex);
-      if (!cam->orthographic && DistanceTo(b, camPos) > kPixelLightReach && FinelyDivided(b, gm->vertices))
+      // A plane with a coarse copy keeps them: two triangles lit per pixel cost a software
+      // rasteriser less than all its cells lit per vertex, and look the same or better.
+      if (!cam->orthographic && DistanceTo(b, camPos) > kPixelLightReach && FinelyDivided(b, gm->vertices) &&
+          !mr->mesh->CoarseOrNull())
         DemotePixelLights(pick);
       // A finely divided flat mesh is there for the per-vertex lights: without any it looks the
       // same in its fewest triangles.
