@@ -183,10 +183,8 @@ void LightGrid::Build(const std::vector<FrameLight>& lights) {
   // Two passes over the lights: count per cell, then file.
   first_.assign(size_t(nx_) * nz_ + 1, 0);
   auto cells = [&](const FrameLight& l, int& i0, int& i1, int& j0, int& j1) {
-    i0 = std::clamp(int(std::floor((l.position.x - l.range - x0_) / cell_)), 0, nx_ - 1);
-    i1 = std::clamp(int(std::floor((l.position.x + l.range - x0_) / cell_)), 0, nx_ - 1);
-    j0 = std::clamp(int(std::floor((l.position.z - l.range - z0_) / cell_)), 0, nz_ - 1);
-    j1 = std::clamp(int(std::floor((l.position.z + l.range - z0_) / cell_)), 0, nz_ - 1);
+    Cells(l.position.x - l.range, l.position.x + l.range, l.position.z - l.range, l.position.z + l.range, i0, i1,
+          j0, j1);
   };
   for (const FrameLight& l : lights) {
     if (Everywhere(l)) continue;
@@ -209,8 +207,13 @@ void LightGrid::Build(const std::vector<FrameLight>& lights) {
     for (int j = j0; j <= j1; ++j)
       for (int i = i0; i <= i1; ++i) items_[size_t(fill[size_t(j) * nx_ + i]++)] = k;
   }
-  seen_.assign(lights.size(), 0);
-  stamp_ = 0;
+}
+
+void LightGrid::Cells(float x0, float x1, float z0, float z1, int& i0, int& i1, int& j0, int& j1) const {
+  i0 = std::clamp(int(std::floor((x0 - x0_) / cell_)), 0, nx_ - 1);
+  i1 = std::clamp(int(std::floor((x1 - x0_) / cell_)), 0, nx_ - 1);
+  j0 = std::clamp(int(std::floor((z0 - z0_) / cell_)), 0, nz_ - 1);
+  j1 = std::clamp(int(std::floor((z1 - z0_) / cell_)), 0, nz_ - 1);
 }
 
 void LightGrid::Near(const Bounds& b, std::vector<int>& out) const {
@@ -225,27 +228,18 @@ void LightGrid::Near(const Bounds& b, std::vector<int>& out) const {
     const float bz0 = b.center.z - b.extents.z, bz1 = b.center.z + b.extents.z;
     // Cells outside the grid hold no light: clamp the box to it, or skip it when it misses.
     if (bx1 >= x0_ && bz1 >= z0_ && bx0 <= x0_ + cell_ * nx_ && bz0 <= z0_ + cell_ * nz_) {
-      const int i0 = std::clamp(int(std::floor((bx0 - x0_) / cell_)), 0, nx_ - 1);
-      const int i1 = std::clamp(int(std::floor((bx1 - x0_) / cell_)), 0, nx_ - 1);
-      const int j0 = std::clamp(int(std::floor((bz0 - z0_) / cell_)), 0, nz_ - 1);
-      const int j1 = std::clamp(int(std::floor((bz1 - z0_) / cell_)), 0, nz_ - 1);
-      if (++stamp_ == 0) {  // wrapped: start the marks afresh
-        std::fill(seen_.begin(), seen_.end(), 0);
-        stamp_ = 1;
-      }
+      int i0, i1, j0, j1;
+      Cells(bx0, bx1, bz0, bz1, i0, i1, j0, j1);
       for (int j = j0; j <= j1; ++j)
         for (int i = i0; i <= i1; ++i) {
           const size_t c = size_t(j) * nx_ + i;
-          for (int k = first_[c]; k < first_[c + 1]; ++k) {
-            const int l = items_[size_t(k)];
-            if (seen_[size_t(l)] == stamp_) continue;
-            seen_[size_t(l)] = stamp_;
-            out.push_back(l);
-          }
+          out.insert(out.end(), items_.begin() + first_[c], items_.begin() + first_[c + 1]);
         }
     }
   }
+  // A lamp over several cells is filed in each.
   std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
 void DemotePixelLights(LightPick& pick) {

@@ -60,9 +60,8 @@ class LightGrid {
   std::vector<int> items_;     // light indexes, cell by cell
   std::vector<int> anywhere_;  // directional lights: they reach everything
   int all_ = 0;
-  // Marks of the lights a query has met (one thread asks at a time).
-  mutable std::vector<uint32_t> seen_;
-  mutable uint32_t stamp_ = 0;
+  // The cells a box from (x0, z0) to (x1, z1) covers, clamped to the grid.
+  void Cells(float x0, float x1, float z0, float z1, int& i0, int& i1, int& j0, int& j1) const;
 };
 LightPick PickLights(const std::vector<FrameLight>& lights, const LightGrid& grid, const Bounds& b, int maxPixel = 4,
                      int maxVertex = 4);

@@ -223,9 +223,7 @@ bool PixelLightsBefore(const LightPick& a, const LightPick& b) {
 }
 
 bool SameLights(const LightPick& a, const LightPick& b) {
-  if (a.pixelCount != b.pixelCount || a.vertexCount != b.vertexCount) return false;
-  for (int i = 0; i < a.pixelCount; ++i)
-    if (a.pixel[i] != b.pixel[i]) return false;
+  if (!SamePixelLights(a, b) || a.vertexCount != b.vertexCount) return false;
   for (int i = 0; i < a.vertexCount; ++i)
     if (a.vertex[i] != b.vertex[i]) return false;
   return true;
@@ -658,7 +656,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
   // nothing per vertex; a texture holds thousands of rows).
   {
     const int rows = std::clamp(int(I.lights.size()), 1, I.lightTableRows);
-    I.tableData.assign(size_t(rows) * 12, 0.0f);
+    I.tableData.assign(size_t(rows) * 12, 0.0f);  // one zero row when there is no light
     for (int k = 0; k < rows && k < int(I.lights.size()); ++k) {
       float* row = &I.tableData[size_t(k) * 12];
       PackLight(I.lights[k], row, row + 4, row + 8);
@@ -761,8 +759,9 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       }
       const LightSlots slots = LightSlotsFor(*cam, b, limits);
       LightPick pick = PickLights(I.lights, I.lightGrid, b, slots.pixel, slots.vertex);
-      // A plane with a coarse copy keeps them: two triangles lit per pixel cost a software
-      // rasteriser less than all its cells lit per vertex, and look the same or better.
+      // Far off, a finely divided mesh has its per-pixel lights worked out per vertex; a plane
+      // with a coarse copy keeps them, as two triangles lit per pixel cost a software rasteriser
+      // less than all its cells lit per vertex, and look the same or better.
       if (!cam->orthographic && DistanceTo(b, camPos) > kPixelLightReach && FinelyDivided(b, gm->vertices) &&
           !mr->mesh->CoarseOrNull())
         DemotePixelLights(pick);
