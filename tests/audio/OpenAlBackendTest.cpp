@@ -154,6 +154,26 @@ TEST_F(Loopback, OneShotsGetTheirOwnVoicesOverTheClip) {
   EXPECT_NEAR(Listen().both(), alone, 0.25 * alone);
 }
 
+// Once AL holds a clip, a clip that can make its samples again lets them go, and is still heard;
+// a clip that cannot keeps them.
+TEST_F(Loopback, AnUploadedMadeClipLetsItsSamplesGoAndStillPlays) {
+  AudioClipPtr made = AudioClip::Made("made tone", [] { return Tone(1.0f)->samples(); });
+  AudioSource* a = Source("Made", {0, 0, 2});
+  a->clip = made;
+  a->loop = true;
+  a->Play();
+  AudioSource* b = Playing({0, 0, 2});
+  EXPECT_GT(Listen().both(), 0.01);
+  EXPECT_FALSE(made->samplesHeld());
+  EXPECT_TRUE(b->clip->samplesHeld());
+  b->Stop();
+  EXPECT_GT(Listen().both(), 0.01) << "the made clip plays on from AL's copy";
+  AudioSource* again = Source("Again", {0, 0, 2});
+  again->PlayOneShot(made);
+  Listen();
+  EXPECT_FALSE(made->samplesHeld()) << "its buffer is uploaded once";
+}
+
 TEST_F(Loopback, OneShotOnASourceWithoutClip) {
   AudioSource* a = Source("Horn", {0, 0, 2});
   a->PlayOneShot(Tone(0.5f));

@@ -73,6 +73,20 @@ TEST_P(SynthClip, LoudEnoughNeverClippedAndOfItsLength) {
   EXPECT_FALSE(c->name().empty());
 }
 
+// The sound device keeps its own copy, so the clip lets its samples go; asked again, it makes
+// the very same ones, and its length never changes meanwhile.
+TEST_P(SynthClip, LetGoThenMadeAgainTheSame) {
+  AudioClipPtr c = GetParam().make();
+  const std::vector<float> first = c->samples();
+  const float length = c->length();
+  c->ReleaseSamples();
+  EXPECT_FALSE(c->samplesHeld());
+  EXPECT_EQ(c->frames(), first.size());
+  EXPECT_EQ(c->length(), length);
+  EXPECT_EQ(c->samples(), first);
+  EXPECT_TRUE(c->samplesHeld());
+}
+
 TEST_P(SynthClip, SameSamplesEveryTime) {
   AudioClipPtr a = GetParam().make(), b = GetParam().make();
   EXPECT_EQ(a->samples(), b->samples());

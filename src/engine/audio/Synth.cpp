@@ -112,9 +112,9 @@ float AttackRelease(double t, double attack, double release, double length) {
   return a * r;
 }
 
-AudioClipPtr Finish(const char* name, std::vector<float> x, float peak, int rate = kRate) {
+std::vector<float> Finish(std::vector<float> x, float peak) {
   Normalise(x, peak);
-  return AudioClip::Create(name, std::move(x), rate);
+  return x;
 }
 
 float MidiHz(double midi) { return static_cast<float>(440.0 * std::pow(2.0, (midi - 69.0) / 12.0)); }
@@ -139,30 +139,30 @@ void HornTone(std::vector<float>& out, double start, double length, float f1, fl
 
 }  // namespace
 
-AudioClipPtr Horn(int variant) {
-  switch (((variant % 3) + 3) % 3) {
+static std::vector<float> HornSamples(int v) {
+  switch (v) {
     case 0: {
       auto x = Silence(0.56);
       HornTone(x, 0.0, 0.18, 440.0f, 554.37f);
       HornTone(x, 0.28, 0.26, 440.0f, 554.37f);
-      return Finish("Horn", std::move(x), 0.8f);
+      return Finish(std::move(x), 0.8f);
     }
     case 1: {
       auto x = Silence(0.62);
       HornTone(x, 0.0, 0.6, 392.0f, 493.88f);
-      return Finish("Horn Long", std::move(x), 0.8f);
+      return Finish(std::move(x), 0.8f);
     }
     default: {
       auto x = Silence(0.8);
       HornTone(x, 0.0, 0.78, 233.08f, 277.18f);
-      return Finish("Horn Low", std::move(x), 0.75f);
+      return Finish(std::move(x), 0.75f);
     }
   }
 }
 
 // ---------------------------------------------------------------- engine
 
-AudioClipPtr EngineLoop() {
+static std::vector<float> EngineLoopSamples() {
   // Every component has a whole number of cycles in the clip, so the end meets the start.
   auto x = Silence(1.0);
   Rng rng(11);
@@ -191,10 +191,10 @@ AudioClipPtr EngineLoop() {
     base += f0;
     firing += firingStep;
   }
-  return Finish("Engine Loop", std::move(x), 0.6f);
+  return Finish(std::move(x), 0.6f);
 }
 
-AudioClipPtr Accelerate() {
+static std::vector<float> AccelerateSamples() {
   const double len = 1.2;
   auto x = Silence(len);
   const float* tab = SinTable();
@@ -208,10 +208,10 @@ AudioClipPtr Accelerate() {
     const float gain = 0.6f + 0.4f * Smooth(static_cast<float>(t / 0.6));
     x[n] = std::tanh(1.4f * v * gain) * AttackRelease(t, 0.05, 0.3, len);
   }
-  return Finish("Accelerate", std::move(x), 0.7f);
+  return Finish(std::move(x), 0.7f);
 }
 
-AudioClipPtr Braking() {
+static std::vector<float> BrakingSamples() {
   const double len = 0.9;
   auto x = Silence(len);
   Rng rng(23);
@@ -227,10 +227,10 @@ AudioClipPtr Braking() {
     const float env = AttackRelease(t, 0.04, 0.3, len) * (1.0f - 0.3f * static_cast<float>(t / len));
     x[n] = (squeal + 0.8f * noise) * env;
   }
-  return Finish("Braking", std::move(x), 0.6f);
+  return Finish(std::move(x), 0.6f);
 }
 
-AudioClipPtr Alert() {
+static std::vector<float> AlertSamples() {
   auto x = Silence(0.36);
   auto beep = [&](double start, double length, float f) {
     const size_t b = static_cast<size_t>(start * kRate);
@@ -243,12 +243,12 @@ AudioClipPtr Alert() {
   };
   beep(0.0, 0.13, 987.77f);
   beep(0.18, 0.16, 783.99f);
-  return Finish("Alert", std::move(x), 0.6f);
+  return Finish(std::move(x), 0.6f);
 }
 
 // ---------------------------------------------------------------- camera
 
-AudioClipPtr Shutter() {
+static std::vector<float> ShutterSamples() {
   auto x = Silence(0.25);
   Rng rng(5);
   auto click = [&](double at, float gain, float ping) {
@@ -266,10 +266,10 @@ AudioClipPtr Shutter() {
   click(0.004, 1.0f, 2400);
   click(0.11, 0.7f, 1800);
   Fade(x, 0.001, 0.01);
-  return Finish("Shutter", std::move(x), 0.8f);
+  return Finish(std::move(x), 0.8f);
 }
 
-AudioClipPtr Flash() {
+static std::vector<float> FlashSamples() {
   const double len = 0.35, pop = 0.28;
   auto x = Silence(len);
   Rng rng(8);
@@ -287,12 +287,12 @@ AudioClipPtr Flash() {
     }
   }
   Fade(x, 0.002, 0.02);
-  return Finish("Flash", std::move(x), 0.6f);
+  return Finish(std::move(x), 0.6f);
 }
 
 // ---------------------------------------------------------------- people
 
-AudioClipPtr Steps() {
+static std::vector<float> StepsSamples() {
   // Each step dies away long before the next, so the loop is seamless at the silent ends.
   auto x = Silence(1.0);
   auto step = [&](double at, float gain, uint32_t seed) {
@@ -313,10 +313,10 @@ AudioClipPtr Steps() {
   };
   step(0.05, 1.0f, 31);
   step(0.55, 0.85f, 37);
-  return Finish("Steps", std::move(x), 0.7f);
+  return Finish(std::move(x), 0.7f);
 }
 
-AudioClipPtr Idle() {
+static std::vector<float> IdleSamples() {
   // Breathing in and out; silent at both ends so it loops without a seam.
   const double len = 4.0;
   auto x = Silence(len);
@@ -334,10 +334,10 @@ AudioClipPtr Idle() {
     const float out = outHi(noise) - outLo(noise);
     x[n] = in * window(t, 0.3, 1.6) + 0.8f * out * window(t, 2.0, 3.6);
   }
-  return Finish("Idle", std::move(x), 0.25f);
+  return Finish(std::move(x), 0.25f);
 }
 
-AudioClipPtr Pain() {
+static std::vector<float> PainSamples() {
   // A voiced "ow": a gliding pulse train shaped by two vowel formants.
   const double len = 0.45;
   auto x = Silence(len);
@@ -359,12 +359,12 @@ AudioClipPtr Pain() {
     const float env = AttackRelease(t, 0.02, 0.2, len);
     x[n] = v * env;
   }
-  return Finish("Pain", std::move(x), 0.7f);
+  return Finish(std::move(x), 0.7f);
 }
 
 // ---------------------------------------------------------------- props
 
-AudioClipPtr Hit() {
+static std::vector<float> HitSamples() {
   const double len = 0.6;
   auto x = Silence(len);
   Rng rng(17);
@@ -380,10 +380,10 @@ AudioClipPtr Hit() {
     x[n] = v;
   }
   Fade(x, 0.001, 0.05);
-  return Finish("Hit", std::move(x), 0.8f);
+  return Finish(std::move(x), 0.8f);
 }
 
-AudioClipPtr Whir() {
+static std::vector<float> WhirSamples() {
   // 90 Hz and a 3 Hz wobble: whole cycles in 2 s.
   auto x = Silence(2.0);
   Rng rng(53);
@@ -407,10 +407,10 @@ AudioClipPtr Whir() {
     base += f0;
     wobble += wobbleStep;
   }
-  return Finish("Whir", std::move(x), 0.4f);
+  return Finish(std::move(x), 0.4f);
 }
 
-AudioClipPtr Arrival() {
+static std::vector<float> ArrivalSamples() {
   const double len = 1.6;
   auto x = Silence(len);
   const int notes[] = {72, 76, 79, 84};
@@ -430,7 +430,7 @@ AudioClipPtr Arrival() {
     }
   }
   Fade(x, 0.001, 0.1);
-  return Finish("Arrival", std::move(x), 0.8f);
+  return Finish(std::move(x), 0.8f);
 }
 
 // ---------------------------------------------------------------- music
@@ -646,10 +646,32 @@ const Tune kTunes[] = {
 
 int MusicVariants() { return static_cast<int>(std::size(kTunes)); }
 
+static std::vector<float> MusicSamples(int v) { return Finish(Render(kTunes[v]), 0.8f); }
+
+// ---------------------------------------------------------------- clips
+
+// Each clip can make its samples again, so the sound device's copy is the only one kept.
+AudioClipPtr Horn(int variant) {
+  const int v = ((variant % 3) + 3) % 3;
+  static const char* const kNames[] = {"Horn", "Horn Long", "Horn Low"};
+  return AudioClip::Made(kNames[v], [v] { return HornSamples(v); });
+}
+AudioClipPtr EngineLoop() { return AudioClip::Made("Engine Loop", EngineLoopSamples); }
+AudioClipPtr Accelerate() { return AudioClip::Made("Accelerate", AccelerateSamples); }
+AudioClipPtr Braking() { return AudioClip::Made("Braking", BrakingSamples); }
+AudioClipPtr Alert() { return AudioClip::Made("Alert", AlertSamples); }
+AudioClipPtr Shutter() { return AudioClip::Made("Shutter", ShutterSamples); }
+AudioClipPtr Flash() { return AudioClip::Made("Flash", FlashSamples); }
+AudioClipPtr Steps() { return AudioClip::Made("Steps", StepsSamples); }
+AudioClipPtr Idle() { return AudioClip::Made("Idle", IdleSamples); }
+AudioClipPtr Pain() { return AudioClip::Made("Pain", PainSamples); }
+AudioClipPtr Hit() { return AudioClip::Made("Hit", HitSamples); }
+AudioClipPtr Whir() { return AudioClip::Made("Whir", WhirSamples); }
+AudioClipPtr Arrival() { return AudioClip::Made("Arrival", ArrivalSamples); }
 AudioClipPtr Music(int variant) {
   const int n = MusicVariants();
-  const Tune& tune = kTunes[((variant % n) + n) % n];
-  return Finish(tune.name, Render(tune), 0.8f, kMusicRate);
+  const int v = ((variant % n) + n) % n;
+  return AudioClip::Made(kTunes[v].name, [v] { return MusicSamples(v); }, kMusicRate);
 }
 
 }  // namespace fw::synth

@@ -229,7 +229,7 @@ struct OpenAlBackend::Impl {
 
   // The clip's AL buffer, uploaded on first use (16-bit mono).
   ALuint BufferFor(const AudioClipPtr& clip) {
-    if (!clip || clip->samples().empty() || clip->sampleRate() <= 0) return 0;
+    if (!clip || clip->frames() == 0 || clip->sampleRate() <= 0) return 0;
     auto it = buffers.find(clip.get());
     if (it != buffers.end()) {
       if (it->second.clip.lock() == clip) return it->second.id;
@@ -253,6 +253,7 @@ struct OpenAlBackend::Impl {
       return 0;
     }
     buffers[clip.get()] = Buffer{clip, id};
+    clip->ReleaseSamples();  // AL holds its own copy; a made clip makes its samples again if asked
     return id;
   }
 
