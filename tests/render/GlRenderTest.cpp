@@ -19,6 +19,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/gl/GlHandOvers.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "support/Need.h"
 
@@ -280,6 +281,28 @@ TEST_F(GlFrame, AFinePlaneIsDrawnCoarseUntilAPerVertexLampFallsOnIt) {
 
 // Far off, a plane with a coarse copy keeps its per-pixel lamp on two triangles, where a finely
 // divided mesh without one has the lamp worked out per vertex.
+// A frame of many draws is handed to the driver in batches, no more than a few of them waiting
+// to be drawn at a time (the driver keeps each waiting batch's triangles), and nothing is lost.
+TEST_F(GlFrame, ManyDrawsGoToTheDriverInBatchesWithFewWaitingAndAllAreDrawn) {
+  RenderSettings::SetAmbientSkyColor({1, 1, 1, 1});
+  constexpr int kCols = 10, kRows = 8;
+  auto red = Material::Create("Red", {1, 0, 0, 1});
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c)  // a mesh each: one draw each
+      Object("Tile", Mesh::Plane(0.9f, 0.9f, 24), red, {c - kCols / 2 + 0.5f, r - kRows / 2 + 0.5f, 8})
+          ->transform()
+          ->SetEulerAngles({-90, 0, 0});  // facing the camera
+  FrameImage img = Frame();
+  const auto& st = gl->lastFrameStats();
+  EXPECT_GE(st.handOvers, kCols * kRows / 10);
+  EXPECT_LE(st.mostUndrawn, GlHandOvers::kInFlight);
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) {
+      Vec3 p = cam->WorldToScreenPoint({c - kCols / 2 + 0.5f, r - kRows / 2 + 0.5f, 8}, W, H);
+      EXPECT_GT(At(img, int(p.x), H - 1 - int(p.y)).r, 150) << "tile " << c << ", " << r;
+    }
+}
+
 TEST_F(GlFrame, AFarPlaneKeepsItsPixelLampOnItsCoarseCopy) {
   RenderSettings::SetAmbientSkyColor({0.05f, 0.05f, 0.05f, 1});
   camObj->transform()->SetPosition({0, 120, 0});

@@ -58,6 +58,8 @@ class GlRenderBackend : public RenderBackend {
     int litPieces = 0;
     int variantsUsed = 0;
     long triangles = 0;  // sent to the colour passes, each instance counted
+    // Batches handed to the driver, and the most of them it still had to draw at once.
+    int handOvers = 0, mostUndrawn = 0;
   };
   const FrameStats& lastFrameStats() const;
 

@@ -19,6 +19,7 @@
 #include "engine/render/LightTiles.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/gl/GlHandOvers.h"
 #include "engine/render/gl/GlSceneTarget.h"
 #include "engine/render/gl/GlShaders.h"
 
@@ -265,6 +266,7 @@ struct GlRenderer::Impl {
   int lightTableRows = 0;
   std::vector<float> tableData;
   GlSceneTarget scene;  // the 3D scene below full size
+  GlHandOvers handOvers;
 
   ~Impl() {
     for (auto& [k, m] : meshes) Free(m);
@@ -599,11 +601,10 @@ bool MayPassKnee(const Color& color, const Vec3& texMax, const Vec3& ambient, co
   return !(top.x <= kKnee && top.y <= kKnee && top.z <= kKnee);
 }
 
-// Hands what is queued so far to the driver. A software rasteriser starts drawing it on its own
-// threads while this thread goes on binning the rest, instead of drawing the whole frame only
-// once it is complete; at the ends of the passes and every kDrawsPerHandOver draws.
+// What is queued is handed to the driver at the ends of the passes and every kDrawsPerHandOver
+// draws: a software rasteriser starts drawing it on its own threads while this thread goes on
+// binning the rest, instead of drawing the whole frame only once it is complete.
 constexpr int kDrawsPerHandOver = 10;
-void HandOver() { glFlush(); }
 
 // Points the instance attributes of the bound vertex array at instance `first`.
 void PointInstances(size_t first, bool all) {
@@ -875,6 +876,10 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
       clipNow = r;
     };
+    auto handOver = [&] {
+      ++stats.handOvers;
+      stats.mostUndrawn = std::max(stats.mostUndrawn, I.handOvers.HandOver());
+    };
     auto drawRun = [&](size_t first, size_t last, bool all) {
       const Item& it = items[first];
       setFront(it.flipped);
@@ -884,7 +889,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       glDrawElementsInstanced(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr, GLsizei(last - first));
       ++stats.drawCalls;
       stats.triangles += long(it.mesh->count / 3) * long(last - first);
-      if (stats.drawCalls % kDrawsPerHandOver == 0) HandOver();
+      if (stats.drawCalls % kDrawsPerHandOver == 0) handOver();
     };
 
     // Depth pre-pass of the occluders.
@@ -906,11 +911,11 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       PointInstances(items.size() + first, false);
       glDrawElementsInstanced(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr, GLsizei(last - first));
       ++stats.drawCalls;
-      if (stats.drawCalls % kDrawsPerHandOver == 0) HandOver();
+      if (stats.drawCalls % kDrawsPerHandOver == 0) handOver();
       ++stats.depthDraws;
       first = last;
     }
-    HandOver();
+    handOver();
 
     // Colour passes: occluders on the laid depth, the late ones, the sky behind, the blended ones.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -953,7 +958,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
       ++(first >= opaqueEnd ? stats.blendedDraws : stats.opaqueDraws);
     };
     forRuns(0, occludersEnd, colourRun);
-    HandOver();
+    handOver();
     glDepthMask(GL_TRUE);
     forRuns(occludersEnd, opaqueEnd, colourRun);
     glDepthMask(GL_FALSE);
@@ -994,7 +999,7 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
     setFront(false);
     setClip(camRect);
     glDepthMask(GL_TRUE);
-    HandOver();
+    handOver();
   }
 
   stats.variantsUsed = int(std::count(std::begin(usedThisFrame), std::end(usedThisFrame), true));
@@ -1020,7 +1025,10 @@ void GlRenderer::Render(int W, int H, const RenderBackend::Overlay& overlay, int
   }
 }
 
-void GlRenderer::Finish() { glFinish(); }
+void GlRenderer::Finish() {
+  glFinish();
+  p_->handOvers.Forget();
+}
 
 bool GlRenderer::Capture(FrameImage& out) {
   Impl& I = *p_;
