@@ -1,7 +1,5 @@
 #include "engine/render/gl/GlHandOvers.h"
 
-#include <epoxy/gl.h>
-
 namespace fw {
 
 int GlHandOvers::HandOver() {
@@ -9,7 +7,7 @@ int GlHandOvers::HandOver() {
   glFlush();
   if (fence) fences_.push_back(fence);
   while (static_cast<int>(fences_.size()) > kInFlight) {
-    GLsync oldest = static_cast<GLsync>(fences_.front());
+    GLsync oldest = fences_.front();
     fences_.pop_front();
     // A second at a time, so that a lost context cannot hang the frame for good.
     for (int tries = 0; tries < 10; ++tries) {
@@ -19,16 +17,16 @@ int GlHandOvers::HandOver() {
     glDeleteSync(oldest);
   }
   int undrawn = 0;
-  for (void* f : fences_) {
+  for (GLsync f : fences_) {
     GLint status = GL_SIGNALED;
-    glGetSynciv(static_cast<GLsync>(f), GL_SYNC_STATUS, 1, nullptr, &status);
+    glGetSynciv(f, GL_SYNC_STATUS, 1, nullptr, &status);
     undrawn += status != GL_SIGNALED;
   }
   return undrawn;
 }
 
 void GlHandOvers::Forget() {
-  for (void* f : fences_) glDeleteSync(static_cast<GLsync>(f));
+  for (GLsync f : fences_) glDeleteSync(f);
   fences_.clear();
 }
 

@@ -6,6 +6,8 @@
 // context current. Internal to the GL backend.
 #pragma once
 
+#include <epoxy/gl.h>
+
 #include <deque>
 
 namespace fw {
@@ -26,7 +28,7 @@ class GlHandOvers {
   void Forget();
 
  private:
-  std::deque<void*> fences_;  // GLsync, oldest first
+  std::deque<GLsync> fences_;  // oldest first
 };
 
 }  // namespace fw
